@@ -1,0 +1,81 @@
+#include "core/configuration.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/player.h"
+
+int Configuration::findOption(char letter) const
+{
+    size_t at = text.find(letter);
+    if (at == std::string::npos) at = text.find(char(letter + 32));
+    return at == std::string::npos ? 0 : int(at) + 1;
+}
+
+std::string Configuration::charactersAfter(int position, int count) const
+{
+    if (position < 0 || size_t(position) >= text.size()) return {};
+    return text.substr(size_t(position), size_t(count));
+}
+
+int32_t Configuration::numericValue(const std::string& s)
+{
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    std::string number;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
+    bool digits = false;
+    while (i < s.size() && std::isdigit(uint8_t(s[i]))) { number += s[i++]; digits = true; }
+    if (i < s.size() && s[i] == '.') {
+        number += s[i++];
+        while (i < s.size() && std::isdigit(uint8_t(s[i]))) { number += s[i++]; digits = true; }
+    }
+    if (!digits) return 0;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+        std::string exponent;
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent += s[j++];
+        while (j < s.size() && std::isdigit(uint8_t(s[j]))) exponent += s[j++];
+        if (!exponent.empty() && exponent != "+" && exponent != "-") number += "e" + exponent;
+    }
+    double v = std::strtod(number.c_str(), nullptr);
+    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) return v < 0 ? INT32_MIN : INT32_MAX;
+    return int32_t(std::lrint(v));
+}
+
+void Configuration::readOptions()
+{
+    DriveSelection& drives = p.drives;
+    Palette& palette = p.palette;
+    int at = findOption('D');
+    if (at > 0) {
+        int32_t v = numericValue(charactersAfter(at, 1));
+        if (v >= 0 && v <= 7) drives.currentDrive = int16_t(v);
+    }
+    at = findOption('P');
+    if (at > 0) {
+        int32_t v = numericValue(charactersAfter(at, 2));
+        if (v >= 0 && v <= 63) palette.startPaper = int16_t(v);
+    }
+    at = findOption('I');
+    if (at > 0) {
+        int32_t v = numericValue(charactersAfter(at, 2));
+        if (v >= 0 && v <= 63) palette.startInk = int16_t(v);
+        // Even a rejected ink value makes the comparison: paper and ink
+        // must never be the same colour.
+        if (palette.startPaper == palette.startInk) {
+            palette.startPaper = 17;
+            palette.startInk = 63;
+        }
+    }
+    size_t found = text.find("VL:");
+    if (found != std::string::npos) leftVolume = int16_t(numericValue(charactersAfter(int(found) + 3, 3)));
+    found = text.find("VR:");
+    if (found != std::string::npos)
+        rightVolume = int16_t(numericValue(charactersAfter(int(found) + 3, 3)));
+    else
+        rightVolume = leftVolume;
+    if (text.find("VS:") != std::string::npos) channelRestartOff = 1;
+    if (text.find("B:bug") != std::string::npos) p.device.errorReport = YES;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/platform.h"
+
+class Player;
+
+// The key being handled and the small key routines every prompt uses.
+class Keys {
+public:
+    explicit Keys(Player& player) : p(player) {}
+
+    KeyCommand keyCommand;
+    int16_t keyCode = 0;
+    KeyCommand savedKey;
+
+    // One key without waiting; empty when none is there.
+    KeyCommand readKeyNow();
+    void flushKeys();
+    void waitKey();
+    void normaliseKey();
+
+private:
+    Player& p;
+};

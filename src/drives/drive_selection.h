@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+class Player;
+
+// The drive list, drive switching and the drive model.
+class DriveSelection {
+public:
+    explicit DriveSelection(Player& player) : p(player) {}
+
+    int16_t currentDrive = 0;
+    int16_t driveType = 2;
+    int16_t driveRevision = 10;
+    std::string driveModel;
+    int16_t continuousTwoDrive = 0;
+    int16_t playSixOnChanger = 0;
+    int16_t stopAtEnd = 0;
+    int16_t driveListShown = 0;
+    int16_t keepDriveList = 0;
+
+    void selectDrive();
+    void showDriveList();
+    void readDriveModel();
+    void askPlayOptions();
+
+private:
+    Player& p;
+};

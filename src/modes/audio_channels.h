@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+class Player;
+
+// The audio channel modes.
+class AudioChannels {
+public:
+    explicit AudioChannels(Player& player) : p(player) {}
+
+    int16_t channelMode = 0;
+
+    void showPlaying();
+    void showChannelMode();
+    void cycleChannelMode();
+    void toggleChannelRestart();
+
+private:
+    Player& p;
+};

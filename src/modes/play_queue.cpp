@@ -1,0 +1,7 @@
+#include "modes/play_queue.h"
+
+#include "core/player.h"
+
+void PlayQueue::openQueueMenu() {}
+void PlayQueue::toggleQueueMode() {}
+void PlayQueue::nextQueueTrack() {}

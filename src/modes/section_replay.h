@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+class Player;
+
+// Section replay and play-sleep.
+class SectionReplay {
+public:
+    explicit SectionReplay(Player& player) : p(player) {}
+
+    void replaySection();
+    void togglePlaySleep();
+
+private:
+    Player& p;
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+class Player;
+
+// Bringing a new disc in.
+class DiscPoll {
+public:
+    explicit DiscPoll(Player& player) : p(player) {}
+
+    void pollDisc();
+    void drawTrackDots();
+    void waitResetEnd();
+    void captureSectionStart();
+
+private:
+    Player& p;
+};

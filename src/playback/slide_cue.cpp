@@ -1,0 +1,5 @@
+#include "playback/slide_cue.h"
+
+#include "core/player.h"
+
+void SlideCue::slideCue() {}

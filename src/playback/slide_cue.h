@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+class Player;
+
+// Moving through the disc with the cursor keys.
+class SlideCue {
+public:
+    explicit SlideCue(Player& player) : p(player) {}
+
+    void slideCue();
+
+private:
+    Player& p;
+};

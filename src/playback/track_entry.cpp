@@ -1,0 +1,5 @@
+#include "playback/track_entry.h"
+
+#include "core/player.h"
+
+void TrackEntry::enterStartTrack() {}

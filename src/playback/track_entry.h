@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+class Player;
+
+// Choosing a track by its number.
+class TrackEntry {
+public:
+    explicit TrackEntry(Player& player) : p(player) {}
+
+    void enterStartTrack();
+
+private:
+    Player& p;
+};

@@ -1,0 +1,36 @@
+#include "screen/display.h"
+
+#include <cmath>
+
+#include "core/player.h"
+
+Display::Display(Player& player) : p(player), screen(player.platform.screen()) {}
+
+void Display::setTextMode() { screen.setTextMode(); }
+void Display::selectPages(int active, int visible) { screen.selectPages(active, visible); }
+void Display::setColour(int foreground, int background) { screen.setColour(foreground, background); }
+void Display::placeCursor(int row, int column) { screen.placeCursor(row, column); }
+void Display::printText(std::string_view text) { screen.printText(text); }
+void Display::printLine(std::string_view text) { screen.printLine(text); }
+void Display::printNumber(int32_t value) { screen.printNumber(value); }
+void Display::printNumberFormatted(int32_t value, int width) { screen.printNumberFormatted(value, width); }
+void Display::clearScreen() { screen.clearScreen(); }
+bool Display::setPalette(int entry, int egaColour) { return screen.setPalette(entry, egaColour); }
+void Display::beep() { p.platform.beep(); }
+void Display::playTone(int hertz, int ticks) { p.platform.playTone(hertz, ticks); }
+
+void Display::printAt(int row, int column, std::string_view text)
+{
+    placeCursor(row, column);
+    printText(text);
+}
+
+void Display::sleepSeconds(double seconds)
+{
+    double start = p.platform.timeOfDay();
+    // A clock passing midnight makes the difference large and ends the wait.
+    while (std::fabs(p.platform.timeOfDay() - start) < seconds) {
+        if (p.platform.keyPending()) return;
+        p.platform.idle();
+    }
+}

@@ -1,0 +1,42 @@
+#include "screen/message_line.h"
+
+#include "core/player.h"
+
+void MessageLine::clearStatusLine()
+{
+    Display& d = p.display;
+    d.setColour(Colours::paperAttribute, Colours::backColour);
+    d.placeCursor(STATUS_ROW, 1);
+    d.printText(spaces(80));
+}
+
+void MessageLine::holdStatusLine()
+{
+    p.display.sleepSeconds(4);
+    clearStatusLine();
+}
+
+void MessageLine::startMessage()
+{
+    p.display.placeCursor(STATUS_ROW, 5);
+    p.display.setColour(Colours::textColour, Colours::backColour);
+}
+
+void MessageLine::showKeyLegend()
+{
+    if (!p.panel.panelDrawn) return;
+    legendShown = YES;
+    Display& d = p.display;
+    d.placeCursor(PROMPT_ROW, 6);
+    d.setColour(Colours::textColour, Colours::backColour);
+    d.printLine("F1    F2    F3    F4     F5    F6    F7    F8     F9    F10   F11   F12");
+}
+
+void MessageLine::hideKeyLegend()
+{
+    legendShown = NO;
+    Display& d = p.display;
+    d.setColour(Colours::textColour, Colours::backColour);
+    d.placeCursor(PROMPT_ROW, 6);
+    d.printText(spaces(72));
+}

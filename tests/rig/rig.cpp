@@ -1,0 +1,143 @@
+#include "rig/rig.h"
+
+#include <sstream>
+
+namespace {
+// Thrown into the player's thread to end a run the test abandons.
+struct RigAbort {};
+} // namespace
+
+Rig::Rig(double startTimeOfDay) : platform(startTimeOfDay)
+{
+    platform.redirector().setTracer([this](const TraceRecord& r) { trace.push_back(r); });
+    platform.checkpoint = [this] { checkpoint(); };
+}
+
+Rig::~Rig()
+{
+    if (started_ && !finished_) {
+        {
+            std::lock_guard lock(mutex_);
+            abort_ = true;
+        }
+        resume();
+    }
+    if (thread_.joinable()) thread_.join();
+}
+
+void Rig::type(double at, const std::string& keys)
+{
+    for (char c : keys) platform.type(at, KeyCommand(1, c));
+}
+
+void Rig::checkpoint()
+{
+    // Runs on the player's thread.
+    std::unique_lock lock(mutex_);
+    if (abort_) throw RigAbort{};
+    if (!stopWhen_ || !stopWhen_()) return;
+    playerRunning_ = false;
+    wake_.notify_all();
+    wake_.wait(lock, [this] { return playerRunning_ || abort_; });
+    if (abort_) throw RigAbort{};
+}
+
+void Rig::startIfNeeded()
+{
+    if (started_) return;
+    started_ = true;
+    playerRunning_ = true;
+    thread_ = std::thread([this] {
+        int status = -1;
+        try {
+            status = player.run();
+        } catch (const RigAbort&) {
+        }
+        std::lock_guard lock(mutex_);
+        exitStatus_ = status;
+        finished_ = true;
+        playerRunning_ = false;
+        wake_.notify_all();
+    });
+}
+
+void Rig::resume()
+{
+    std::unique_lock lock(mutex_);
+    if (!started_) {
+        lock.unlock();
+        startIfNeeded();
+        lock.lock();
+    } else if (!finished_) {
+        playerRunning_ = true;
+        wake_.notify_all();
+    }
+    wake_.wait(lock, [this] { return !playerRunning_ || finished_; });
+}
+
+bool Rig::runUntil(const std::function<bool()>& condition, double timeLimit)
+{
+    if (finished_) return false;
+    bool met = false;
+    double limit = now() + timeLimit;
+    {
+        std::lock_guard lock(mutex_);
+        stopWhen_ = [&, limit] {
+            if (condition()) {
+                met = true;
+                return true;
+            }
+            return platform.clock().now() >= limit;
+        };
+    }
+    resume();
+    std::lock_guard lock(mutex_);
+    stopWhen_ = nullptr;
+    return met;
+}
+
+bool Rig::runUntil(double time)
+{
+    runUntil([this, time] { return platform.clock().now() >= time; }, time - now() + 1);
+    return !finished_;
+}
+
+bool Rig::runToEnd(double timeLimit)
+{
+    runUntil([] { return false; }, timeLimit);
+    return finished_;
+}
+
+std::string Rig::text(int row, int from, int to, int page) const
+{
+    std::string s;
+    const TextScreen& screen = const_cast<VirtualPlatform&>(platform).screen();
+    int p = page < 0 ? screen.visiblePage() : page;
+    for (int c = from; c <= to; ++c) s += char(screen.cell(p, row, c).character);
+    return s;
+}
+
+uint8_t Rig::attribute(int row, int column, int page) const
+{
+    const TextScreen& screen = const_cast<VirtualPlatform&>(platform).screen();
+    int p = page < 0 ? screen.visiblePage() : page;
+    return screen.cell(p, row, column).attribute;
+}
+
+std::string Rig::screenDump() const
+{
+    std::ostringstream out;
+    for (int r = 1; r <= 25; ++r) out << (r < 10 ? " " : "") << r << "|" << text(r) << "|\n";
+    return out.str();
+}
+
+std::vector<TraceRecord> Rig::requests(int command, int controlCode) const
+{
+    std::vector<TraceRecord> found;
+    for (const TraceRecord& r : trace) {
+        if (r.command != command) continue;
+        if (controlCode >= 0 && (r.blockSent.empty() || r.blockSent[0] != controlCode)) continue;
+        found.push_back(r);
+    }
+    return found;
+}

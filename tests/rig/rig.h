@@ -1,0 +1,77 @@
+#pragma once
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/player.h"
+#include "rig/virtual_platform.h"
+
+// A player on the virtual clock, run on its own thread one stretch at a
+// time: the test sets where the run stops (a time, a condition or the end of
+// the program), looks at the screen, the request trace and the player's
+// fields, and may go on. Only one of the two threads runs at any moment.
+class Rig {
+public:
+    explicit Rig(double startTimeOfDay = 12 * 3600.0);
+    ~Rig();
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+
+    VirtualPlatform platform;
+    Player player{platform};
+    std::vector<TraceRecord> trace;
+
+    // Drives and environment are set before the first run.
+    void attachDrive(int letter, DeviceDriver* driver) { platform.redirector().attachDrive(letter, driver); }
+    void setTalv(const std::string& value) { platform.setEnvironment("TALV", value); }
+
+    // Keys at virtual times (seconds on the rig's clock).
+    void type(double at, const std::string& keys);  // each character one key
+    void key(double at, const KeyCommand& key) { platform.type(at, key); }
+    void functionKey(double at, int number) { platform.pressFunctionKey(at, number); }
+
+    // Each returns true when it stopped for its own reason, false when the
+    // program ended first.
+    bool runUntil(double time);
+    bool runFor(double seconds) { return runUntil(now() + seconds); }
+    // Stops as soon as the condition holds (checked at every keyboard read
+    // and idle), or gives up after timeLimit seconds of the run.
+    bool runUntil(const std::function<bool()>& condition, double timeLimit = 3600);
+    // Runs until the program ends, or gives up after timeLimit seconds.
+    bool runToEnd(double timeLimit = 3600);
+
+    bool ended() const { return finished_; }
+    int exitStatus() const { return exitStatus_; }
+    double now() const { return platform.clock().now(); }
+
+    // Screen inspection: the characters of a row of the visible page (or the
+    // given page), columns from..to inclusive, and a cell's attribute.
+    std::string text(int row, int from = 1, int to = 80, int page = -1) const;
+    uint8_t attribute(int row, int column, int page = -1) const;
+    int foreground(int row, int column) const { return attribute(row, column) & 15; }
+    int background(int row, int column) const { return (attribute(row, column) >> 4) & 7; }
+    bool blinking(int row, int column) const { return attribute(row, column) & 0x80; }
+    std::string screenDump() const;
+
+    // Requests in the trace with this command (and control code for IOCTL).
+    std::vector<TraceRecord> requests(int command, int controlCode = -1) const;
+
+private:
+    void startIfNeeded();
+    void resume();
+    void checkpoint();
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool started_ = false;
+    bool playerRunning_ = false;
+    bool finished_ = false;
+    bool abort_ = false;
+    int exitStatus_ = -1;
+    std::function<bool()> stopWhen_;
+};
