@@ -8,9 +8,14 @@ class MainLoop {
 public:
     explicit MainLoop(Player& player) : p(player) {}
 
+    // Set once the loop has started, for those who watch the player.
+    bool running = false;
+
     void mainLoop();
     void waitWhilePlaying();
     void dispatchKey();
+    // Discards waiting keys and draws one random number, as most commands end.
+    void commonEnd();
 
 private:
     Player& p;

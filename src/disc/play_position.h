@@ -34,6 +34,11 @@ public:
     void waitOneSecond();
     void waitShort();
 
+    static int32_t msfToFrames(const MsfTime& t);
+    // The track table row of a track number, kept inside the table.
+    const TrackRow& row(int track) const;
+    void showQModeMark(int adr);
+
 private:
     Player& p;
 };

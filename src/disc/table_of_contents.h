@@ -37,7 +37,7 @@ public:
     int16_t attemptCounter = 0;
 
     void readDiscInfo();
-    void readTrackInfo();
+    void readTrackInfo(int track);
     void buildTrackTable();
     void showActivityDiamond();
     void hideActivityDiamond();

@@ -26,6 +26,17 @@ public:
     void eraseDrivePicture();
     void showTrayIn();
     void showTrayOut();
+    // The tray line of the drive picture in a colour on the grey face.
+    void drawTrayLine(int colour);
+    // Column L of the drive picture: on the right for the second drive only.
+    int pictureColumn() const;
+
+private:
+    // Everything an eject does once the display is cleared; also used when
+    // an unreadable disc is given back.
+    void finishEject();
+
+public:
 
 private:
     Player& p;

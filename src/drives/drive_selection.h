@@ -4,7 +4,7 @@
 
 class Player;
 
-// The drive list, drive switching and the drive model.
+// The drive list, switching drives, the drive model and play across drives.
 class DriveSelection {
 public:
     explicit DriveSelection(Player& player) : p(player) {}
@@ -21,9 +21,14 @@ public:
 
     void selectDrive();
     void showDriveList();
+    void askDriveNumber();
+    void switchDrive(int target);
     void readDriveModel();
     void askPlayOptions();
+    void continueOnNextDrive();
 
 private:
+    // One yes/no question on the prompt line; true for "Y".
+    bool askYesNo(const char* question);
     Player& p;
 };

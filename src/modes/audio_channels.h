@@ -14,6 +14,8 @@ public:
     void showChannelMode();
     void cycleChannelMode();
     void toggleChannelRestart();
+    // A channel change restarts play on this drive.
+    bool restartsOnChange() const;
 
 private:
     Player& p;

@@ -5,3 +5,9 @@
 void PlayQueue::openQueueMenu() {}
 void PlayQueue::toggleQueueMode() {}
 void PlayQueue::nextQueueTrack() {}
+
+void PlayQueue::clearQueue()
+{
+    queueLength = 1;
+    queueTracks[0] = 0;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 class Player;
@@ -10,6 +11,11 @@ public:
 
     int16_t queueOn = 0;
 
+    // The queue after a new disc: one empty entry.
+    int16_t queueLength = 1;
+    std::array<int16_t, 100> queueTracks{};
+
+    void clearQueue();
     void openQueueMenu();
     void toggleQueueMode();
     void nextQueueTrack();

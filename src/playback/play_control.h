@@ -11,6 +11,10 @@ public:
     int16_t paused = 0;
     int16_t stopped = 0;
     int16_t skipStep = 1;
+    int16_t targetSeconds = 0;
+    int16_t targetMinute = 0;
+    int16_t targetSecond = 0;
+    int16_t targetTrack = 0;
 
     void playOrContinue();
     void pauseOrRelease();
@@ -21,6 +25,20 @@ public:
     void leaveSpecialPlay();
     void leavePause();
     void clearPromptField();
+    void stepTargetTrack();
+    void playFromTargetTrack();
+    void startSkipFromPosition();
+    void skipMinute();
+    void skipTenSeconds();
+    void playFromTarget();
+    void setMarkerColourByRepeatMode();
+
+private:
+    void clearTimeSkipIndicators();
+    // The one-character key being handled, or 0.
+    char keyHandled() const;
+
+public:
 
 private:
     Player& p;

@@ -8,6 +8,8 @@ class SlideCue {
 public:
     explicit SlideCue(Player& player) : p(player) {}
 
+    int16_t savedChannelMode = 0;
+
     void slideCue();
 
 private:

@@ -1,9 +1,189 @@
 #include "screen/big_digits.h"
 
+#include <string>
+
 #include "core/player.h"
 
-void BigDigits::showIdleTime() {}
-void BigDigits::showDiscTotals() {}
-void BigDigits::updatePositionDisplay() {}
-void BigDigits::cycleTimeMode() {}
-void BigDigits::toggleTrackScale() {}
+namespace {
+std::string glyphRow(const DigitGlyph& glyph, int row)
+{
+    const auto& codes = glyph[size_t(row)];
+    return std::string{char(codes[0]), char(codes[1]), char(codes[2])};
+}
+} // namespace
+
+void BigDigits::drawDigitGlyph(int digit, int column)
+{
+    if (digit < 0 || digit > 9) return;
+    const DigitGlyph& glyph = DIGIT_GLYPHS[size_t(digit)];
+    Display& d = p.display;
+    d.placeCursor(DIGIT_TOP_ROW, column);
+    d.printLine(glyphRow(glyph, 0));
+    d.placeCursor(Display::KEEP, column);
+    d.printLine(glyphRow(glyph, 1));
+    d.placeCursor(Display::KEEP, column);
+    d.printLine(glyphRow(glyph, 2));
+}
+
+void BigDigits::drawDigitPair(int tens, int units, int column)
+{
+    drawDigitGlyph(tens, column);
+    drawDigitGlyph(units, column + 4);
+}
+
+void BigDigits::drawDecimal(int16_t value, int column)
+{
+    splitDecimal(value);
+    drawDigitPair(splitTens, splitUnits, column);
+}
+
+void BigDigits::splitDecimal(int16_t value)
+{
+    // C++ division truncates toward zero and the remainder keeps the sign of
+    // the value, so a negative value yields digits that draw nothing.
+    splitTens = int16_t(value / 10);
+    splitUnits = int16_t(value % 10);
+}
+
+int16_t BigDigits::splitBcd(int16_t bcd)
+{
+    splitTens = int16_t((bcd >> 4) & 0x0F);
+    splitUnits = int16_t(bcd & 0x0F);
+    return bcdToDecimal(bcd);
+}
+
+int16_t BigDigits::bcdToDecimal(int16_t bcd)
+{
+    if (bcd < 10) return bcd;
+    return int16_t(((bcd >> 4) & 0x0F) * 10 + (bcd & 0x0F));
+}
+
+void BigDigits::showIdleTime()
+{
+    p.display.setColour(p.colours.digitColour + Colours::BLINK, Colours::backColour);
+    for (int column : {TRACK_CELL, INDEX_CELL, MINUTE_CELL, SECOND_CELL}) drawDigitPair(0, 0, column);
+}
+
+void BigDigits::showDiscTotals()
+{
+    Display& d = p.display;
+    const TableOfContents& disc = p.disc;
+    d.setColour(p.colours.digitColour, Colours::backColour);
+    d.placeCursor(7, 46);
+    d.printNumberFormatted(disc.highestTrack, 2);
+    d.placeCursor(8, 46);
+    d.printNumberFormatted(disc.leadOut.minute, 2);
+    d.placeCursor(9, 46);
+    d.printNumberFormatted(disc.leadOut.second, 2);
+
+    drawDecimal(disc.highestTrack, TRACK_CELL);
+    drawDigitPair(0, 0, INDEX_CELL);
+    drawDecimal(disc.leadOut.minute, MINUTE_CELL);
+    drawDecimal(disc.leadOut.second, SECOND_CELL);
+    p.panel.lightRulerMinutes();
+}
+
+void BigDigits::showControlIndicators()
+{
+    Display& d = p.display;
+    const int16_t controlAdr = p.queries.qChannel[1];
+    d.setColour(Colours::litColour, Colours::backColour);
+    d.printAt(7, 5, " ");
+    d.printAt(9, 5, (controlAdr & 0x20) ? DOT_GLYPH : std::string(" "));
+    // Four-channel 0x80, data 0x40, pre-emphasis 0x10; four-channel audio
+    // alone shows nothing.
+    switch (controlAdr & 0xD0) {
+    case 0x10: d.printAt(7, 5, DOT_GLYPH); break;
+    case 0x40: d.printAt(7, 5, "*"); break;
+    case 0xC0: d.printAt(7, 5, chr(240)); break;
+    default: break;
+    }
+}
+
+void BigDigits::takeTrackLengths()
+{
+    // A lead-out report (track byte 0xAA reads as 110) or any other number
+    // beyond the table keeps the lengths of the last real track.
+    const auto& table = p.disc.trackTable;
+    if (currentTrack < 0 || size_t(currentTrack) >= table.size()) return;
+    currentTrackSeconds = table[size_t(currentTrack)].lengthSeconds;
+    currentScaleDivisor = table[size_t(currentTrack)].scaledLength;
+}
+
+void BigDigits::updatePositionDisplay()
+{
+    const auto& q = p.queries.qChannel;
+    showControlIndicators();
+    p.display.setColour(p.colours.digitColour);
+
+    if (q[2] != shownTrackBcd) {
+        shownTrackBcd = q[2];
+        currentTrack = splitBcd(q[2]);
+        drawDigitPair(splitTens, splitUnits, TRACK_CELL);
+        takeTrackLengths();
+    }
+    splitBcd(q[3]);
+    drawDigitPair(splitTens, splitUnits, INDEX_CELL);
+
+    if (timeMode == 3) discElapsedSeconds = int16_t(q[8] * 60 + q[9]);
+    rulerMinute = q[8] > discMinutes ? discMinutes : q[8];
+    if (timeMode == 0 || timeMode == 1) trackElapsedSeconds = int16_t(q[4] * 60 + q[5]);
+
+    int16_t minutes = 0, seconds = 0;
+    switch (timeMode) {
+    case 0:
+        minutes = q[4];
+        seconds = q[5];
+        break;
+    case 1: {
+        int16_t left = int16_t(currentTrackSeconds - trackElapsedSeconds);
+        minutes = int16_t(left / 60);
+        seconds = int16_t(left % 60);
+        break;
+    }
+    case 2:
+        minutes = q[8];
+        seconds = q[9];
+        break;
+    default: {
+        int16_t left = int16_t(p.position.discSeconds - discElapsedSeconds);
+        minutes = int16_t(left / 60);
+        seconds = int16_t(left % 60);
+        break;
+    }
+    }
+    drawDecimal(seconds, SECOND_CELL);
+    drawDecimal(minutes, MINUTE_CELL);
+
+    if (trackTime && scaleOn) {
+        // The product is formed wide: a report beyond the track's length
+        // must not wrap to a negative place, it only pins the mark at 75.
+        if (currentScaleDivisor > 0) {
+            int32_t place = (int32_t(trackElapsedSeconds) * 10 + 5) / currentScaleDivisor;
+            scalePosition = int16_t(place > 75 ? 75 : place);
+        }
+        if (scalePosition > 75) scalePosition = 75;
+    }
+    p.panel.moveScaleMark();
+    p.panel.redrawPositionMarker();
+}
+
+void BigDigits::cycleTimeMode()
+{
+    timeMode = int16_t(timeMode + 1);
+    if (timeMode > 3) timeMode = 0;
+    trackTime = timeMode <= 1 ? YES : NO;
+    remainingTime = (timeMode == 1 || timeMode == 3) ? YES : NO;
+}
+
+void BigDigits::toggleTrackScale()
+{
+    if (trackTime) {
+        scaleOn = scaleOn ? NO : YES;
+        return;
+    }
+    scaleOn = YES;
+    timeMode = 0;
+    trackTime = YES;
+    remainingTime = NO;
+}

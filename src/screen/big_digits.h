@@ -1,26 +1,70 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 class Player;
 
-// The big-digit clock of track, index, minute and second.
+// Columns of the tens glyph of each two-digit cell; the units glyph stands
+// four columns further right and the column between them is never written.
+constexpr int TRACK_CELL = 6;
+constexpr int INDEX_CELL = 16;
+constexpr int MINUTE_CELL = 26;
+constexpr int SECOND_CELL = 36;
+
+// Each digit is three rows of three code-page-437 characters.
+using DigitGlyph = std::array<std::array<uint8_t, 3>, 3>;
+inline constexpr std::array<DigitGlyph, 10> DIGIT_GLYPHS = {{
+    {{{218, 196, 191}, {179, 32, 179}, {192, 196, 217}}},  // 0
+    {{{32, 191, 32}, {32, 179, 32}, {32, 193, 32}}},       // 1
+    {{{218, 196, 191}, {218, 196, 217}, {192, 196, 196}}}, // 2
+    {{{218, 196, 191}, {32, 196, 180}, {192, 196, 217}}},  // 3
+    {{{194, 32, 218}, {192, 196, 197}, {32, 32, 193}}},    // 4
+    {{{218, 196, 32}, {192, 196, 191}, {196, 196, 217}}},  // 5
+    {{{218, 196, 32}, {195, 196, 191}, {192, 196, 217}}},  // 6
+    {{{218, 196, 191}, {32, 32, 179}, {32, 32, 193}}},     // 7
+    {{{218, 196, 191}, {195, 196, 180}, {192, 196, 217}}}, // 8
+    {{{218, 196, 191}, {192, 196, 180}, {32, 196, 217}}},  // 9
+}};
+
+// The big-digit clock of track, index, minute and second, the time modes
+// and the small number conversions the digits need.
 class BigDigits {
 public:
     explicit BigDigits(Player& player) : p(player) {}
 
-    int16_t timeMode = 0;
-    int16_t trackTime = -1;
-    int16_t remainingTime = 0;
-    int16_t scaleOn = -1;
-    int16_t shownTrackBcd = 0;
+    // Display mode, kept for the whole run; only G and Y change it.
+    int16_t timeMode = 0;       // 0 track elapsed, 1 track remaining, 2 disc elapsed, 3 disc remaining
+    int16_t trackTime = -1;     // modes 0 and 1
+    int16_t remainingTime = 0;  // modes 1 and 3
+    int16_t scaleOn = -1;       // the track scale follows the position in track time
+
+    // Position display.
+    int16_t shownTrackBcd = 0;  // track byte last drawn in the track cell
     int16_t currentTrack = 0;
     int16_t currentTrackSeconds = 0;
     int16_t currentScaleDivisor = 0;
     int16_t trackElapsedSeconds = 0;
     int16_t discElapsedSeconds = 0;
     int16_t rulerMinute = 0;
-    int16_t scalePosition = 0;
-    int16_t discMinutes = 0;
+    int16_t scalePosition = 0;  // 0-75
+    int16_t discMinutes = 0;    // lead-out minute, at most 79
+
+    // Results of splitDecimal and splitBcd.
+    int16_t splitTens = 0;
+    int16_t splitUnits = 0;
+
+    // Glyphs in the current colours on rows 7-9; a digit outside 0-9 draws
+    // nothing. The cursor ends at column 1 of the row below the glyph.
+    void drawDigitGlyph(int digit, int column);
+    void drawDigitPair(int tens, int units, int column);
+    // splitDecimal, then drawDigitPair.
+    void drawDecimal(int16_t value, int column);
+
+    // tens = value / 10, units = value % 10 (truncating, sign of the value).
+    void splitDecimal(int16_t value);
+    // tens = high four bits, units = low four bits; returns bcdToDecimal.
+    int16_t splitBcd(int16_t bcd);
+    static int16_t bcdToDecimal(int16_t bcd);
 
     void showIdleTime();
     void showDiscTotals();
@@ -29,5 +73,8 @@ public:
     void toggleTrackScale();
 
 private:
+    void showControlIndicators();
+    void takeTrackLengths();
+
     Player& p;
 };

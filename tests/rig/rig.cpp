@@ -13,6 +13,13 @@ Rig::Rig(double startTimeOfDay) : platform(startTimeOfDay)
     platform.checkpoint = [this] { checkpoint(); };
 }
 
+Simulation& Rig::load(SimulationDescription description)
+{
+    simulation = std::make_unique<Simulation>(std::move(description), platform.clock());
+    simulation->attach(platform.redirector());
+    return *simulation;
+}
+
 Rig::~Rig()
 {
     if (started_ && !finished_) {

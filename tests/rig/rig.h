@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/player.h"
+#include "platform/simulation.h"
 #include "rig/virtual_platform.h"
 
 // A player on the virtual clock, run on its own thread one stretch at a
@@ -26,6 +27,10 @@ public:
     std::vector<TraceRecord> trace;
 
     // Drives and environment are set before the first run.
+    Simulation& load(SimulationDescription description);
+    VirtualDrive& drive(size_t i = 0) { return simulation->drive(i); }
+    std::unique_ptr<Simulation> simulation;
+
     void attachDrive(int letter, DeviceDriver* driver) { platform.redirector().attachDrive(letter, driver); }
     void setTalv(const std::string& value) { platform.setEnvironment("TALV", value); }
 

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "rig/discs.h"
+#include "rig/rig.h"
+
+namespace {
+
+// The frame address a play request starts from, in either addressing mode.
+uint32_t playStartFrame(const TraceRecord& r)
+{
+    const auto& h = r.headerSent;
+    if (h[13] == 1) return msfFrames(h[16], h[15], h[14]);
+    return uint32_t(h[14] | h[15] << 8 | h[16] << 16) + 150;
+}
+uint32_t playSectors(const TraceRecord& r)
+{
+    const auto& h = r.headerSent;
+    return uint32_t(h[18] | h[19] << 8 | h[20] << 16);
+}
+
+bool playing(Rig& rig) { return rig.player.loop.running && rig.drive().playing(); }
+
+TEST(MainLoop, AudioDiscIsReadLockedAndPlayedWholeAndAgain)
+{
+    Rig rig;
+    rig.load(demoSimulation());
+    ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
+    EXPECT_TRUE(rig.drive().locked());
+    EXPECT_EQ(rig.player.loading.discReady, 1);
+    auto plays = rig.requests(132);
+    ASSERT_EQ(plays.size(), 1u);
+    const VirtualDisc disc = demoDisc();
+    EXPECT_EQ(playStartFrame(plays[0]), msfFrames(0, 2, 0));
+    // The end stays 34 frames short of the lead-out.
+    EXPECT_EQ(playSectors(plays[0]), disc.leadOut - 34 - msfFrames(0, 2, 0) - 1);
+    // The lock came before the table of contents was read.
+    size_t lockAt = 0, infoAt = 0;
+    for (size_t i = 0; i < rig.trace.size(); ++i) {
+        const TraceRecord& r = rig.trace[i];
+        if (!lockAt && r.command == 12 && r.blockSent[0] == 1 && r.blockSent[1] == 1) lockAt = i;
+        if (!infoAt && r.command == 3 && r.blockSent[0] == 10) infoAt = i;
+    }
+    EXPECT_LT(lockAt, infoAt);
+    // The whole disc plays out, then plays again by itself.
+    double discSeconds = (disc.leadOut - msfFrames(0, 2, 0)) / 75.0;
+    ASSERT_TRUE(rig.runUntil([&] { return rig.drive().requestsServed(132) == 2; }, discSeconds + 60));
+    EXPECT_GT(rig.now(), discSeconds);
+    EXPECT_EQ(playStartFrame(rig.requests(132)[1]), msfFrames(0, 2, 0));
+}
+
+TEST(MainLoop, HsgModeSendsSectorNumbers)
+{
+    Rig rig;
+    rig.load(demoSimulation());
+    rig.runUntil([&] { return playing(rig); }, 60);
+    rig.type(rig.now() + 0.5, "*");  // Red Book to HSG
+    rig.runFor(6);
+    EXPECT_EQ(rig.player.device.addressingMode, 0);
+    rig.type(rig.now() + 0.5, "p");
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() == 2; }, 10));
+    const TraceRecord& play = rig.requests(132)[1];
+    EXPECT_EQ(play.headerSent[13], 0);
+    EXPECT_EQ(play.headerSent[14], 0);
+    EXPECT_EQ(play.headerSent[15], 0);
+    EXPECT_EQ(playSectors(play), demoDisc().leadOut - 34 - 150 - 1);
+}
+
+TEST(MainLoop, DiscWithADataTrackIsNotContinuedByItself)
+{
+    VirtualDisc mixed = makeDisc({{0, 2, 0, 0x41}, {0, 40, 0}, {1, 10, 0}}, {1, 40, 0});
+    Rig rig;
+    rig.load(oneDrive(driveWith(mixed)));
+    rig.runUntil([&] { return rig.player.loop.running; }, 60);
+    rig.runFor(30);
+    EXPECT_EQ(rig.requests(132).size(), 0u);
+    EXPECT_EQ(rig.player.disc.discHasData, YES);
+    // P plays the audio tracks; at their end nothing starts again.
+    rig.type(rig.now() + 0.5, "P");
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() == 1; }, 5));
+    EXPECT_EQ(playStartFrame(rig.requests(132)[0]), msfFrames(0, 40, 0));
+    rig.runFor(120);
+    EXPECT_FALSE(rig.drive().playing());
+    EXPECT_EQ(rig.requests(132).size(), 1u);
+}
+
+TEST(MainLoop, QuitLeavesTheDoorLockedAndEscUnlocksIt)
+{
+    Rig quit;
+    quit.load(demoSimulation());
+    quit.runUntil([&] { return playing(quit); }, 60);
+    size_t before = quit.trace.size();
+    quit.type(quit.now() + 0.5, "Q");
+    ASSERT_TRUE(quit.runToEnd(5));
+    EXPECT_TRUE(quit.drive().locked());
+    for (size_t i = before; i < quit.trace.size(); ++i) EXPECT_NE(quit.trace[i].command, 12);
+    EXPECT_EQ(quit.text(1), std::string(80, ' '));
+    EXPECT_EQ(quit.attribute(1, 1), 0x07);
+    // Letters count in either case.
+    Rig lower;
+    lower.load(demoSimulation());
+    lower.runUntil([&] { return playing(lower); }, 60);
+    lower.type(lower.now() + 0.5, "q");
+    EXPECT_TRUE(lower.runToEnd(3));
+
+    Rig esc;
+    esc.load(demoSimulation());
+    esc.runUntil([&] { return playing(esc); }, 60);
+    esc.key(esc.now() + 0.5, "\x1b");
+    ASSERT_TRUE(esc.runUntil([&] { return esc.text(21, 6, 13) == "Enjoy..."; }, 5));
+    EXPECT_FALSE(esc.drive().locked());
+    EXPECT_TRUE(esc.runToEnd(15));
+}
+
+TEST(MainLoop, TypedPHidesTheLegendButTheAutomaticPlayDoesNot)
+{
+    Rig rig;
+    rig.load(demoSimulation());
+    rig.runUntil([&] { return playing(rig); }, 60);
+    EXPECT_EQ(rig.player.messages.legendShown, YES);
+    rig.runFor(5);
+    EXPECT_EQ(rig.text(12, 6, 7), "F1");
+    rig.type(rig.now() + 0.5, "p");
+    rig.runFor(2);
+    EXPECT_EQ(rig.player.messages.legendShown, NO);
+    EXPECT_EQ(rig.text(12, 6, 77), std::string(72, ' '));
+}
+
+TEST(MainLoop, OnlyCommandsThatReachTheCommonEndDrawARandomNumber)
+{
+    // Two identical runs differ only in the keys typed; the generator's next
+    // number tells how many draws each made.
+    auto nextDraw = [](const char* keys) {
+        Rig rig;
+        rig.load(demoSimulation());
+        rig.runUntil([&] { return playing(rig); }, 60);
+        double at = rig.now() + 0.5;
+        for (const char* k = keys; *k; ++k, at += 1) rig.type(at, std::string(1, *k));
+        rig.runFor(double(std::strlen(keys)) + 3);
+        return rig.platform.random();
+    };
+    double none = nextDraw("");
+    EXPECT_EQ(nextDraw(" "), none);   // the space bar returns before the common end
+    EXPECT_EQ(nextDraw("0"), nextDraw("Y"));
+    EXPECT_NE(nextDraw("0"), none);
+}
+
+} // namespace

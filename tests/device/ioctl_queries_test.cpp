@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "rig/direct_player.h"
+#include "rig/discs.h"
+
+namespace {
+
+// A driver that answers device status with a parameter word the test sets.
+struct StatusWordDriver : DeviceDriver {
+    uint32_t word = 0;
+    void serveRequest(DosMemory& memory, uint32_t header) override
+    {
+        uint32_t block = memory.readFarPointer(header + 14);
+        if (memory.read8(header + 2) == 3 && memory.read8(block) == 6) {
+            for (int i = 0; i < 4; ++i) memory.write8(block + 1 + uint32_t(i), uint8_t(word >> (8 * i)));
+        }
+        memory.write16(header + 3, DRIVER_STATUS_DONE);
+    }
+};
+
+TEST(DeviceStatus, CapabilityBitsDecode)
+{
+    struct Case {
+        uint32_t word;
+        int audio, channels, redBook, doorOpen, doorClosed, noDisc;
+    } cases[] = {
+        {0x0010, 1, 0, 0, 0, 1, 0},
+        {0x0801, 0, 0, 0, 1, 0, 8},
+        {0x0310, 1, 1, 1, 0, 1, 0},
+        {0x0B13, 1, 1, 1, 1, 0, 8},
+        {0xF4EE, 0, 0, 0, 0, 1, 0},  // unused bits change nothing
+    };
+    for (const Case& c : cases) {
+        DirectPlayer d(SimulationDescription{});
+        StatusWordDriver driver;
+        driver.word = c.word;
+        d.platform.redirector().attachDrive(3, &driver);
+        d.player.device.driveLetters[0] = 3;
+        IoctlQueries& q = d.player.queries;
+        q.decodeDeviceStatus();
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(q.audioSupported, c.audio);
+        EXPECT_EQ(q.channelControlSupported, c.channels);
+        EXPECT_EQ(q.redBookSupported, c.redBook);
+        EXPECT_EQ(q.doorOpen, c.doorOpen);
+        EXPECT_EQ(q.doorClosed, c.doorClosed);
+        EXPECT_EQ(q.noDisc, c.noDisc);
+    }
+}
+
+std::string statusLine(DirectPlayer& d, int from, int to)
+{
+    std::string s;
+    for (int c = from; c <= to; ++c) s += char(d.platform.screen().cell(0, 2, c).character);
+    return s;
+}
+
+TEST(AddressingMode, StarAlternatesOnARedBookDrive)
+{
+    DirectPlayer d;
+    std::vector<std::string> shown;
+    d.platform.checkpoint = [&] {
+        std::string line = statusLine(d, 5, 30);
+        if (line != std::string(26, ' ') && (shown.empty() || shown.back() != line)) shown.push_back(line);
+    };
+    IoctlQueries& q = d.player.queries;
+    q.toggleAddressingMode();
+    EXPECT_EQ(d.player.device.addressingMode, 0);
+    q.toggleAddressingMode();
+    EXPECT_EQ(d.player.device.addressingMode, 1);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "HSG Sector mode           ");
+    EXPECT_EQ(shown[1], "Redbook Min Sec Frame mode");
+    // Each message stands for four seconds, then the line is blank.
+    EXPECT_NEAR(d.platform.clock().now(), 8, 0.1);
+    EXPECT_EQ(statusLine(d, 1, 80), std::string(80, ' '));
+}
+
+TEST(AddressingMode, DriveWithoutRedBookForcesHsgInYellow)
+{
+    VirtualDriveConfig c = driveWith(demoDisc());
+    c.capabilities &= ~DriveStatusBits::RED_BOOK;
+    DirectPlayer d(oneDrive(c));
+    d.player.device.addressingMode = 1;
+    std::string shown;
+    uint8_t colour = 0;
+    d.platform.checkpoint = [&] {
+        if (!shown.empty()) return;
+        shown = statusLine(d, 5, 22);
+        colour = d.platform.screen().cell(0, 2, 5).attribute;
+    };
+    d.player.queries.toggleAddressingMode();
+    EXPECT_EQ(shown, "No Redbook support");
+    EXPECT_EQ(colour, 0x0E);
+    EXPECT_EQ(d.player.device.addressingMode, 0);
+    EXPECT_EQ(d.platform.beeps.size(), 1u);
+}
+
+TEST(AddressingMode, FailedStatusShowsNothing)
+{
+    VirtualDriveConfig c = driveWith(demoDisc());
+    c.faults.notReady = true;
+    DirectPlayer d(oneDrive(c));
+    d.player.queries.toggleAddressingMode();
+    EXPECT_EQ(d.player.device.addressingMode, 1);
+    EXPECT_EQ(statusLine(d, 1, 80), std::string(80, ' '));
+}
+
+TEST(DriveBytes, ShortAnswerLeavesTheFillAndFailureTheBlank)
+{
+    VirtualDriveConfig shortBytes = driveWith(demoDisc());
+    shortBytes.driveBytes = "ABC";
+    shortBytes.driveByteCount = 3;
+    DirectPlayer d(oneDrive(shortBytes));
+    d.player.queries.readDriveBytes();
+    EXPECT_EQ(d.player.queries.driveBytes[1], 'A');
+    EXPECT_EQ(d.player.queries.driveBytes[3], 'C');
+    EXPECT_EQ(d.player.queries.driveBytes[4], '?');
+    EXPECT_EQ(d.player.queries.driveBytes[52], '*');
+
+    VirtualDriveConfig off = driveWith(demoDisc());
+    off.faults.notReady = true;
+    DirectPlayer failed(oneDrive(off));
+    failed.player.queries.readDriveBytes();
+    EXPECT_EQ(failed.player.queries.driveBytes[1], '?');
+    EXPECT_EQ(failed.player.queries.driveBytes[52], ' ');
+}
+
+TEST(DriveModel, IdentificationByteNamesTheModel)
+{
+    struct Case {
+        uint8_t byte;
+        int type, revision;
+        const char* model;
+    } cases[] = {
+        {0x62, 6, 2, "CDR1700SA"}, {0x61, 6, 1, "CDR1700S"}, {0x2A, 2, 10, " 2.21"}, {0x25, 0, 10, " 2.21"},
+        {0x20, 0, 10, " 2.21"},    {0x31, 3, 1, "CDR1503S"}, {0x90, 9, 0, "CDR6700"}, {0xFF, 0, 10, " 2.21"},
+        {0xA3, 10, 3, " 2.21"},
+    };
+    for (const Case& c : cases) {
+        VirtualDriveConfig config = driveWith(demoDisc());
+        config.driveBytes = std::string(51, 'x') + char(c.byte);
+        config.driveByteCount = 52;
+        DirectPlayer d(oneDrive(config));
+        d.player.device.mscdexVersionText = " 2.21";
+        d.player.drives.readDriveModel();
+        EXPECT_EQ(d.player.drives.driveType, c.type) << int(c.byte);
+        EXPECT_EQ(d.player.drives.driveRevision, c.revision) << int(c.byte);
+        EXPECT_EQ(d.player.drives.driveModel, c.model) << int(c.byte);
+    }
+}
+
+TEST(DoorLock, IndicatorShowsTheLastSuccessfulRequest)
+{
+    DirectPlayer d;
+    const TextScreen& s = d.platform.screen();
+    d.player.commands.lockDoor();
+    EXPECT_EQ(s.cell(0, INDICATOR_ROW, 6).character, 127);
+    EXPECT_EQ(s.cell(0, INDICATOR_ROW, 6).attribute, 0x74);  // red on light grey
+    EXPECT_TRUE(d.drive().locked());
+    d.player.commands.unlockDoor();
+    EXPECT_EQ(s.cell(0, INDICATOR_ROW, 6).attribute, 0x70);  // black on light grey
+    EXPECT_FALSE(d.drive().locked());
+
+    VirtualDriveConfig c = driveWith(demoDisc());
+    c.faults.failures.push_back({12, 1, 1, ERROR_GENERAL_FAILURE});
+    DirectPlayer failing(oneDrive(c));
+    failing.player.commands.unlockDoor();  // refused: nothing drawn
+    EXPECT_EQ(failing.platform.screen().cell(0, INDICATOR_ROW, 6).character, ' ');
+}
+
+} // namespace

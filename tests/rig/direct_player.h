@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "core/player.h"
+#include "platform/simulation.h"
+#include "rig/virtual_platform.h"
+
+// A player whose operations a test calls one by one on its own thread, with
+// a simulated drive behind the redirector and every request recorded. For
+// whole runs of the program use Rig instead.
+struct DirectPlayer {
+    explicit DirectPlayer(SimulationDescription description = demoSimulation())
+    {
+        simulation = std::make_unique<Simulation>(std::move(description), platform.clock());
+        simulation->attach(platform.redirector());
+        platform.redirector().setTracer([this](const TraceRecord& r) { trace.push_back(r); });
+        player.device.clearRequestArea();
+        // Drive index 0 is the first simulated letter, as the start-up finds it.
+        if (simulation->driveCount() > 0) {
+            player.device.driveCount = int16_t(simulation->driveCount());
+            for (size_t i = 0; i < simulation->driveCount() && i < 11; ++i)
+                player.device.driveLetters[i] = int16_t(simulation->driveLetter(i));
+        }
+    }
+
+    VirtualDrive& drive(size_t i = 0) { return simulation->drive(i); }
+    const TraceRecord& last() const { return trace.back(); }
+    size_t requestCount(int command, int controlCode = -1) const
+    {
+        size_t n = 0;
+        for (const TraceRecord& r : trace)
+            if (r.command == command && (controlCode < 0 || (!r.blockSent.empty() && r.blockSent[0] == controlCode))) ++n;
+        return n;
+    }
+
+    VirtualPlatform platform;
+    Player player{platform};
+    std::unique_ptr<Simulation> simulation;
+    std::vector<TraceRecord> trace;
+};

@@ -1,0 +1,35 @@
+#pragma once
+#include <initializer_list>
+
+#include "platform/simulation.h"
+
+// Small discs for tests: tracks given by start time and control byte.
+struct TrackSpec {
+    uint32_t minute, second, frame;
+    uint8_t control = 0x01;
+};
+
+inline VirtualDisc makeDisc(std::initializer_list<TrackSpec> tracks, TrackSpec leadOut)
+{
+    VirtualDisc disc;
+    for (const TrackSpec& t : tracks) disc.tracks.push_back(VirtualTrack{msfFrames(t.minute, t.second, t.frame), t.control, 0});
+    disc.leadOut = msfFrames(leadOut.minute, leadOut.second, leadOut.frame);
+    return disc;
+}
+
+// One drive at D: with the given configuration.
+inline SimulationDescription oneDrive(VirtualDriveConfig config)
+{
+    SimulationDescription d;
+    DriveDescription drive;
+    drive.drive = std::move(config);
+    d.drives.push_back(std::move(drive));
+    return d;
+}
+
+inline VirtualDriveConfig driveWith(VirtualDisc disc)
+{
+    VirtualDriveConfig c;
+    c.disc = std::move(disc);
+    return c;
+}

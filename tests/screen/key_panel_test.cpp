@@ -1,0 +1,292 @@
+#include "screen_fixture.h"
+
+namespace {
+
+using namespace screen_test;
+
+constexpr uint8_t BAND = colour(Colours::textColour, Colours::paperAttribute);  // paper between the caps
+constexpr uint8_t CAP = colour(Colours::paperAttribute, Colours::textColour);   // grey face, paper edges
+constexpr uint8_t OFF = colour(Colours::backColour, Colours::textColour);
+
+constexpr int CAP_COLUMNS[12] = {4, 10, 16, 22, 29, 35, 42, 48, 55, 61, 67, 73};
+
+class KeyPanelTest : public ScreenFixture {
+protected:
+    KeyPanel& panel = player.panel;
+
+    // Row 15 of a freshly drawn panel, columns 3-78: band, caps, and the off
+    // symbols; the F10 cap (columns 62-64) belongs to the channel indicator.
+    struct Row {
+        std::vector<std::string> cells;
+        std::vector<uint8_t> attributes;
+    };
+    static Row panelRow(const std::string& edge, const std::string& face,
+                        std::initializer_list<std::pair<int, std::string>> symbols)
+    {
+        Row r{std::vector<std::string>(81, " "), std::vector<uint8_t>(81, BAND)};
+        for (int start : CAP_COLUMNS)
+            for (int c = start; c < start + 5; ++c) {
+                r.cells[size_t(c)] = face.empty() ? edge : face;
+                r.attributes[size_t(c)] = CAP;
+            }
+        for (auto& [column, symbol] : symbols) {
+            // Each symbol is a run of UTF-8 glyphs, one per cell.
+            int c = column;
+            for (size_t i = 0; i < symbol.size();) {
+                size_t len = (uint8_t(symbol[i]) < 0x80) ? 1 : (uint8_t(symbol[i]) < 0xE0) ? 2 : 3;
+                r.cells[size_t(c)] = symbol.substr(i, len);
+                r.attributes[size_t(c)] = OFF;
+                i += len;
+                ++c;
+            }
+        }
+        return r;
+    }
+
+    void expectRow(int row, const Row& expected, int from, int to)
+    {
+        for (int c = from; c <= to; ++c) {
+            EXPECT_EQ(text(row, c, c), expected.cells[size_t(c)]) << "row " << row << " column " << c;
+            EXPECT_EQ(attr(row, c), expected.attributes[size_t(c)]) << "row " << row << " column " << c;
+        }
+    }
+
+    // Row 3 as a disc of 45 minutes leaves it: minutes 0-45 lit, the rest dim.
+    void drawRuler()
+    {
+        player.display.setColour(Colours::dimColour, Colours::backColour);
+        player.display.printAt(RULER_ROW, 1, std::string(80, char(254)));
+        player.display.setColour(Colours::textColour, Colours::backColour);
+        player.display.printAt(RULER_ROW, 1, std::string(46, char(254)));
+    }
+};
+
+TEST_F(KeyPanelTest, PanelDrawsTwelveCapsWithEverySymbolOff)
+{
+    panel.drawKeyPanel();
+
+    expectRow(14, panelRow("▀", "", {}), 3, 78);
+    expectRow(16, panelRow("▄", "", {}), 3, 78);
+    Row middle = panelRow(" ", " ",
+                          {{6, "⌂"},
+                           {12, "≡"},
+                           {18, "►"},
+                           {23, "│◄"},
+                           {30, "◄◄◄"},
+                           {36, "◄◄"},
+                           {44, "►►"},
+                           {49, "►►►"},
+                           {57, "►│"},
+                           {68, "│=►"},
+                           {74, "►=│"}});
+    expectRow(15, middle, 3, 61);
+    expectRow(15, middle, 65, 78);
+
+    // The space-bar cap with a paper cell each side and the pause symbol off.
+    const uint8_t side = colour(Colours::backColour, Colours::paperAttribute);
+    EXPECT_EQ(text(17, 28, 53), " " + repeat(24, "▀") + " ");
+    EXPECT_EQ(text(18, 28, 53), " " + repeat(11, " ") + "▌▌" + repeat(11, " ") + " ");
+    EXPECT_EQ(text(19, 28, 53), " " + repeat(24, "▄") + " ");
+    EXPECT_EQ(attrs(17, 28, 53), runs({{1, side}, {24, CAP}, {1, side}}));
+    EXPECT_EQ(attrs(18, 28, 53), runs({{1, side}, {11, CAP}, {2, OFF}, {11, CAP}, {1, side}}));
+    EXPECT_EQ(attrs(19, 28, 53), runs({{1, side}, {24, CAP}, {1, side}}));
+
+    EXPECT_EQ(panel.panelDrawn, YES);
+    EXPECT_EQ(platform.functionKeyString(9), '\'');
+}
+
+TEST_F(KeyPanelTest, EachIndicatorLightsAndGoesOut)
+{
+    using Op = void (KeyPanel::*)();
+    struct Case {
+        Op light, clear;
+        int row, column;
+        const char* symbol;
+        int litColour;
+    } cases[] = {
+        {&KeyPanel::lightEject, &KeyPanel::clearEject, 15, 6, "⌂", Colours::alertColour},
+        {&KeyPanel::lightStop, &KeyPanel::clearStop, 15, 12, "≡", Colours::alertColour},
+        {&KeyPanel::lightTrackBack, &KeyPanel::clearTrackBack, 15, 23, "│◄", Colours::litColour},
+        {&KeyPanel::lightMinuteBack, &KeyPanel::clearMinuteBack, 15, 30, "◄◄◄", Colours::litColour},
+        {&KeyPanel::lightTenBack, &KeyPanel::clearTenBack, 15, 36, "◄◄", Colours::litColour},
+        {&KeyPanel::lightTenForward, &KeyPanel::clearTenForward, 15, 44, "►►", Colours::litColour},
+        {&KeyPanel::lightMinuteForward, &KeyPanel::clearMinuteForward, 15, 49, "►►►", Colours::litColour},
+        {&KeyPanel::lightTrackForward, &KeyPanel::clearTrackForward, 15, 57, "►│", Colours::litColour},
+        {&KeyPanel::lightPause, &KeyPanel::clearPause, 18, 40, "▌▌", Colours::litColour},
+    };
+    for (const Case& c : cases) {
+        const int width = int(std::string(c.symbol).size()) / 3;  // three-byte glyphs
+        (panel.*c.light)();
+        EXPECT_EQ(text(c.row, c.column, c.column + width - 1), c.symbol);
+        EXPECT_EQ(attrs(c.row, c.column, c.column + width - 1), runs({{width, colour(c.litColour, 7)}})) << c.symbol;
+        (panel.*c.clear)();
+        EXPECT_EQ(text(c.row, c.column, c.column + width - 1), c.symbol);
+        EXPECT_EQ(attrs(c.row, c.column, c.column + width - 1), runs({{width, OFF}})) << c.symbol;
+    }
+}
+
+TEST_F(KeyPanelTest, StopAndEjectPutThePlaySymbolOut)
+{
+    using Op = void (KeyPanel::*)();
+    for (Op light : {&KeyPanel::lightStop, &KeyPanel::lightEject}) {
+        player.display.setColour(Colours::litColour, Colours::textColour);
+        player.display.printAt(15, 18, PLAY_GLYPH);
+        panel.playLit = YES;
+        (panel.*light)();
+        EXPECT_EQ(attr(15, 18), OFF);
+        EXPECT_EQ(panel.playLit, NO);
+    }
+
+    player.transport.stopped = YES;
+    panel.clearStop();
+    EXPECT_EQ(player.transport.stopped, NO);
+
+    panel.drawEjectSymbol(Colours::redColour);
+    EXPECT_EQ(text(15, 6, 6), "⌂");
+    EXPECT_EQ(attr(15, 6), colour(Colours::redColour, 7));
+}
+
+TEST_F(KeyPanelTest, TimePanelSwitchesTheRepeatKeysAndBack)
+{
+    panel.drawKeyPanel();
+    player.repeat.repeatPanel = TimePanel;
+    player.colours.positionMarkerColour = Colours::lightCyanColour;
+    panel.showRepeatKeys();
+
+    EXPECT_EQ(platform.functionKeyString(9), 'S');
+    EXPECT_EQ(platform.functionKeyString(10), '|');
+    EXPECT_EQ(text(15, 55, 59), "  ♦  ");
+    EXPECT_EQ(attrs(15, 57, 58), runs({{2, colour(Colours::lightCyanColour, 7)}}));
+    EXPECT_EQ(text(15, 61, 65), " │←  ");
+    EXPECT_EQ(attrs(15, 62, 64), runs({{3, OFF}}));
+
+    // The F9 cap is the mode diamond now: track skips draw nothing there,
+    // and the back symbol stays dark.
+    panel.lightTrackForward();
+    panel.clearTrackForward();
+    panel.lightTrackBack();
+    EXPECT_EQ(text(15, 57, 58), "♦ ");
+    EXPECT_EQ(attrs(15, 57, 58), runs({{2, colour(Colours::lightCyanColour, 7)}}));
+    EXPECT_EQ(attrs(15, 23, 24), runs({{2, OFF}}));
+
+    player.repeat.repeatPanel = None;
+    panel.showRepeatKeys();
+    EXPECT_EQ(platform.functionKeyString(9), '\'');
+    EXPECT_EQ(platform.functionKeyString(10), 'L') << "the channel indicator gives F10 its letter back";
+    EXPECT_EQ(text(15, 57, 58), "►│");
+    EXPECT_EQ(attrs(15, 57, 58), runs({{2, OFF}}));
+    EXPECT_EQ(text(15, 68, 70) + text(15, 74, 76), "│=►►=│");
+    EXPECT_EQ(attrs(15, 68, 76), runs({{3, OFF}, {1, CAP}, {1, BAND}, {1, CAP}, {3, OFF}}));
+}
+
+TEST_F(KeyPanelTest, RulerMarkerMoves)
+{
+    drawRuler();
+    player.digits.discMinutes = 45;
+    panel.shownRulerMinute = 12;
+    player.digits.rulerMinute = 12;
+    panel.redrawPositionMarker();
+    EXPECT_EQ(text(RULER_ROW, 12, 14), "■♦■");
+    EXPECT_EQ(attr(RULER_ROW, 13), colour(Colours::greenColour, 0));
+
+    // 12 -> 13: minute 12's cell comes back as a ruler cell.
+    player.digits.rulerMinute = 13;
+    panel.redrawPositionMarker();
+    EXPECT_EQ(text(RULER_ROW, 12, 15), "■■♦■");
+    EXPECT_EQ(attrs(RULER_ROW, 13, 14), (std::vector<uint8_t>{colour(7, 0), colour(Colours::greenColour, 0)}));
+    EXPECT_EQ(panel.shownRulerMinute, 13);
+
+    // The same minute in a new mode colour: only the diamond changes.
+    auto before = attrs(RULER_ROW, 1, 80);
+    player.colours.positionMarkerColour = Colours::lightMagentaColour;
+    panel.redrawPositionMarker();
+    before[13] = colour(Colours::lightMagentaColour, 0);
+    EXPECT_EQ(attrs(RULER_ROW, 1, 80), before);
+
+    // A cell beyond the disc's minutes is restored in the text colour too.
+    panel.shownRulerMinute = 60;
+    player.display.setColour(Colours::greenColour, Colours::backColour);
+    player.display.printAt(RULER_ROW, 61, MARKER_GLYPH);
+    player.digits.rulerMinute = 5;
+    panel.redrawPositionMarker();
+    EXPECT_EQ(text(RULER_ROW, 61, 61) + text(RULER_ROW, 6, 6), "■♦");
+    EXPECT_EQ(attr(RULER_ROW, 61), colour(7, 0));
+    EXPECT_EQ(screen().foreground(), player.colours.digitColour);
+    EXPECT_EQ(screen().background(), Colours::paperAttribute);
+}
+
+TEST_F(KeyPanelTest, ScaleMarkMovesAndIsWipedWhileInactive)
+{
+    const uint8_t line = colour(Colours::backColour, Colours::paperAttribute);
+    const uint8_t mark = colour(Colours::scaleMarkColour, Colours::paperAttribute);
+    player.display.setColour(Colours::backColour, Colours::paperAttribute);
+    player.display.printAt(SCALE_ROW, 3, std::string(76, char(196)));
+    BigDigits& d = player.digits;
+    auto expectMarkAt = [&](int column) {
+        std::vector<uint8_t> expected(76, line);
+        if (column) expected[size_t(column - 3)] = mark;
+        EXPECT_EQ(attrs(SCALE_ROW, 3, 78), expected) << "mark at " << column;
+        EXPECT_EQ(text(SCALE_ROW, 3, 78), repeat(76, "─"));
+    };
+
+    d.scalePosition = 10;
+    panel.moveScaleMark();
+    expectMarkAt(13);
+    d.scalePosition = 75;
+    panel.moveScaleMark();
+    expectMarkAt(78);
+    EXPECT_EQ(panel.shownScalePosition, 75);
+
+    // Y while the mark shows: the next update wipes it and draws none.
+    // (scalePosition is not recomputed while inactive, so it still equals
+    // the shown place.)
+    d.scaleOn = NO;
+    panel.moveScaleMark();
+    expectMarkAt(0);
+    EXPECT_EQ(panel.shownScalePosition, 75);
+
+    // A disc time shown: likewise; back in track time the mark returns.
+    d.scaleOn = YES;
+    d.trackTime = NO;
+    d.scalePosition = 20;
+    panel.moveScaleMark();
+    expectMarkAt(0);
+    d.trackTime = YES;
+    panel.moveScaleMark();
+    expectMarkAt(23);
+}
+
+TEST_F(KeyPanelTest, DiscLineTakesTheColourOfTheDiscContent)
+{
+    struct Case {
+        int16_t audio, data;
+        int colour;
+    } cases[] = {
+        {NO, NO, Colours::backColour},
+        {YES, NO, Colours::greenColour},
+        {NO, YES, Colours::yellowColour},
+        {YES, YES, Colours::alertColour},  // e.g. a data track followed by audio tracks
+    };
+    player.loading.drivePictureShown = 1;
+    for (int drive : {0, 1, 2}) {
+        const int from = drive == 1 ? 56 : 5;
+        for (const Case& c : cases) {
+            player.drives.currentDrive = int16_t(drive);
+            player.disc.discHasAudio = c.audio;
+            player.disc.discHasData = c.data;
+            panel.colourDiscLine();
+            EXPECT_EQ(text(18, from, from + 20), repeat(21, "═")) << "drive " << drive;
+            EXPECT_EQ(attrs(18, from, from + 20), runs({{21, colour(c.colour, 7)}})) << "drive " << drive;
+        }
+        EXPECT_EQ(text(18, from - 1, from - 1) + text(18, from + 21, from + 21), "  ");
+    }
+
+    // Without the drive picture nothing is drawn.
+    VirtualPlatform fresh;
+    Player other(fresh);
+    other.disc.discHasAudio = YES;
+    other.panel.colourDiscLine();
+    for (int c = 1; c <= 80; ++c) EXPECT_EQ(fresh.screen().cell(0, 18, c), TextScreen::Cell{}) << c;
+}
+
+} // namespace

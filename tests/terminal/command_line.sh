@@ -1,0 +1,52 @@
+# talv's command line: help, version, and every error exits 2 with the
+# usage on stderr before the terminal is touched (so no terminal is needed).
+TALV=${1:?usage: sh command_line.sh path/to/talv}
+HERE=$(cd "$(dirname "$0")" && pwd)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/talv-cli.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+
+# check STATUS STREAM PATTERN ARGS...: exit status, and a line of stdout or
+# stderr matching PATTERN.
+check() {
+    want=$1 stream=$2 pattern=$3
+    shift 3
+    "$TALV" "$@" >"$WORK/out" 2>"$WORK/err" </dev/null
+    got=$?
+    if [ "$got" != "$want" ] || ! grep -Eq -- "$pattern" "$WORK/$stream"; then
+        echo "FAIL: talv $* -> status $got (want $want), $stream lacks '$pattern'"
+        sed 's/^/    /' "$WORK/out" "$WORK/err"
+        failures=$((failures + 1))
+    fi
+}
+
+printf '{ "drives": [ { "door": "ajar" } ] }\n' >"$WORK/bad.json"
+printf '{ "redirector": \n' >"$WORK/broken.json"
+
+check 0 out '^Usage: talv ' --help
+check 0 out '^talv [0-9]+\.[0-9]+' --version
+check 2 err '^Usage: talv ' --bogus
+check 2 err 'unknown option --bogus' --demo --bogus
+check 2 err 'needs a value' --sim
+check 2 err 'not supported yet' 
+check 2 err 'not supported yet' /dev/sr0
+check 2 err 'cannot be used together' --demo --sim "$HERE/fixtures/no-redirector.json"
+check 2 err 'works only with --demo or --sim' --speed 4
+check 2 err 'positive number' --demo --speed 0
+check 2 err 'positive number' --demo --speed -3
+check 2 err 'positive number' --demo --speed fast
+check 2 err 'positive number' --demo --speed=
+check 2 err 'given twice' --demo --speed 2 --speed 3
+check 2 err 'unknown colour mode' --demo --colour pink
+check 2 err 'takes no value' --demo=yes
+# A bad simulation file is reported before the screen starts: without a
+# terminal the program would otherwise fail with status 1.
+check 2 err 'nowhere.json' --sim "$WORK/nowhere.json"
+check 2 err 'door' --sim "$WORK/bad.json"
+check 2 err 'broken.json' --sim "$WORK/broken.json"
+check 2 err "$WORK/no/such/dir" --demo --trace "$WORK/no/such/dir/trace.txt"
+# Everything right, but no terminal to run in.
+check 1 err 'must be a terminal' --demo --speed 2.5
+
+[ "$failures" = 0 ] || exit 1
+echo "PASS"
