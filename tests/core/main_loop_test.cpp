@@ -60,7 +60,7 @@ TEST(MainLoop, HsgModeSendsSectorNumbers)
     EXPECT_EQ(rig.player.device.addressingMode, 0);
     rig.type(rig.now() + 0.5, "p");
     ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() == 2; }, 10));
-    const TraceRecord& play = rig.requests(132)[1];
+    const TraceRecord play = rig.requests(132)[1];
     EXPECT_EQ(play.headerSent[13], 0);
     EXPECT_EQ(play.headerSent[14], 0);
     EXPECT_EQ(play.headerSent[15], 0);

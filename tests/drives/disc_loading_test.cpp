@@ -161,7 +161,7 @@ TEST(DiscLoading, ProgramStartedDuringPlayPlaysOnFromThere)
     rig.load(oneDrive(c));
     ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() == 1; }, 60));
     // The position the drive had reached when the disc was read.
-    const TraceRecord& play = rig.requests(132)[0];
+    const TraceRecord play = rig.requests(132)[0];
     EXPECT_EQ(play.headerSent[16], 12);
     EXPECT_GE(play.headerSent[15], 34);
     EXPECT_LE(play.headerSent[15], 45);

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "screen_fixture.h"
 
 namespace {
@@ -97,29 +99,29 @@ TEST_F(KeyPanelTest, PanelDrawsTwelveCapsWithEverySymbolOff)
 
 TEST_F(KeyPanelTest, EachIndicatorLightsAndGoesOut)
 {
-    using Op = void (KeyPanel::*)();
+    using Op = std::function<void(KeyPanel&)>;
     struct Case {
         Op light, clear;
         int row, column;
         const char* symbol;
         int litColour;
     } cases[] = {
-        {&KeyPanel::lightEject, &KeyPanel::clearEject, 15, 6, "⌂", Colours::alertColour},
-        {&KeyPanel::lightStop, &KeyPanel::clearStop, 15, 12, "≡", Colours::alertColour},
-        {&KeyPanel::lightTrackBack, &KeyPanel::clearTrackBack, 15, 23, "│◄", Colours::litColour},
-        {&KeyPanel::lightMinuteBack, &KeyPanel::clearMinuteBack, 15, 30, "◄◄◄", Colours::litColour},
-        {&KeyPanel::lightTenBack, &KeyPanel::clearTenBack, 15, 36, "◄◄", Colours::litColour},
-        {&KeyPanel::lightTenForward, &KeyPanel::clearTenForward, 15, 44, "►►", Colours::litColour},
-        {&KeyPanel::lightMinuteForward, &KeyPanel::clearMinuteForward, 15, 49, "►►►", Colours::litColour},
-        {&KeyPanel::lightTrackForward, &KeyPanel::clearTrackForward, 15, 57, "►│", Colours::litColour},
-        {&KeyPanel::lightPause, &KeyPanel::clearPause, 18, 40, "▌▌", Colours::litColour},
+        {[](KeyPanel& k) { k.lightEject(); }, [](KeyPanel& k) { k.clearEject(); }, 15, 6, "⌂", Colours::alertColour},
+        {[](KeyPanel& k) { k.lightStop(); }, [](KeyPanel& k) { k.clearStop(); }, 15, 12, "≡", Colours::alertColour},
+        {[](KeyPanel& k) { k.lightTrackBack(); }, [](KeyPanel& k) { k.clearTrackBack(); }, 15, 23, "│◄", Colours::litColour},
+        {[](KeyPanel& k) { k.lightMinuteBack(); }, [](KeyPanel& k) { k.clearMinuteBack(); }, 15, 30, "◄◄◄", Colours::litColour},
+        {[](KeyPanel& k) { k.lightTenBack(); }, [](KeyPanel& k) { k.clearTenBack(); }, 15, 36, "◄◄", Colours::litColour},
+        {[](KeyPanel& k) { k.lightTenForward(); }, [](KeyPanel& k) { k.clearTenForward(); }, 15, 44, "►►", Colours::litColour},
+        {[](KeyPanel& k) { k.lightMinuteForward(); }, [](KeyPanel& k) { k.clearMinuteForward(); }, 15, 49, "►►►", Colours::litColour},
+        {[](KeyPanel& k) { k.lightTrackForward(); }, [](KeyPanel& k) { k.clearTrackForward(); }, 15, 57, "►│", Colours::litColour},
+        {[](KeyPanel& k) { k.lightPause(); }, [](KeyPanel& k) { k.clearPause(); }, 18, 40, "▌▌", Colours::litColour},
     };
     for (const Case& c : cases) {
         const int width = int(std::string(c.symbol).size()) / 3;  // three-byte glyphs
-        (panel.*c.light)();
+        c.light(panel);
         EXPECT_EQ(text(c.row, c.column, c.column + width - 1), c.symbol);
         EXPECT_EQ(attrs(c.row, c.column, c.column + width - 1), runs({{width, colour(c.litColour, 7)}})) << c.symbol;
-        (panel.*c.clear)();
+        c.clear(panel);
         EXPECT_EQ(text(c.row, c.column, c.column + width - 1), c.symbol);
         EXPECT_EQ(attrs(c.row, c.column, c.column + width - 1), runs({{width, OFF}})) << c.symbol;
     }
@@ -127,12 +129,12 @@ TEST_F(KeyPanelTest, EachIndicatorLightsAndGoesOut)
 
 TEST_F(KeyPanelTest, StopAndEjectPutThePlaySymbolOut)
 {
-    using Op = void (KeyPanel::*)();
-    for (Op light : {&KeyPanel::lightStop, &KeyPanel::lightEject}) {
+    using Op = std::function<void(KeyPanel&)>;
+    for (const Op& light : {Op([](KeyPanel& k) { k.lightStop(); }), Op([](KeyPanel& k) { k.lightEject(); })}) {
         player.display.setColour(Colours::litColour, Colours::textColour);
         player.display.printAt(15, 18, PLAY_GLYPH);
         panel.playLit = YES;
-        (panel.*light)();
+        light(panel);
         EXPECT_EQ(attr(15, 18), OFF);
         EXPECT_EQ(panel.playLit, NO);
     }
