@@ -225,14 +225,21 @@ void PlayControl::startSkipFromPosition()
     p.panel.redrawPositionMarker();
 }
 
-void PlayControl::skipTenSeconds()
+void PlayControl::stepTargetSeconds(int16_t firstAllowed, int16_t backFromEnd)
 {
+    // A step before the first allowed second wraps to near the end of the
+    // disc; a step past the end wraps to its second second.
     int16_t discSeconds = p.position.discSeconds;
     targetSeconds = int16_t(targetSeconds + skipStep);
-    if (targetSeconds < 10) targetSeconds = int16_t(discSeconds - 10);
+    if (targetSeconds < firstAllowed) targetSeconds = int16_t(discSeconds - backFromEnd);
     if (targetSeconds > discSeconds) targetSeconds = 1;
     targetMinute = int16_t(targetSeconds / 60);
     targetSecond = int16_t(targetSeconds % 60);
+}
+
+void PlayControl::skipTenSeconds()
+{
+    stepTargetSeconds(10, 10);
     bool discClock = p.digits.timeMode == 2;
     if (discClock) {
         p.display.setColour(p.colours.digitColour, Colours::backColour);
@@ -246,12 +253,7 @@ void PlayControl::skipTenSeconds()
 
 void PlayControl::skipMinute()
 {
-    int16_t discSeconds = p.position.discSeconds;
-    targetSeconds = int16_t(targetSeconds + skipStep);
-    if (targetSeconds < 60) targetSeconds = int16_t(discSeconds - 15);
-    if (targetSeconds > discSeconds) targetSeconds = 1;
-    targetMinute = int16_t(targetSeconds / 60);
-    targetSecond = int16_t(targetSeconds % 60);
+    stepTargetSeconds(60, 15);
     p.digits.rulerMinute = std::min<int16_t>(targetMinute, 79);
     if (p.digits.timeMode == 2) {
         p.display.setColour(p.colours.digitColour, Colours::backColour);

@@ -35,6 +35,7 @@ public:
 
 private:
     void clearTimeSkipIndicators();
+    void stepTargetSeconds(int16_t firstAllowed, int16_t backFromEnd);
     // The one-character key being handled, or 0.
     char keyHandled() const;
 

@@ -95,10 +95,11 @@ TEST(TerminalColour, PaletteReloadRedefinesExactlyThePairsUsingTheEntry)
 
     // Redefining terminals change the colour slot instead; pairs stay.
     ColourScheme redefine(ColourTier::Redefine, 16, 256);
-    EgaPalette changed = TextScreen::STANDARD_PALETTE;
+    const EgaPalette& standard = TextScreen::STANDARD_PALETTE;
+    EgaPalette changed = standard;
     changed[1] = 36;
     for (int a = 0; a < 256; ++a)
-        EXPECT_EQ(redefine.pairColours(a, TextScreen::STANDARD_PALETTE, false), redefine.pairColours(a, changed, false));
+        EXPECT_EQ(redefine.pairColours(a, standard, false), redefine.pairColours(a, changed, false));
     EXPECT_EQ(redefine.pairColours(0x1F, changed, false), (PairColours{15, 4}));
     EXPECT_EQ(ColourScheme(ColourTier::Redefine, 256, 65536).slotOf(1), 17);
 }

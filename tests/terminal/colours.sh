@@ -32,7 +32,8 @@ while read -r term option before after; do
     tries=10
     until t send-keys -t talv X && colours_become "$after" 1; do
         tries=$((tries - 1))
-        [ "$tries" -gt 0 ] && colours_become "$before" 1 || fail "row 1 is drawn in '$(rule_colours)', expected '$after'"
+        [ "$tries" -gt 0 ] && colours_become "$before" 1 ||
+            fail "row 1 is drawn in '$(rule_colours)', expected '$after'"
     done
     quit_talv
     expect_restored 0
