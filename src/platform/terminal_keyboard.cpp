@@ -46,7 +46,7 @@ TerminalKeyboard::TerminalKeyboard(const FunctionKeys& functionKeys) : decoder_(
     keypad(stdscr, TRUE);
     if (!std::getenv("ESCDELAY")) set_escdelay(ESCAPE_DELAY_MS);
     for (const KeyVariant& v : KEY_VARIANTS)
-        (void)v;
+        if (key_defined(v.sequence) == 0) define_key(v.sequence, v.key);
 }
 
 bool TerminalKeyboard::pump(int waitMs)

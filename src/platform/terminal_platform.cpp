@@ -52,7 +52,13 @@ void TerminalPlatform::startTerminal()
     if (!terminal_) terminal_ = std::make_unique<Terminal>(functionKeys_, options_.colourTier);
 }
 
-void TerminalPlatform::stopTerminal() { terminal_.reset(); }
+void TerminalPlatform::stopTerminal()
+{
+    // The last picture stays on terminals without an alternate screen (the
+    // Linux console): the player clears the screen as it ends.
+    if (terminal_) terminal_->renderer.present(screen_, false);
+    terminal_.reset();
+}
 
 std::optional<ColourTier> TerminalPlatform::colourTier() const
 {

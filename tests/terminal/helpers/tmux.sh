@@ -18,7 +18,9 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/talv-term.XXXXXX")
 SOCKET=talv-$$
 t() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 cleanup() {
+    _socket=$(t display -p '#{socket_path}' 2>/dev/null)
     t kill-server >/dev/null 2>&1
+    [ -n "$_socket" ] && rm -f "$_socket"
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -55,6 +57,17 @@ wait_for() {
         _limit=$((_limit - 1))
     done
     fail "no line matching '$1' within ${2:-10} s"
+}
+
+# wait_for_gone PATTERN [SECONDS]: until no line matches; status 1 if one
+# still does by then.
+wait_for_gone() {
+    _limit=$(( ${2:-10} * 20 ))
+    while screen_text | grep -Eq -- "$1"; do
+        _limit=$((_limit - 1))
+        [ "$_limit" -gt 0 ] || return 1
+        sleep 0.05
+    done
 }
 
 # wait_for_text TEXT [SECONDS]: until the screen holds TEXT, allowing it to
@@ -110,12 +123,18 @@ run_talv() {
 
 # After the program has ended: its exit status must be $1 and the terminal
 # must be as before: main screen back, cursor shown, line editing and echo on.
+# With NO_ALTERNATE_SCREEN set (a TERM without one) the player's last,
+# cleared screen stays instead of the shell's.
 expect_restored() {
     wait_for_file "$WORK/rc"
     rc=$(cat "$WORK/rc")
     [ "$rc" = "$1" ] || fail "exit status $rc, expected $1"
     [ "$(pane '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
-    wait_for "^BEFORE-TALV-MARKER"
+    if [ -n "${NO_ALTERNATE_SCREEN:-}" ]; then
+        screen_text | grep -q "Tracks" && fail "the player's screen was not cleared"
+    else
+        wait_for "^BEFORE-TALV-MARKER"
+    fi
     [ "$(pane '#{cursor_flag}')" = 1 ] || fail "the cursor stays hidden"
     [ "$(pane '#{keypad_cursor_flag}')" = 0 ] || fail "the cursor keys stay in application mode"
     rm -f "$WORK/stty"
