@@ -21,3 +21,8 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The README's screenshots, drawn from the demo running in tmux.
+.PHONY: screenshots
+screenshots: build
+	./scripts/screenshots.sh ./$(BUILD)/talv

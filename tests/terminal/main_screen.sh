@@ -151,8 +151,7 @@ _limit=300
 while :; do
     capture play
     first=$(clock play)
-    expect play 15 18 "►" "*" "$GREY"
-    case $first in *"?"*) ;; *) grep -q '^15	18	38;5;83	' "$WORK/play" && break ;; esac
+    case $first in *"?"*) ;; *) grep -q '^15	18	38;5;83	48;5;248	-	►$' "$WORK/play" && break ;; esac
     _limit=$((_limit - 1))
     [ "$_limit" -gt 0 ] || fail "the disc does not play: clock '$first', play symbol $(grep '^15	18	' "$WORK/play")"
     sleep 0.05
@@ -180,8 +179,11 @@ expect play 5 1 "      Track    Index     Minute    Second    " "38;5;231" "$PAP
 expect play 7 46 "12 Tracks " "$INK_GREY" "$BLACK"
 expect play 8 49 "Minutes " "$INK_GREY" "$BLACK"
 expect play 9 49 "Seconds " "$INK_GREY" "$BLACK"
-grep -Eq '^8	4[67]	38;5;248	48;5;16	-	[0-9]$' "$WORK/play" && grep -Eq '^9	4[67]	38;5;248	48;5;16	-	[0-9]$' "$WORK/play" ||
-    fail "no minutes and seconds of the disc at column 46 of rows 8 and 9"
+for row in 8 9; do
+    total=$(awk -F'\t' -v r=$row '$1 == r && ($2 == 46 || $2 == 47) { printf "%s", $6 }' "$WORK/play")
+    case $total in [\ 1-9][0-9]) ;; *) fail "row $row, column 46 shows '$total', not a disc total" ;; esac
+    expect play $row 46 "$total" "$INK_GREY" "$BLACK"
+done
 
 # The clock: box-drawing digits, light grey on black, nothing blinking.
 for row in 7 8 9; do

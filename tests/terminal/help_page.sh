@@ -1,0 +1,198 @@
+# The help page: H shows it over the whole screen, ink on paper (EGA 63
+# and 17 in the default palette, 38;5;231 on 48;5;25 in the 256-colour
+# tier); the next key brings the main screen back at once, without the key
+# legend; left alone the page goes away by itself after 20 seconds of the
+# player's clock. The clock runs 4 times faster, so that is 5 s here.
+. "$(dirname "$0")/helpers/tmux.sh" "$1"
+
+# cells < DUMP: one line per cell of a `capture-pane -p -e -N` dump,
+# "ROW<tab>COL<tab>FG<tab>BG<tab>FLAGS<tab>CHAR". tmux writes an SGR only
+# where the colours change and carries them on from one line to the next,
+# so the state is followed through the whole dump. FG and BG are the SGR
+# that selects the colour ("38;5;248", "48;2;0;85;170", "31", "39"), FLAGS
+# the attribute numbers set ("5" for blink) or "-".
+cells() {
+    LC_ALL=C awk '
+    function reset() { fg = "39"; bg = "49"; split("", fl) }
+    function colour(base, kind, a, b, c) {
+        return kind == 5 ? base ";5;" a : base ";2;" a ";" b ";" c
+    }
+    function sgr(p,   g, n, i, s, m, code, v) {
+        n = split(p, g, ";")
+        if (n == 0) { reset(); return }
+        for (i = 1; i <= n; i++) {
+            if (index(g[i], ":")) {             # 38:2::R:G:B, 48:5:N
+                m = split(g[i], s, ":")
+                if (s[1] != 38 && s[1] != 48) continue
+                v = s[2] == 5 ? colour(s[1], 5, s[3]) : colour(s[1], 2, s[m - 2], s[m - 1], s[m])
+                if (s[1] == 38) fg = v; else bg = v
+                continue
+            }
+            code = g[i] + 0
+            if (code == 38 || code == 48) {
+                if (g[i + 1] == 5) { v = colour(code, 5, g[i + 2]); i += 2 }
+                else { v = colour(code, 2, g[i + 2], g[i + 3], g[i + 4]); i += 4 }
+                if (code == 38) fg = v; else bg = v
+            } else if (code == 0) reset()
+            else if (code >= 1 && code <= 9) fl[code] = 1
+            else if (code == 22) { delete fl[1]; delete fl[2] }
+            else if (code >= 23 && code <= 29) delete fl[code - 20]
+            else if ((code >= 30 && code <= 37) || code == 39 || (code >= 90 && code <= 97)) fg = code
+            else if ((code >= 40 && code <= 47) || code == 49 || (code >= 100 && code <= 107)) bg = code
+        }
+    }
+    function flags(   k, s) {
+        s = ""
+        for (k = 1; k <= 9; k++) if (k in fl) s = s k
+        return s == "" ? "-" : s
+    }
+    BEGIN { for (k = 1; k < 256; k++) ord[sprintf("%c", k)] = k; reset() }
+    {
+        col = 0; n = length($0)
+        for (i = 1; i <= n; i++) {
+            ch = substr($0, i, 1); o = ord[ch]
+            if (o == 27) {
+                j = i + 1
+                if (substr($0, j, 1) == "[") {
+                    for (j++; j <= n; j++) { o = ord[substr($0, j, 1)]; if (o >= 64 && o <= 126) break }
+                    if (substr($0, j, 1) == "m") sgr(substr($0, i + 2, j - i - 2))
+                }
+                i = j
+                continue
+            }
+            if (o < 32) continue                # SO/SI around line-drawing letters
+            while (o >= 192 && i < n) {         # the rest of a UTF-8 character
+                o2 = ord[substr($0, i + 1, 1)]
+                if (o2 < 128 || o2 >= 192) break
+                i++; ch = ch substr($0, i, 1)
+            }
+            printf "%d\t%d\t%s\t%s\t%s\t%s\n", NR, ++col, fg, bg, flags(), ch
+        }
+    }'
+}
+
+# capture NAME: the pane with its colours, as $WORK/NAME.raw and the cell
+# table $WORK/NAME.
+capture() {
+    t capture-pane -t talv -p -e -N >"$WORK/$1.raw"
+    cells <"$WORK/$1.raw" >"$WORK/$1"
+}
+
+# expect NAME ROW COL TEXT [FG BG]: TEXT stands at ROW, COL of capture
+# NAME; with FG and BG, every cell of it is in those colours (FG "*": any;
+# the ink of a space is never looked at, only its paper).
+expect() {
+    _msg=$(LC_ALL=C awk -F'\t' -v r="$2" -v c="$3" -v text="$4" -v fg="${5-}" -v bg="${6-}" '
+        $1 == r && $2 >= c && length(got) < length(text) {
+            got = got $6
+            if (bg != "" && ($4 != bg || (fg != "*" && $6 != " " && $3 != fg)) && bad++ < 4)
+                wrong = wrong " column " $2 " in " $3 " on " $4 ";"
+        }
+        END {
+            if (got != text) print "shows \"" got "\""
+            else if (bad) print "drawn" wrong
+        }' "$WORK/$1")
+    [ -z "$_msg" ] || fail "row $2, column $3 of the $1 screen: expected \"$4\"${5:+ in $5 on $6}, $_msg"
+}
+
+INK="38;5;231" PAPER="48;5;25"
+RULE="════════════════════════════════════════════════════════════════════════════════"
+LEGEND="F1    F2    F3    F4     F5    F6    F7    F8     F9    F10   F11   F12"
+# seconds since the epoch, with hundredths
+now() { date +%s.%N | cut -c1-13; }
+elapsed() { echo "$(now) $1" | awk '{ printf "%d", ($1 - $2) * 1000 }'; }
+
+help_shown() { wait_for "^  Keys       Operating Functions$"; }
+# show_help KEY: presses KEY until the help page shows; the player drops
+# keys typed while it starts a play.
+show_help() {
+    _tries=10
+    until t send-keys -t talv "$1" && wait_for_gone "^$RULE\$" 1; do
+        _tries=$((_tries - 1))
+        [ "$_tries" -gt 0 ] || fail "$1 does not show the help page"
+    done
+    help_shown
+}
+main_shown() { wait_for "^$RULE\$" "${1:-10}"; }
+
+check_help_page() {
+    capture help
+    n=1
+    while IFS= read -r line; do
+        expect help $n 1 "$line" "$INK" "$PAPER"
+        expect help $n $((${#line} + 1)) " " "*" "$PAPER"
+        n=$((n + 1))
+    done <<'PAGE'
+  Keys       Operating Functions
+
+  F1  E A    Eject  Accept disc
+  F2         Stop
+  F3   P     Play in active mode - Section repeat, etc.
+  F4  F9     Track skip reverse/forward
+  F5  F8     Minute skip
+  F6  F7     Skip 10 seconds
+  F10  L     Audio channel select
+  F11  B     Begin mark for track/section repeat
+  F12  F     Finish mark
+  1-9        First digit of starting track number
+  SPACEBAR   Pause/release
+  CURSOR     Slidecue play - Cursor left/right & down
+    D        Drives: 0-9  Drives  Show  Esc
+    G        Get Times-Track Elapsed/Remain/Disc Elapsed/Remain
+    Y        Yet-track scale on/off during track time
+  R   S      Repeat: track/time/normal  Section: repeat on/normal
+  C   W      Cue to track begin   Walk through tracks
+  /   K      Shuffleplay  Kick set L/R channels
+  M T O      Manage Que   Toggle Que on/off  Options
+  Q   U      Quit - exit with drive locked  Unlock
+  V Z X      Version/reset color  Z X color(EGA/VGA) dn/up(0-63)
+PAGE
+    expect help 24 1 "             Set startup Drive/Paper/Ink: SET TALV= D0 P42 I63" "$INK" "$PAPER"
+    # Every cell of the page, row 25 too, stands on the paper, in ink.
+    LC_ALL=C awk -F'\t' -v ink="$INK" -v paper="$PAPER" '$4 != paper || ($6 != " " && $3 != ink) { bad++ }
+        END { exit bad > 0 }' "$WORK/help" ||
+        fail "cells of the help page off ink on paper: $(awk -F'\t' -v paper="$PAPER" '$4 != paper' "$WORK/help" | head -n 3 | tr '\t\n' ' ;')"
+    [ "$(wc -l <"$WORK/help")" = 2000 ] || fail "the help page has $(wc -l <"$WORK/help") cells"
+}
+
+start_shell
+run_talv --demo --speed 4
+wait_for "^  █  $LEGEND █\$" 15
+# A key typed as the player starts the disc by itself is lost to it: wait
+# for the play symbol to light.
+_limit=200
+until capture main && grep -q '^15	18	38;5;83	' "$WORK/main"; do
+    _limit=$((_limit - 1))
+    [ "$_limit" -gt 0 ] || fail "the disc does not play"
+    sleep 0.05
+done
+
+# H shows the page drawn at start-up; the next key ends it long before its
+# time runs out, and the legend is gone from the main screen.
+show_help H
+shown=$(now)
+check_help_page
+t send-keys -t talv 0
+main_shown 3
+[ "$(elapsed "$shown")" -lt 4000 ] || fail "the help page stayed $(elapsed "$shown") ms, not ended by the key"
+capture main
+expect main 5 7 "Track    Index     Minute    Second" "$INK" "$PAPER"
+expect main 12 3 "█                                                                          █" "*" "48;5;16"
+
+# Left alone, the page stands for its 20 seconds (5 s here), then the main
+# screen comes back by itself.
+show_help "?"
+shown=$(now)
+while [ "$(elapsed "$shown")" -lt 4000 ]; do
+    screen_text | grep -q "^  Keys       Operating Functions$" ||
+        fail "the help page went away after $(elapsed "$shown") ms without a key"
+    sleep 0.1
+done
+main_shown 5
+[ "$(elapsed "$shown")" -lt 7000 ] || fail "the help page stood $(elapsed "$shown") ms"
+capture main
+expect main 12 3 "█                                                                          █" "*" "48;5;16"
+
+quit_talv
+expect_restored 0
+echo "PASS"
