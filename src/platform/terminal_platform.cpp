@@ -13,10 +13,10 @@
 
 namespace {
 
-// Longest sleeps of an empty readKey and of idle; they bound how late a
-// key, a blink phase or a drawn change can be.
+// Longest sleeps of an empty readKey and of idle: a key wakes them at once,
+// so they only bound how late a blink phase or a drawn change can be.
 constexpr int READ_KEY_WAIT_MS = 20;
-constexpr int IDLE_WAIT_MS = 10;
+constexpr int IDLE_WAIT_MS = 20;
 // Empty keyPending calls in a row before one of them sleeps: a loop that
 // only asks whether a key is there must not spin.
 constexpr int EMPTY_POLLS_BEFORE_SLEEP = 8;
