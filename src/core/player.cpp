@@ -7,9 +7,7 @@ int Player::run()
     try {
         startUp.startUp();
     } catch (const ProgramEnd& end) {
-        ended_ = true;
         return end.status;
     }
-    ended_ = true;
     return 0;
 }

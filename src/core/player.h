@@ -79,9 +79,4 @@ public:
     // Drives and discs.
     DriveSelection drives{*this};
     DiscLoading loading{*this};
-
-    bool ended() const { return ended_; }
-
-private:
-    bool ended_ = false;
 };

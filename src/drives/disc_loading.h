@@ -36,8 +36,5 @@ private:
     // an unreadable disc is given back.
     void finishEject();
 
-public:
-
-private:
     Player& p;
 };

@@ -39,8 +39,5 @@ private:
     // The one-character key being handled, or 0.
     char keyHandled() const;
 
-public:
-
-private:
     Player& p;
 };

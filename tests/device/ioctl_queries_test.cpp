@@ -34,8 +34,7 @@ TEST(DeviceStatus, CapabilityBitsDecode)
         DirectPlayer d(SimulationDescription{});
         StatusWordDriver driver;
         driver.word = c.word;
-        d.platform.redirector().attachDrive(3, &driver);
-        d.player.device.driveLetters[0] = 3;
+        d.useDriver(driver);
         IoctlQueries& q = d.player.queries;
         q.decodeDeviceStatus();
         SCOPED_TRACE(c.word);

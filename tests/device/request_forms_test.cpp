@@ -223,8 +223,7 @@ TEST(RequestStatus, HighByteIsMaskedAndErrorsKeepTheirCode)
         DirectPlayer d(SimulationDescription{});
         FixedStatusDriver driver;
         driver.status = c.word;
-        d.platform.redirector().attachDrive(3, &driver);
-        d.player.device.driveLetters[0] = 3;
+        d.useDriver(driver);
         d.player.queries.readDeviceStatus();
         EXPECT_EQ(d.player.device.requestStatus, c.status) << std::hex << c.word;
         EXPECT_EQ(d.player.device.requestError, c.error) << std::hex << c.word;
@@ -235,8 +234,7 @@ TEST(RequestStatus, ErrorCodeOutlivesLaterSuccessAndFailuresStaySilentByDefault)
 {
     DirectPlayer d(SimulationDescription{});
     FixedStatusDriver driver;
-    d.platform.redirector().attachDrive(3, &driver);
-    d.player.device.driveLetters[0] = 3;
+    d.useDriver(driver);
     driver.status = 0x8102;
     d.player.queries.readDeviceStatus();
     driver.status = 0x0100;

@@ -25,6 +25,12 @@ struct DirectPlayer {
     }
 
     VirtualDrive& drive(size_t i = 0) { return simulation->drive(i); }
+    // Puts a test's own driver at D: and makes it drive index 0.
+    void useDriver(DeviceDriver& driver)
+    {
+        platform.redirector().attachDrive(3, &driver);
+        player.device.driveLetters[0] = 3;
+    }
     const TraceRecord& last() const { return trace.back(); }
     size_t requestCount(int command, int controlCode = -1) const
     {

@@ -40,7 +40,6 @@ std::optional<KeyCommand> VirtualPlatform::dueKey(bool consume)
 void VirtualPlatform::pass(double seconds)
 {
     clock_.advance(seconds);
-    if (onTimePassed) onTimePassed();
 }
 
 KeyCommand VirtualPlatform::readKey()

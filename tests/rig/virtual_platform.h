@@ -51,8 +51,6 @@ public:
     // Called at every keyboard read and idle, before the clock moves; the
     // rig uses it to stop the player at a time or a condition.
     std::function<void()> checkpoint;
-    // Runs whenever the clock has moved.
-    std::function<void()> onTimePassed;
 
     std::vector<double> beeps;
     std::vector<std::pair<int, int>> tones;
