@@ -2,5 +2,8 @@
 
 #include "core/player.h"
 
-void SectionReplay::replaySection() {}
+// Not built yet. A replay always ends with the key taken (its play's start
+// wait empties it); the bar command puts back whatever is left, so leaving
+// the bar here would dispatch it again on every pass.
+void SectionReplay::replaySection() { p.keys.keyCommand.clear(); }
 void SectionReplay::togglePlaySleep() {}

@@ -2,4 +2,6 @@
 
 #include "core/player.h"
 
-void SlideCue::slideCue() {}
+// Not built yet; it must still take the key, or the loop would hand the same
+// cursor key back to it on every pass.
+void SlideCue::slideCue() { p.keys.keyCommand.clear(); }

@@ -147,3 +147,32 @@ TEST(MainLoop, OnlyCommandsThatReachTheCommonEndDrawARandomNumber)
 }
 
 } // namespace
+
+namespace {
+
+// A key whose handler is not built yet must still be consumed: left pending,
+// the loop would hand it over again on every pass and never read Q.
+TEST(MainLoop, KeysOfHandlersNotYetBuiltAreConsumed)
+{
+    struct Case {
+        const char* name;
+        KeyCommand key;
+    };
+    const Case cases[] = {
+        {"up", std::string("\0H", 2)},   {"down", std::string("\0P", 2)},   {"left", std::string("\0K", 2)},
+        {"right", std::string("\0M", 2)}, {"home", std::string("\0G", 2)},  {"end", std::string("\0O", 2)},
+        {"page up", std::string("\0I", 2)}, {"page down", std::string("\0Q", 2)}, {"insert", std::string("\0R", 2)},
+        {"delete", std::string("\0S", 2)}, {"bar", "|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.load(demoSimulation());
+        ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
+        rig.key(rig.now() + 0.5, c.key);
+        rig.type(rig.now() + 1.5, "Q");
+        EXPECT_TRUE(rig.runToEnd(10));
+    }
+}
+
+} // namespace
