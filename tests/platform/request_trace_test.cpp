@@ -4,8 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/request_trace.h"
-#include "platform/simulation.h"
+#include "platform/dos/request_trace.h"
+#include "platform/drives/simulation.h"
+
+using namespace talv;
 
 namespace {
 

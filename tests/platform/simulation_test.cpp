@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/simulation.h"
+#include "platform/drives/simulation.h"
+
+using namespace talv;
 
 namespace {
 
@@ -114,13 +116,13 @@ TEST(SimulationFile, ReadsEveryFeature)
     EXPECT_EQ(e.letter, 4);
     EXPECT_EQ(e.drive.driveBytes, std::string("AB\xff"));
     EXPECT_EQ(e.drive.driveByteCount, 5u);
-    EXPECT_EQ(e.drive.capabilities, DriveStatusBits::AUDIO | DriveStatusBits::RED_BOOK);
+    EXPECT_EQ(e.drive.capabilities, protocol::device_status::AUDIO | protocol::device_status::RED_BOOK);
     EXPECT_TRUE(e.drive.locked && e.drive.mediaChanged);
     EXPECT_EQ(e.drive.spinUpSeconds, 1.5);
     const VirtualDisc& disc = *e.drive.disc;
     EXPECT_EQ(disc.firstTrack, 2);
-    EXPECT_EQ(disc.tracks[0].control, 0x41);
-    EXPECT_EQ(disc.tracks[1].control, 0x01);
+    EXPECT_EQ(disc.tracks[0].control, protocol::CONTROL_DATA | protocol::ADR_POSITION);
+    EXPECT_EQ(disc.tracks[1].control, protocol::ADR_POSITION);
     EXPECT_EQ(disc.tracks[1].pregap, 150u);
     EXPECT_EQ(disc.leadOut, msfFrames(20, 0, 0));
     EXPECT_EQ(e.drive.playing->from, msfFrames(12, 0, 0));
@@ -128,15 +130,15 @@ TEST(SimulationFile, ReadsEveryFeature)
     EXPECT_TRUE(e.drive.playing->paused);
     const DriveFaults& f = e.drive.faults;
     ASSERT_EQ(f.failures.size(), 2u);
-    EXPECT_EQ(f.failures[0].command, 132);
+    EXPECT_EQ(f.failures[0].command, protocol::code(protocol::Command::PlayAudio));
     EXPECT_EQ(f.failures[0].times, 2);
-    EXPECT_EQ(f.failures[1].controlCode, 11);
-    EXPECT_EQ(f.failures[1].error, ERROR_GENERAL_FAILURE);
+    EXPECT_EQ(f.failures[1].controlCode, protocol::code(protocol::IoctlInput::AudioTrackInfo));
+    EXPECT_EQ(f.failures[1].error, protocol::DriverError::GeneralFailure);
     EXPECT_EQ(f.eject, EjectFault::DoorStaysClosed);
     EXPECT_TRUE(f.trayCannotClose);
-    EXPECT_EQ(f.closeTrayError, 12);
-    EXPECT_EQ(f.tocErrorWhilePlaying, 2);
-    EXPECT_EQ(f.otherAdr, 3);
+    EXPECT_EQ(f.closeTrayError, protocol::DriverError::GeneralFailure);
+    EXPECT_EQ(f.tocErrorWhilePlaying, protocol::DriverError::NotReady);
+    EXPECT_EQ(f.otherAdr, protocol::ADR_ISRC);
     EXPECT_EQ(f.otherAdrReads, 4);
     ASSERT_EQ(e.drive.events.size(), 2u);
     EXPECT_EQ(e.drive.events[1].action, DriveEventAction::InsertDisc);

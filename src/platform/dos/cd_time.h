@@ -12,6 +12,10 @@ constexpr uint32_t FRAMES_PER_SECOND = 75;
 constexpr uint32_t SECONDS_PER_MINUTE = 60;
 constexpr uint32_t FRAMES_PER_MINUTE = FRAMES_PER_SECOND * SECONDS_PER_MINUTE;
 constexpr uint32_t HSG_OFFSET = 150;
+// Bytes of a sector as a data read returns it (cooked) and as it lies on
+// the disc (raw, also one frame of audio).
+constexpr uint16_t COOKED_SECTOR_BYTES = 2048;
+constexpr uint16_t RAW_SECTOR_BYTES = 2352;
 
 // A Red Book time split into its bytes, as drives send it.
 struct MsfParts {
