@@ -10,6 +10,8 @@ using namespace talv;
 
 namespace {
 
+using protocol::RedirectorFunction;
+
 std::optional<SimulationDescription> parse(const std::string& text, std::string& error)
 {
     return parseSimulationDescription(text, "test.json", error);
@@ -47,14 +49,14 @@ TEST(SimulationAttach, SetsTheRedirectorAndPutsDrivesAtTheirLetters)
     sim.attach(redirector);
 
     Registers r;
-    r.ax = 0x1500;
+    r.ax = uint16_t(RedirectorFunction::InstallationCheck);
     redirector.interrupt2F(r);
     EXPECT_EQ(r.bx, 3);
     EXPECT_EQ(r.cx, 3);
-    r.ax = 0x150C;
+    r.ax = uint16_t(RedirectorFunction::Version);
     redirector.interrupt2F(r);
     EXPECT_EQ(r.bx, 0x020A);
-    r.ax = 0x150D;
+    r.ax = uint16_t(RedirectorFunction::DriveLetters);
     r.es = 0x0100;
     r.bx = 0;
     redirector.interrupt2F(r);
@@ -74,9 +76,9 @@ TEST(SimulationAttach, WithoutARedirectorNothingAnswers)
     Redirector redirector(memory);
     sim.attach(redirector);
     Registers r;
-    r.ax = 0x1500;
+    r.ax = uint16_t(RedirectorFunction::InstallationCheck);
     redirector.interrupt2F(r);
-    EXPECT_EQ(r.ax, 0x1500);
+    EXPECT_EQ(r.ax, uint16_t(RedirectorFunction::InstallationCheck));
     EXPECT_EQ(r.cx, 0);
 }
 

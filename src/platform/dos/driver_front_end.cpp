@@ -22,13 +22,13 @@ void write32(DosMemory& memory, uint32_t at, uint32_t value)
     memory.write16(at + 2, uint16_t(value >> 16));
 }
 
-// Minute, second and frame, as the Q report holds its times.
-void writeMsf(DosMemory& memory, uint32_t at, uint32_t frames)
+// Minute, second and frame at their places, as the Q report holds its times.
+void writeMsf(DosMemory& memory, uint32_t at, int minute, int second, int frame, uint32_t frames)
 {
     MsfParts t = msfParts(frames);
-    memory.write8(at, t.minute);
-    memory.write8(at + 1, t.second);
-    memory.write8(at + 2, t.frame);
+    memory.write8(at + uint32_t(minute), t.minute);
+    memory.write8(at + uint32_t(second), t.second);
+    memory.write8(at + uint32_t(frame), t.frame);
 }
 
 // A Red Book address as a driver returns it.
@@ -312,9 +312,9 @@ void DriverFrontEnd::writeQReport(DosMemory& memory, uint32_t at)
     }
     memory.write8(at + block::Q_TRACK, q.inLeadOut ? protocol::LEAD_OUT_TRACK : toBcd(q.track));
     memory.write8(at + block::Q_INDEX, toBcd(q.index));
-    writeMsf(memory, at + block::Q_TRACK_MINUTE, q.trackTime);
+    writeMsf(memory, at, block::Q_TRACK_MINUTE, block::Q_TRACK_SECOND, block::Q_TRACK_FRAME, q.trackTime);
     memory.write8(at + block::Q_ZERO, 0);
-    writeMsf(memory, at + block::Q_DISC_MINUTE, q.discTime);
+    writeMsf(memory, at, block::Q_DISC_MINUTE, block::Q_DISC_SECOND, block::Q_DISC_FRAME, q.discTime);
 }
 
 } // namespace talv
