@@ -36,7 +36,7 @@ constexpr MsfParts msfParts(uint32_t frames)
 }
 
 // HSG sector of an absolute frame and back. Frames before 00:02:00 have no
-// sector; callers clamp where the spec says so.
+// sector; callers clamp where they need one.
 constexpr int32_t hsgSector(uint32_t frame) { return int32_t(frame) - int32_t(HSG_OFFSET); }
 constexpr uint32_t frameOfSector(uint32_t sector) { return sector + HSG_OFFSET; }
 

@@ -111,7 +111,8 @@ Refusal DriverFrontEnd::readStart(const DosMemory& memory, uint32_t at, uint8_t 
         frame = uint32_t(std::min<uint64_t>(f, UINT32_MAX / 2));
         return std::nullopt;
     }
-    if (mode != uint8_t(protocol::AddressingMode::RedBook) || !(drive_.capabilities() & protocol::device_status::RED_BOOK))
+    bool redBook = drive_.capabilities() & protocol::device_status::RED_BOOK;
+    if (mode != uint8_t(protocol::AddressingMode::RedBook) || !redBook)
         return DriverError::UnknownCommand;
     uint8_t f = memory.read8(at + red_book::FRAME), s = memory.read8(at + red_book::SECOND),
             m = memory.read8(at + red_book::MINUTE);
@@ -298,12 +299,14 @@ void DriverFrontEnd::writeAudioStatus(DosMemory& memory, uint32_t at) const
 void DriverFrontEnd::writeQReport(DosMemory& memory, uint32_t at)
 {
     QReport q = drive_.qReport();
-    memory.write8(at + block::Q_CONTROL_ADR, uint8_t((q.control & protocol::CONTROL_MASK) | (q.adr & protocol::ADR_MASK)));
+    memory.write8(at + block::Q_CONTROL_ADR,
+                  uint8_t((q.control & protocol::CONTROL_MASK) | (q.adr & protocol::ADR_MASK)));
     if (q.adr != protocol::ADR_POSITION) {
         for (int i = block::Q_CODE; i <= block::Q_CODE_END; ++i) memory.write8(at + uint32_t(i), 0);
         if (q.adr == protocol::ADR_ISRC) {
             writeIsrcCharacters(memory, at + block::Q_CODE, q.code.substr(0, ISRC_CHARACTERS));
-            writePackedDigits(memory, at + block::Q_ISRC_DIGITS, q.code.substr(std::min(q.code.size(), ISRC_CHARACTERS)));
+            size_t digits = std::min(q.code.size(), ISRC_CHARACTERS);
+            writePackedDigits(memory, at + block::Q_ISRC_DIGITS, q.code.substr(digits));
         } else {
             writePackedDigits(memory, at + block::Q_CODE, q.code);
         }

@@ -22,7 +22,8 @@ struct TraceRecord {
     std::vector<uint8_t> blockReturned;
     uint16_t status() const
     {
-        return uint16_t(headerReturned[protocol::header::ERROR_CODE] | (headerReturned[protocol::header::STATUS_HIGH] << 8));
+        namespace header = protocol::header;
+        return uint16_t(headerReturned[header::ERROR_CODE] | (headerReturned[header::STATUS_HIGH] << 8));
     }
 };
 
