@@ -9,9 +9,11 @@
 #include <string_view>
 
 #include "core/player.h"
-#include "platform/request_trace.h"
-#include "platform/simulation.h"
-#include "platform/terminal_platform.h"
+#include "platform/dos/request_trace.h"
+#include "platform/drives/simulation.h"
+#include "platform/terminal/terminal_platform.h"
+
+using namespace talv;
 
 namespace {
 
@@ -164,8 +166,6 @@ int main(int argc, char** argv)
     }
     simulation->attach(platform.redirector());
 
-    Redirector& redirector = platform.redirector();
-    redirector.setTimeSource([&platform] { return platform.clock().timeOfDay(); });
     RequestTraceFile trace;
     if (cl.traceFile) {
         std::string error;
@@ -173,7 +173,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "talv: %s\n", error.c_str());
             return EXIT_USAGE;
         }
-        redirector.setTracer([&trace](const TraceRecord& record) { trace.write(record); });
+        platform.machine().setTracer([&trace](const TraceRecord& record) { trace.write(record); });
     }
 
     try {

@@ -3,6 +3,8 @@
 
 #include "platform/platform.h"
 
+using namespace talv;
+
 class Player;
 
 // The key being handled and the small key routines every prompt uses.

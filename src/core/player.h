@@ -30,6 +30,8 @@
 #include "screen/palette.h"
 #include "screen/screens.h"
 
+using namespace talv;
+
 // The whole player: one object per subsystem, each owning its part of the
 // program-wide state and reaching the others through this object. Nothing is
 // global, so many players can run side by side.

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
+
+using namespace talv;
 
 class Player;
 

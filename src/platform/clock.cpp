@@ -3,6 +3,8 @@
 #include <cmath>
 #include <ctime>
 
+namespace talv {
+
 namespace {
 constexpr double DAY = 86400.0;
 
@@ -33,3 +35,5 @@ double SteadyClock::now() const
 }
 
 double SteadyClock::timeOfDay() const { return wrapDay(startTimeOfDay_ + now()); }
+
+} // namespace talv

@@ -1,6 +1,8 @@
 #pragma once
 #include <chrono>
 
+namespace talv {
+
 // The platform clock: a monotonic time that drives play heads and waits, and
 // the time of day in seconds since midnight that the player reads.
 class Clock {
@@ -41,3 +43,5 @@ private:
     std::chrono::steady_clock::time_point origin_;
     double startTimeOfDay_;
 };
+
+} // namespace talv

@@ -3,9 +3,10 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/dos_memory.h"
-#include "platform/redirector.h"
-#include "platform/text_screen.h"
+#include "platform/dos/machine.h"
+#include "platform/terminal/text_screen.h"
+
+namespace talv {
 
 // One key as read without waiting: empty, one character, or character 0
 // followed by the PC scan code of an extended key.
@@ -41,8 +42,10 @@ public:
     virtual double random() = 0;
 
     virtual TextScreen& screen() = 0;
-    virtual DosMemory& memory() = 0;
-    virtual Redirector& redirector() = 0;
+    // DOS memory and the CD-ROM redirector with its drivers.
+    virtual Machine& machine() = 0;
+    DosMemory& memory() { return machine().memory(); }
+    Redirector& redirector() { return machine().redirector(); }
 };
 
 // Thrown to leave the player from deep inside a handler when the program
@@ -50,3 +53,5 @@ public:
 struct ProgramEnd {
     int status = 0;
 };
+
+} // namespace talv

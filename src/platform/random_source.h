@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace talv {
+
 // Uniform numbers in [0, 1) from a fixed start state, so every run draws the
 // same sequence.
 class RandomSource {
@@ -18,3 +20,5 @@ public:
 private:
     uint64_t state_ = 0x5DEECE66DULL;
 };
+
+} // namespace talv

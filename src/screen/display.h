@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/text_screen.h"
+#include "platform/terminal/text_screen.h"
+
+using namespace talv;
 
 class Player;
 

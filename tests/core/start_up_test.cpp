@@ -319,7 +319,7 @@ TEST(StartUp, PowerPromptEndsOnEscAndUpperCaseQ)
 TEST(StartUp, DriveWithoutAudioIsUsedWithAWarning)
 {
     VirtualDriveConfig c = driveWith(demoDisc());
-    c.capabilities &= ~DriveStatusBits::AUDIO;
+    c.capabilities &= ~protocol::device_status::AUDIO;
     Rig rig;
     rig.load(oneDrive(c));
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 31) == "Driver has no audio support"; }, 30));

@@ -14,7 +14,7 @@ struct StatusWordDriver : DeviceDriver {
         if (memory.read8(header + 2) == 3 && memory.read8(block) == 6) {
             for (int i = 0; i < 4; ++i) memory.write8(block + 1 + uint32_t(i), uint8_t(word >> (8 * i)));
         }
-        memory.write16(header + 3, DRIVER_STATUS_DONE);
+        memory.write16(header + 3, protocol::STATUS_WORD_DONE);
     }
 };
 
@@ -78,7 +78,7 @@ TEST(AddressingMode, StarAlternatesOnARedBookDrive)
 TEST(AddressingMode, DriveWithoutRedBookForcesHsgInYellow)
 {
     VirtualDriveConfig c = driveWith(demoDisc());
-    c.capabilities &= ~DriveStatusBits::RED_BOOK;
+    c.capabilities &= ~protocol::device_status::RED_BOOK;
     DirectPlayer d(oneDrive(c));
     d.player.device.addressingMode = 1;
     std::string shown;
@@ -162,7 +162,7 @@ TEST(DoorLock, IndicatorShowsTheLastSuccessfulRequest)
     EXPECT_FALSE(d.drive().locked());
 
     VirtualDriveConfig c = driveWith(demoDisc());
-    c.faults.failures.push_back({12, 1, 1, ERROR_GENERAL_FAILURE});
+    c.faults.failures.push_back({12, 1, 1, protocol::DriverError::GeneralFailure});
     DirectPlayer failing(oneDrive(c));
     failing.player.commands.unlockDoor();  // refused: nothing drawn
     EXPECT_EQ(failing.platform.screen().cell(0, INDICATOR_ROW, 6).character, ' ');

@@ -72,7 +72,7 @@ TEST(TrackTable, NinetyNineTracksPutTheLeadOutInTheLastRow)
 TEST(TrackTable, DiscInfoTriesThreeTimesTheLastAfterAStop)
 {
     VirtualDriveConfig c = driveWith(demoDisc());
-    c.faults.failures.push_back({3, 10, 2, ERROR_GENERAL_FAILURE});
+    c.faults.failures.push_back({3, 10, 2, protocol::DriverError::GeneralFailure});
     DirectPlayer d(oneDrive(c));
     d.player.disc.readDiscInfo();
     EXPECT_LT(d.player.device.requestStatus, 4);
@@ -87,7 +87,7 @@ TEST(TrackTable, DiscInfoTriesThreeTimesTheLastAfterAStop)
 TEST(TrackTable, FailingTrackInfoLeavesAPartialTableAndStops)
 {
     VirtualDriveConfig c = driveWith(demoDisc());
-    c.faults.failures.push_back({3, 11, 1, ERROR_GENERAL_FAILURE});
+    c.faults.failures.push_back({3, 11, 1, protocol::DriverError::GeneralFailure});
     DirectPlayer d(oneDrive(c));
     d.player.disc.readDiscInfo();
     d.player.disc.buildTrackTable();

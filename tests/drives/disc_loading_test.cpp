@@ -104,7 +104,7 @@ TEST(DiscLoading, DoorReportedClosedAfterEjectAsksToRemoveTheDisc)
 TEST(DiscLoading, UnreadableDiscIsCheckedThreeTimesThenEjected)
 {
     VirtualDriveConfig c = driveWith(demoDisc());
-    c.faults.failures.push_back({3, 10, 3, ERROR_GENERAL_FAILURE});
+    c.faults.failures.push_back({3, 10, 3, protocol::DriverError::GeneralFailure});
     Rig rig;
     rig.load(oneDrive(c));
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 15) == " Check Disc"; }, 30));
@@ -156,7 +156,7 @@ TEST(DiscLoading, ProgramStartedDuringPlayPlaysOnFromThere)
     VirtualDriveConfig c = driveWith(demoDisc());
     c.playing = StartPlay{};
     c.playing->from = msfFrames(12, 34, 0);
-    c.faults.tocErrorWhilePlaying = ERROR_NOT_READY;
+    c.faults.tocErrorWhilePlaying = protocol::DriverError::NotReady;
     Rig rig;
     rig.load(oneDrive(c));
     ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() == 1; }, 60));

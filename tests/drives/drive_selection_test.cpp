@@ -154,7 +154,7 @@ TEST(Channels, ChangeRestartsPlayWhenAsked)
 TEST(Channels, DriveWithoutChannelControlWarnsAndF10Repeats)
 {
     VirtualDriveConfig c = driveWith(demoDisc());
-    c.capabilities &= ~DriveStatusBits::CHANNEL_CONTROL;
+    c.capabilities &= ~protocol::device_status::CHANNEL_CONTROL;
     Rig rig;
     rig.load(oneDrive(c));
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));

@@ -4,22 +4,35 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/request_trace.h"
-#include "platform/simulation.h"
+#include "platform/dos/request_trace.h"
+#include "platform/drives/simulation.h"
+
+using namespace talv;
 
 namespace {
+
+using protocol::Command;
+using protocol::IoctlInput;
+namespace header = protocol::header;
+
+constexpr uint8_t IOCTL_INPUT = protocol::code(Command::IoctlInput);
+constexpr uint8_t Q_CHANNEL = protocol::code(IoctlInput::QChannel);
+constexpr uint8_t Q_COUNT = uint8_t(protocol::transferCount(IoctlInput::QChannel));
+constexpr uint8_t RED_BOOK = uint8_t(protocol::AddressingMode::RedBook);
 
 TraceRecord qChannelRecord()
 {
     TraceRecord r;
     r.timeOfDay = 12 * 3600 + 1.25;
     r.driveLetter = 3;
-    r.command = 3;
-    r.headerSent = {13, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0x1C, 0, 0x00, 0x02, 11, 0};
+    r.command = IOCTL_INPUT;
+    r.headerSent = {header::LENGTH_VALUE, 0, IOCTL_INPUT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, RED_BOOK, 0x1C, 0, 0x00, 0x02,
+                    Q_COUNT, 0};
     r.headerReturned = r.headerSent;
-    r.headerReturned[4] = 0x03;
-    r.blockSent = {12, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    r.blockReturned = {12, 0x01, 0x12, 0x01, 0, 1, 5, 0, 47, 3, 20};
+    r.headerReturned[header::STATUS_HIGH] = protocol::STATUS_BUSY | protocol::STATUS_DONE;
+    r.blockSent = {Q_CHANNEL, Q_COUNT, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // Audio track 12, index 1, 0:01:05 into it, 47:03:20 on the disc.
+    r.blockReturned = {Q_CHANNEL, protocol::ADR_POSITION, 0x12, 0x01, 0, 1, 5, 0, 47, 3, 20};
     return r;
 }
 
@@ -36,7 +49,7 @@ TEST(TraceLine, ShowsTimeDriveCommandStatusHeaderAndBlock)
 TEST(TraceLine, ARequestWithoutAControlBlockShowsDashes)
 {
     TraceRecord r = qChannelRecord();
-    r.command = 133;
+    r.command = protocol::code(Command::StopAudio);
     r.blockSent.clear();
     r.blockReturned.clear();
     std::string line = formatTraceLine(r);
@@ -108,20 +121,21 @@ TEST(TraceFile, TracesRequestsSentThroughTheRedirector)
     redirector.setTracer([&lines](const TraceRecord& r) { lines.push_back(formatTraceLine(r)); });
 
     // Q channel: transfer count 11, block in the buffer after the header.
-    const uint32_t header = DosMemory::linear(0x0200, 0);
-    memory.write8(header, 13);
-    memory.write8(header + 2, 3);
-    memory.write8(header + 13, 1);
-    memory.write16(header + 14, 28);
-    memory.write16(header + 16, 0x0200);
-    memory.write16(header + 18, 11);
-    memory.write8(header + 28, 12);
-    memory.write8(header + 29, 11);
+    const uint16_t segment = 0x0200;
+    const uint32_t at = DosMemory::linear(segment, 0);
+    memory.write8(at + header::LENGTH, header::LENGTH_VALUE);
+    memory.write8(at + header::COMMAND, IOCTL_INPUT);
+    memory.write8(at + header::ADDRESSING_MODE, RED_BOOK);
+    memory.write16(at + header::TRANSFER_ADDRESS, header::SIZE);
+    memory.write16(at + header::TRANSFER_ADDRESS + 2, segment);
+    memory.write16(at + header::TRANSFER_COUNT, Q_COUNT);
+    memory.write8(at + header::SIZE, Q_CHANNEL);
+    memory.write8(at + header::SIZE + 1, Q_COUNT);
     clock.advance(0.5);
     Registers r;
-    r.ax = 0x1510;
-    r.es = 0x0200;
-    r.cx = 3;
+    r.ax = uint16_t(protocol::RedirectorFunction::SendDeviceRequest);
+    r.es = segment;
+    r.cx = 3;  // D:
     redirector.interrupt2F(r);
 
     ASSERT_EQ(lines.size(), 1u);

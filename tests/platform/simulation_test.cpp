@@ -4,9 +4,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/simulation.h"
+#include "platform/drives/simulation.h"
+
+using namespace talv;
 
 namespace {
+
+using protocol::RedirectorFunction;
 
 std::optional<SimulationDescription> parse(const std::string& text, std::string& error)
 {
@@ -45,14 +49,14 @@ TEST(SimulationAttach, SetsTheRedirectorAndPutsDrivesAtTheirLetters)
     sim.attach(redirector);
 
     Registers r;
-    r.ax = 0x1500;
+    r.ax = uint16_t(RedirectorFunction::InstallationCheck);
     redirector.interrupt2F(r);
     EXPECT_EQ(r.bx, 3);
     EXPECT_EQ(r.cx, 3);
-    r.ax = 0x150C;
+    r.ax = uint16_t(RedirectorFunction::Version);
     redirector.interrupt2F(r);
     EXPECT_EQ(r.bx, 0x020A);
-    r.ax = 0x150D;
+    r.ax = uint16_t(RedirectorFunction::DriveLetters);
     r.es = 0x0100;
     r.bx = 0;
     redirector.interrupt2F(r);
@@ -72,9 +76,9 @@ TEST(SimulationAttach, WithoutARedirectorNothingAnswers)
     Redirector redirector(memory);
     sim.attach(redirector);
     Registers r;
-    r.ax = 0x1500;
+    r.ax = uint16_t(RedirectorFunction::InstallationCheck);
     redirector.interrupt2F(r);
-    EXPECT_EQ(r.ax, 0x1500);
+    EXPECT_EQ(r.ax, uint16_t(RedirectorFunction::InstallationCheck));
     EXPECT_EQ(r.cx, 0);
 }
 
@@ -114,13 +118,13 @@ TEST(SimulationFile, ReadsEveryFeature)
     EXPECT_EQ(e.letter, 4);
     EXPECT_EQ(e.drive.driveBytes, std::string("AB\xff"));
     EXPECT_EQ(e.drive.driveByteCount, 5u);
-    EXPECT_EQ(e.drive.capabilities, DriveStatusBits::AUDIO | DriveStatusBits::RED_BOOK);
+    EXPECT_EQ(e.drive.capabilities, protocol::device_status::AUDIO | protocol::device_status::RED_BOOK);
     EXPECT_TRUE(e.drive.locked && e.drive.mediaChanged);
     EXPECT_EQ(e.drive.spinUpSeconds, 1.5);
     const VirtualDisc& disc = *e.drive.disc;
     EXPECT_EQ(disc.firstTrack, 2);
-    EXPECT_EQ(disc.tracks[0].control, 0x41);
-    EXPECT_EQ(disc.tracks[1].control, 0x01);
+    EXPECT_EQ(disc.tracks[0].control, protocol::CONTROL_DATA | protocol::ADR_POSITION);
+    EXPECT_EQ(disc.tracks[1].control, protocol::ADR_POSITION);
     EXPECT_EQ(disc.tracks[1].pregap, 150u);
     EXPECT_EQ(disc.leadOut, msfFrames(20, 0, 0));
     EXPECT_EQ(e.drive.playing->from, msfFrames(12, 0, 0));
@@ -128,15 +132,15 @@ TEST(SimulationFile, ReadsEveryFeature)
     EXPECT_TRUE(e.drive.playing->paused);
     const DriveFaults& f = e.drive.faults;
     ASSERT_EQ(f.failures.size(), 2u);
-    EXPECT_EQ(f.failures[0].command, 132);
+    EXPECT_EQ(f.failures[0].command, protocol::code(protocol::Command::PlayAudio));
     EXPECT_EQ(f.failures[0].times, 2);
-    EXPECT_EQ(f.failures[1].controlCode, 11);
-    EXPECT_EQ(f.failures[1].error, ERROR_GENERAL_FAILURE);
+    EXPECT_EQ(f.failures[1].controlCode, protocol::code(protocol::IoctlInput::AudioTrackInfo));
+    EXPECT_EQ(f.failures[1].error, protocol::DriverError::GeneralFailure);
     EXPECT_EQ(f.eject, EjectFault::DoorStaysClosed);
     EXPECT_TRUE(f.trayCannotClose);
-    EXPECT_EQ(f.closeTrayError, 12);
-    EXPECT_EQ(f.tocErrorWhilePlaying, 2);
-    EXPECT_EQ(f.otherAdr, 3);
+    EXPECT_EQ(f.closeTrayError, protocol::DriverError::GeneralFailure);
+    EXPECT_EQ(f.tocErrorWhilePlaying, protocol::DriverError::NotReady);
+    EXPECT_EQ(f.otherAdr, protocol::ADR_ISRC);
     EXPECT_EQ(f.otherAdrReads, 4);
     ASSERT_EQ(e.drive.events.size(), 2u);
     EXPECT_EQ(e.drive.events[1].action, DriveEventAction::InsertDisc);

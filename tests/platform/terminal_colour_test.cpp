@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/terminal_colour.h"
-#include "platform/text_screen.h"
+#include "platform/terminal/terminal_colour.h"
+#include "platform/terminal/text_screen.h"
+
+using namespace talv;
 
 namespace {
 

@@ -2,7 +2,9 @@
 
 #include <set>
 
-#include "platform/terminal_cp437.h"
+#include "platform/terminal/terminal_cp437.h"
+
+using namespace talv;
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
+
+using namespace talv;
 
 namespace {
 

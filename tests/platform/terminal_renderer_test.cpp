@@ -11,7 +11,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/terminal_renderer.h"
+#include "platform/terminal/terminal_renderer.h"
+
+using namespace talv;
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/text_screen.h"
+#include "platform/terminal/text_screen.h"
+
+using namespace talv;
 
 namespace {
 

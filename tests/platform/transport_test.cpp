@@ -2,7 +2,9 @@
 
 #include <array>
 
-#include "platform/transport.h"
+#include "platform/drives/transport.h"
+
+using namespace talv;
 
 namespace {
 

@@ -4,28 +4,35 @@
 #include <functional>
 #include <memory>
 
-#include "platform/redirector.h"
-#include "platform/simulation.h"
-#include "platform/virtual_drive.h"
+#include "platform/dos/machine.h"
+#include "platform/drives/simulation.h"
+#include "platform/drives/virtual_drive.h"
+#include "platform/drive_requests.h"
+
+using namespace talv;
+using namespace talv::test;
 
 namespace {
 
-constexpr uint16_t DONE = 0x0100, BUSY = 0x0200, ERROR = 0x8000;
-constexpr uint16_t SEGMENT = 0x0200;
-constexpr uint32_t HEADER = DosMemory::linear(SEGMENT, 0);
-constexpr uint32_t BLOCK = HEADER + 28;  // the transfer buffer follows the header
-constexpr int LETTER_D = 3;
-
 uint32_t at(uint32_t m, uint32_t s, uint32_t f) { return msfFrames(m, s, f); }
 
-// A drive on D: behind a redirector, sent requests byte for byte the way
-// the player builds them.
-class DriveRig {
+// CONTROL/ADR bytes of the table of contents.
+constexpr uint8_t AUDIO_TRACK = protocol::ADR_POSITION;
+constexpr uint8_t DATA_TRACK = protocol::CONTROL_DATA | protocol::ADR_POSITION;
+
+struct ClockAndMachine {
+    VirtualClock clock;
+    Machine machine{clock};
+};
+
+// A simulated drive on D: behind a redirector, sent requests byte for byte
+// the way the player builds them.
+class DriveRig : ClockAndMachine, public DriveRequests {
 public:
     explicit DriveRig(VirtualDriveConfig config = withDisc(demoDisc()))
-        : drive(std::make_unique<VirtualDrive>(clock, std::move(config)))
+        : DriveRequests(machine), drive(std::make_unique<VirtualDrive>(clock, std::move(config)))
     {
-        redirector.attachDrive(LETTER_D, drive.get());
+        machine.attachDrive(LETTER_D, *drive);
     }
 
     static VirtualDriveConfig withDisc(VirtualDisc disc)
@@ -35,115 +42,14 @@ public:
         return c;
     }
 
-    uint16_t send()
-    {
-        Registers r;
-        r.ax = 0x1510;
-        r.es = SEGMENT;
-        r.bx = 0;
-        r.cx = LETTER_D;
-        redirector.interrupt2F(r);
-        return memory.read16(HEADER + 3);
-    }
-
-    uint16_t ioctl(uint8_t command, uint8_t code, uint16_t count, std::initializer_list<uint8_t> bytes = {})
-    {
-        memory.write8(HEADER, 13);
-        memory.write8(HEADER + 1, 0);
-        memory.write8(HEADER + 2, command);
-        memory.write16(HEADER + 3, 0);
-        memory.write8(HEADER + 13, addressingMode);
-        memory.write16(HEADER + 14, uint16_t(BLOCK - HEADER));
-        memory.write16(HEADER + 16, SEGMENT);
-        memory.write16(HEADER + 18, count);
-        for (uint32_t i = 20; i < 26; ++i) memory.write8(HEADER + i, 0);
-        memory.write8(BLOCK, code);
-        uint32_t i = 1;
-        for (uint8_t b : bytes) memory.write8(BLOCK + i++, b);
-        return send();
-    }
-    uint16_t input(uint8_t code, uint16_t count, std::initializer_list<uint8_t> bytes = {})
-    {
-        return ioctl(3, code, count, bytes);
-    }
-    uint16_t output(uint8_t code, uint16_t count, std::initializer_list<uint8_t> bytes = {})
-    {
-        return ioctl(12, code, count, bytes);
-    }
-
-    // The four start-address bytes the player sends for an absolute frame.
-    void writeStart(uint32_t to, uint32_t frame)
-    {
-        if (addressingMode == 1) {
-            MsfParts t = msfParts(frame);
-            memory.write8(to, t.frame);
-            memory.write8(to + 1, t.second);
-            memory.write8(to + 2, t.minute);
-            memory.write8(to + 3, 0);
-        } else {
-            uint32_t sector = frame - 150;
-            memory.write16(to, uint16_t(sector));
-            memory.write16(to + 2, uint16_t(sector >> 16 & 0xFF));
-        }
-    }
-
-    uint16_t play(uint32_t startFrame, uint32_t count)
-    {
-        memory.write8(HEADER + 2, 132);
-        memory.write8(HEADER + 3, 0);
-        memory.write8(HEADER + 13, addressingMode);
-        writeStart(HEADER + 14, startFrame);
-        memory.write16(HEADER + 18, uint16_t(count));
-        memory.write16(HEADER + 20, uint16_t(count >> 16 & 0xFF));
-        return send();
-    }
-    uint16_t seek(uint32_t frame)
-    {
-        memory.write8(HEADER + 2, 131);
-        memory.write8(HEADER + 3, 0);
-        memory.write8(HEADER + 13, addressingMode);
-        for (uint32_t i = 14; i < 20; ++i) memory.write8(HEADER + i, 0);
-        writeStart(HEADER + 20, frame);
-        return send();
-    }
-    uint16_t simple(uint8_t command)
-    {
-        memory.write8(HEADER + 2, command);
-        for (uint32_t i = 14; i < 22; ++i) memory.write8(HEADER + i, 0);
-        return send();
-    }
-    uint16_t stop() { return simple(133); }
-    uint16_t resume() { return simple(136); }
-
-    uint8_t block(uint32_t i) const { return memory.read8(BLOCK + i); }
-    uint32_t deviceStatus()
-    {
-        input(6, 5);
-        return memory.read32(BLOCK + 1);
-    }
-    // "CA TT II mm:ss:ff MM:SS:FF": CONTROL/ADR, track and index as sent
-    // (hex), track time and disc time.
-    std::string q()
-    {
-        uint16_t status = input(12, 11, {11});
-        if (status & ERROR) return "error";
-        char text[64];
-        std::snprintf(text, sizeof text, "%02X %02X %02X %02u:%02u:%02u %02u:%02u:%02u", block(1), block(2), block(3),
-                      block(4), block(5), block(6), block(8), block(9), block(10));
-        return text;
-    }
-
-    VirtualClock clock;
-    DosMemory memory;
-    Redirector redirector{memory};
+    using ClockAndMachine::clock;
     std::unique_ptr<VirtualDrive> drive;
-    uint8_t addressingMode = 1;
 };
 
 VirtualDisc mixedDisc()
 {
     VirtualDisc d;
-    d.tracks = {{at(0, 2, 0), 0x41, 0}, {at(20, 0, 0), 0x01, 0}, {at(25, 0, 0), 0x01, at(0, 2, 0)}};
+    d.tracks = {{at(0, 2, 0), DATA_TRACK, 0}, {at(20, 0, 0), AUDIO_TRACK, 0}, {at(25, 0, 0), AUDIO_TRACK, at(0, 2, 0)}};
     d.leadOut = at(30, 0, 0);
     return d;
 }
@@ -157,25 +63,25 @@ TEST(VirtualDriveStatus, EveryReplyIsDoneWithTheErrorCodeInTheLowByte)
         uint16_t status;
     };
     const Case cases[] = {
-        {"device status", false, [](DriveRig& r) { return r.input(6, 5); }, DONE},
-        {"device status, door open", true, [](DriveRig& r) { return r.input(6, 5); }, DONE},
-        {"media changed, door open", true, [](DriveRig& r) { return r.input(9, 2, {2}); }, DONE},
-        {"drive bytes, door open", true, [](DriveRig& r) { return r.input(5, 130); }, DONE},
-        {"unknown command", false, [](DriveRig& r) { return r.simple(99); }, ERROR | DONE | 3},
-        {"unknown input block", false, [](DriveRig& r) { return r.input(99, 2); }, ERROR | DONE | 3},
-        {"unknown output block", false, [](DriveRig& r) { return r.output(4, 2); }, ERROR | DONE | 3},
-        {"Q channel, door open", true, [](DriveRig& r) { return r.input(12, 11, {11}); }, ERROR | DONE | 2},
-        {"disk info, door open", true, [](DriveRig& r) { return r.input(10, 7); }, ERROR | DONE | 2},
-        {"track info, door open", true, [](DriveRig& r) { return r.input(11, 7, {1}); }, ERROR | DONE | 2},
-        {"play, door open", true, [](DriveRig& r) { return r.play(at(0, 2, 0), 75); }, ERROR | DONE | 2},
-        {"seek, door open", true, [](DriveRig& r) { return r.seek(at(0, 2, 0)); }, ERROR | DONE | 2},
-        {"stop, door open", true, [](DriveRig& r) { return r.stop(); }, ERROR | DONE | 2},
-        {"resume, door open", true, [](DriveRig& r) { return r.resume(); }, ERROR | DONE | 2},
+        {"device status", false, [](DriveRig& r) { return r.input(IoctlInput::DeviceStatus); }, DONE},
+        {"device status, door open", true, [](DriveRig& r) { return r.input(IoctlInput::DeviceStatus); }, DONE},
+        {"media changed, door open", true, [](DriveRig& r) { return r.input(IoctlInput::MediaChanged, {MEDIA_BYTE_FILL}); }, DONE},
+        {"drive bytes, door open", true, [](DriveRig& r) { return r.input(IoctlInput::DriveBytes); }, DONE},
+        {"unknown command", false, [](DriveRig& r) { return r.simple(UNKNOWN_COMMAND); }, failed(DriverError::UnknownCommand)},
+        {"unknown input block", false, [](DriveRig& r) { return r.ioctl(protocol::code(Command::IoctlInput), UNKNOWN_INPUT_BLOCK, 2); }, failed(DriverError::UnknownCommand)},
+        {"unknown output block", false, [](DriveRig& r) { return r.ioctl(protocol::code(Command::IoctlOutput), UNKNOWN_OUTPUT_BLOCK, 2); }, failed(DriverError::UnknownCommand)},
+        {"Q channel, door open", true, [](DriveRig& r) { return r.input(IoctlInput::QChannel, {Q_BYTE_1}); }, failed(DriverError::NotReady)},
+        {"disk info, door open", true, [](DriveRig& r) { return r.input(IoctlInput::AudioDiskInfo); }, failed(DriverError::NotReady)},
+        {"track info, door open", true, [](DriveRig& r) { return r.input(IoctlInput::AudioTrackInfo, {1}); }, failed(DriverError::NotReady)},
+        {"play, door open", true, [](DriveRig& r) { return r.play(at(0, 2, 0), 75); }, failed(DriverError::NotReady)},
+        {"seek, door open", true, [](DriveRig& r) { return r.seek(at(0, 2, 0)); }, failed(DriverError::NotReady)},
+        {"stop, door open", true, [](DriveRig& r) { return r.stop(); }, failed(DriverError::NotReady)},
+        {"resume, door open", true, [](DriveRig& r) { return r.resume(); }, failed(DriverError::NotReady)},
         {"play", false, [](DriveRig& r) { return r.play(at(0, 2, 0), 75); }, BUSY | DONE},
         {"stop while idle", false, [](DriveRig& r) { return r.stop(); }, DONE},
-        {"resume with nothing to resume", false, [](DriveRig& r) { return r.resume(); }, ERROR | DONE | 12},
-        {"lock, door open", true, [](DriveRig& r) { return r.output(1, 2, {1}); }, DONE},
-        {"close tray", true, [](DriveRig& r) { return r.output(5, 1); }, DONE},
+        {"resume with nothing to resume", false, [](DriveRig& r) { return r.resume(); }, failed(DriverError::GeneralFailure)},
+        {"lock, door open", true, [](DriveRig& r) { return r.output(IoctlOutput::LockDoor, {protocol::LOCK}); }, DONE},
+        {"close tray", true, [](DriveRig& r) { return r.output(IoctlOutput::CloseTray); }, DONE},
     };
     for (const Case& c : cases) {
         VirtualDriveConfig config = DriveRig::withDisc(demoDisc());
@@ -188,14 +94,14 @@ TEST(VirtualDriveStatus, EveryReplyIsDoneWithTheErrorCodeInTheLowByte)
 TEST(VirtualDriveStatus, NoDiscIsNotReadyAndShowsInTheStatusBits)
 {
     DriveRig rig(VirtualDriveConfig{});
-    EXPECT_EQ(rig.input(10, 7), ERROR | DONE | 2);
-    EXPECT_EQ(rig.play(at(0, 2, 0), 75), ERROR | DONE | 2);
-    EXPECT_EQ(rig.deviceStatus() & DriveStatusBits::NO_DISC, DriveStatusBits::NO_DISC);
+    EXPECT_EQ(rig.input(IoctlInput::AudioDiskInfo), failed(DriverError::NotReady));
+    EXPECT_EQ(rig.play(at(0, 2, 0), 75), failed(DriverError::NotReady));
+    EXPECT_EQ(rig.deviceStatus() & device_status::NO_DISC, device_status::NO_DISC);
 }
 
 TEST(VirtualDriveStatus, DeviceStatusCombinesCapabilitiesWithDoorLockDiscAndPlay)
 {
-    using B = DriveStatusBits;
+    namespace B = device_status;
     struct Case {
         uint32_t capabilities;
         bool doorOpen, locked, disc, playing;
@@ -205,8 +111,8 @@ TEST(VirtualDriveStatus, DeviceStatusCombinesCapabilitiesWithDoorLockDiscAndPlay
         {B::AUDIO, false, true, true, false, B::AUDIO},
         {B::AUDIO, false, false, true, false, B::AUDIO | B::DOOR_UNLOCKED},
         {B::AUDIO | B::RED_BOOK, true, false, true, false, B::AUDIO | B::RED_BOOK | B::DOOR_OPEN | B::DOOR_UNLOCKED | B::NO_DISC},
-        {B::TYPICAL, false, true, false, false, B::TYPICAL | B::NO_DISC},
-        {B::TYPICAL, false, true, true, true, B::TYPICAL | B::AUDIO_PLAYING},
+        {TYPICAL_CAPABILITIES, false, true, false, false, TYPICAL_CAPABILITIES | B::NO_DISC},
+        {TYPICAL_CAPABILITIES, false, true, true, true, TYPICAL_CAPABILITIES | B::AUDIO_PLAYING},
         // The state bits cannot be configured away from the state.
         {B::AUDIO | B::DOOR_OPEN | B::NO_DISC, false, true, true, false, B::AUDIO},
     };
@@ -231,7 +137,7 @@ TEST(VirtualDrivePlay, TheHeadMovesSeventyFiveFramesASecondAndTheQChannelFollows
     EXPECT_EQ(rig.q(), "01 01 01 00:10:37 00:12:37");
     rig.clock.advance(252.0);  // into track 2, which starts at 04:14:20
     EXPECT_EQ(rig.q(), "01 02 01 00:10:17 04:24:37");
-    EXPECT_EQ(rig.input(6, 5), BUSY | DONE);
+    EXPECT_EQ(rig.input(IoctlInput::DeviceStatus), BUSY | DONE);
 }
 
 TEST(VirtualDrivePlay, QChannelTrackAndIndexAreBcdAndPregapsCountDown)
@@ -261,7 +167,7 @@ TEST(VirtualDrivePlay, QChannelTrackAndIndexAreBcdAndPregapsCountDown)
 
 TEST(VirtualDrivePlay, RedBookAndHsgStartsAddressTheSameFrame)
 {
-    for (uint8_t mode : {0, 1}) {
+    for (protocol::AddressingMode mode : {protocol::AddressingMode::Hsg, protocol::AddressingMode::RedBook}) {
         DriveRig rig;
         rig.addressingMode = mode;
         ASSERT_EQ(rig.play(at(12, 34, 56), 300), BUSY | DONE);
@@ -282,11 +188,11 @@ TEST(VirtualDrivePlay, RangesOffTheDiscOrIntoDataAreRefused)
     const Case cases[] = {
         {"audio track", at(20, 0, 0), 75, BUSY | DONE},
         {"up to the lead-out", leadOut - 75, 75, BUSY | DONE},
-        {"past the lead-out", leadOut - 75, 76, ERROR | DONE | 8},
-        {"at the lead-out", leadOut, 1, ERROR | DONE | 8},
-        {"in the lead-in", at(0, 1, 0), 75, ERROR | DONE | 8},
-        {"in the data track", at(0, 2, 0), 75, ERROR | DONE | 12},
-        {"audio running into data", at(19, 59, 0), 150, ERROR | DONE | 12},
+        {"past the lead-out", leadOut - 75, 76, failed(DriverError::SectorNotFound)},
+        {"at the lead-out", leadOut, 1, failed(DriverError::SectorNotFound)},
+        {"in the lead-in", at(0, 1, 0), 75, failed(DriverError::SectorNotFound)},
+        {"in the data track", at(0, 2, 0), 75, failed(DriverError::GeneralFailure)},
+        {"audio running into data", at(19, 59, 0), 150, failed(DriverError::GeneralFailure)},
         {"no sectors", at(20, 0, 0), 0, DONE},
     };
     for (const Case& c : cases) {
@@ -304,22 +210,23 @@ TEST(VirtualDrivePlay, AddressesADriveCannotTakeAreRefused)
         std::array<uint8_t, 4> start;
         uint16_t status;
     };
+    constexpr uint8_t RED_BOOK = uint8_t(protocol::AddressingMode::RedBook), HSG = uint8_t(protocol::AddressingMode::Hsg);
     const Case cases[] = {
-        {"second 60", DriveStatusBits::TYPICAL, 1, {0, 60, 3, 0}, ERROR | DONE | 8},
-        {"frame 75", DriveStatusBits::TYPICAL, 1, {75, 0, 3, 0}, ERROR | DONE | 8},
-        {"addressing mode 2", DriveStatusBits::TYPICAL, 2, {0, 0, 3, 0}, ERROR | DONE | 3},
-        {"Red Book on an HSG-only drive", DriveStatusBits::AUDIO, 1, {0, 0, 3, 0}, ERROR | DONE | 3},
-        {"HSG on an HSG-only drive", DriveStatusBits::AUDIO, 0, {0, 1, 0, 0}, BUSY | DONE},
+        {"second 60", TYPICAL_CAPABILITIES, RED_BOOK, {0, 60, 3, 0}, failed(DriverError::SectorNotFound)},
+        {"frame 75", TYPICAL_CAPABILITIES, RED_BOOK, {75, 0, 3, 0}, failed(DriverError::SectorNotFound)},
+        {"addressing mode 2", TYPICAL_CAPABILITIES, UNKNOWN_ADDRESSING_MODE, {0, 0, 3, 0}, failed(DriverError::UnknownCommand)},
+        {"Red Book on an HSG-only drive", device_status::AUDIO, RED_BOOK, {0, 0, 3, 0}, failed(DriverError::UnknownCommand)},
+        {"HSG on an HSG-only drive", device_status::AUDIO, HSG, {0, 1, 0, 0}, BUSY | DONE},
     };
     for (const Case& c : cases) {
         VirtualDriveConfig config = DriveRig::withDisc(demoDisc());
         config.capabilities = c.capabilities;
         DriveRig rig(config);
-        rig.memory.write8(HEADER + 2, 132);
-        rig.memory.write8(HEADER + 13, c.mode);
-        for (uint32_t i = 0; i < 4; ++i) rig.memory.write8(HEADER + 14 + i, c.start[i]);
-        rig.memory.write16(HEADER + 18, 300);
-        rig.memory.write16(HEADER + 20, 0);
+        rig.memory.write8(HEADER + header::COMMAND, protocol::code(Command::PlayAudio));
+        rig.memory.write8(HEADER + header::ADDRESSING_MODE, c.mode);
+        for (uint32_t i = 0; i < 4; ++i) rig.memory.write8(HEADER + header::PLAY_START + i, c.start[i]);
+        rig.memory.write16(HEADER + header::PLAY_SECTORS, 300);
+        rig.memory.write16(HEADER + header::PLAY_SECTORS + 2, 0);
         EXPECT_EQ(rig.send(), c.status) << c.what;
     }
 }
@@ -329,14 +236,14 @@ TEST(VirtualDrivePlay, APlayEndsByItselfAfterItsLastSector)
     DriveRig rig;
     ASSERT_EQ(rig.play(at(1, 0, 0), 150), BUSY | DONE);
     rig.clock.advance(1.99);
-    EXPECT_EQ(rig.input(6, 5), BUSY | DONE);
+    EXPECT_EQ(rig.input(IoctlInput::DeviceStatus), BUSY | DONE);
     rig.clock.advance(0.01);
-    EXPECT_EQ(rig.input(6, 5), DONE);
+    EXPECT_EQ(rig.input(IoctlInput::DeviceStatus), DONE);
     EXPECT_FALSE(rig.drive->playing());
     // The head rests on the last frame played, and there is nothing to resume.
     rig.clock.advance(30);
     EXPECT_EQ(rig.q().substr(18), "01:01:74");
-    EXPECT_EQ(rig.resume(), ERROR | DONE | 12);
+    EXPECT_EQ(rig.resume(), failed(DriverError::GeneralFailure));
 }
 
 TEST(VirtualDrivePlay, StopPausesAtTheFrameAndResumeFinishesTheSamePlay)
@@ -348,15 +255,15 @@ TEST(VirtualDrivePlay, StopPausesAtTheFrameAndResumeFinishesTheSamePlay)
     EXPECT_TRUE(rig.drive->paused());
     rig.clock.advance(60);
     EXPECT_EQ(rig.q().substr(18), "01:04:00");
-    EXPECT_EQ(rig.input(6, 5), DONE);
+    EXPECT_EQ(rig.input(IoctlInput::DeviceStatus), DONE);
     EXPECT_EQ(rig.resume(), BUSY | DONE);
     rig.clock.advance(2);
     EXPECT_EQ(rig.q().substr(18), "01:06:00");
     // Six seconds were left: the play still ends at 01:10:00.
     rig.clock.advance(3.99);
-    EXPECT_EQ(rig.input(6, 5), BUSY | DONE);
+    EXPECT_EQ(rig.input(IoctlInput::DeviceStatus), BUSY | DONE);
     rig.clock.advance(0.01);
-    EXPECT_EQ(rig.input(6, 5), DONE);
+    EXPECT_EQ(rig.input(IoctlInput::DeviceStatus), DONE);
     EXPECT_EQ(rig.q().substr(18), "01:09:74");
 }
 
@@ -368,7 +275,7 @@ TEST(VirtualDrivePlay, ASecondStopForgetsTheResumePoint)
     EXPECT_EQ(rig.stop(), DONE);
     EXPECT_EQ(rig.stop(), DONE);
     EXPECT_FALSE(rig.drive->paused());
-    EXPECT_EQ(rig.resume(), ERROR | DONE | 12);
+    EXPECT_EQ(rig.resume(), failed(DriverError::GeneralFailure));
     EXPECT_EQ(rig.q().substr(18), "01:01:00");
 }
 
@@ -379,8 +286,8 @@ TEST(VirtualDrivePlay, SeekAndResetEndThePlayAndItsResumePoint)
         rig.play(at(1, 0, 0), 750);
         rig.clock.advance(1);
         rig.stop();
-        EXPECT_EQ(reset ? rig.output(2, 1) : rig.seek(at(3, 0, 0)), DONE);
-        EXPECT_EQ(rig.resume(), ERROR | DONE | 12) << reset;
+        EXPECT_EQ(reset ? rig.output(IoctlOutput::ResetDrive) : rig.seek(at(3, 0, 0)), DONE);
+        EXPECT_EQ(rig.resume(), failed(DriverError::GeneralFailure)) << reset;
         EXPECT_EQ(rig.q().substr(18), reset ? "01:01:00" : "03:00:00");
     }
 }
@@ -392,7 +299,7 @@ TEST(VirtualDrivePlay, ANewPlayReplacesARunningOne)
     rig.clock.advance(2);
     EXPECT_EQ(rig.play(at(20, 0, 0), 75), BUSY | DONE);
     rig.clock.advance(1);
-    EXPECT_EQ(rig.input(6, 5), DONE);
+    EXPECT_EQ(rig.input(IoctlInput::DeviceStatus), DONE);
     EXPECT_EQ(rig.q().substr(18), "20:00:74");
 }
 
@@ -401,40 +308,40 @@ TEST(VirtualDrivePlay, ADriveMayAlreadyBePlayingWhenTheProgramStarts)
     VirtualDriveConfig config = DriveRig::withDisc(demoDisc());
     config.playing = StartPlay{at(12, 34, 0), {}, false};
     DriveRig rig(config);
-    EXPECT_EQ(rig.input(6, 5), BUSY | DONE);
+    EXPECT_EQ(rig.input(IoctlInput::DeviceStatus), BUSY | DONE);
     EXPECT_EQ(rig.q(), "01 03 01 04:31:50 12:34:00");
 
     config.playing = StartPlay{at(12, 34, 0), at(12, 35, 0), true};
     DriveRig paused(config);
-    EXPECT_EQ(paused.input(6, 5), DONE);
+    EXPECT_EQ(paused.input(IoctlInput::DeviceStatus), DONE);
     EXPECT_EQ(paused.resume(), BUSY | DONE);
     paused.clock.advance(60);
-    EXPECT_EQ(paused.input(6, 5), DONE);
+    EXPECT_EQ(paused.input(IoctlInput::DeviceStatus), DONE);
 }
 
 TEST(VirtualDriveDoor, EjectOpensAnUnlockedDoorOnlyAndEndsThePlay)
 {
     DriveRig rig;
     rig.play(at(1, 0, 0), 750);
-    EXPECT_EQ(rig.output(1, 2, {1}), BUSY | DONE);
+    EXPECT_EQ(rig.output(IoctlOutput::LockDoor, {protocol::LOCK}), BUSY | DONE);
     EXPECT_TRUE(rig.drive->locked());
-    EXPECT_EQ(rig.deviceStatus() & DriveStatusBits::DOOR_UNLOCKED, 0u);
-    EXPECT_EQ(rig.output(0, 1), BUSY | ERROR | DONE | 12);
+    EXPECT_EQ(rig.deviceStatus() & device_status::DOOR_UNLOCKED, 0u);
+    EXPECT_EQ(rig.output(IoctlOutput::Eject), BUSY | failed(DriverError::GeneralFailure));
     EXPECT_FALSE(rig.drive->doorOpen());
 
-    EXPECT_EQ(rig.output(1, 2, {0}), BUSY | DONE);
-    EXPECT_EQ(rig.deviceStatus() & DriveStatusBits::DOOR_UNLOCKED, DriveStatusBits::DOOR_UNLOCKED);
-    EXPECT_EQ(rig.output(0, 1), DONE);
+    EXPECT_EQ(rig.output(IoctlOutput::LockDoor, {protocol::UNLOCK}), BUSY | DONE);
+    EXPECT_EQ(rig.deviceStatus() & device_status::DOOR_UNLOCKED, device_status::DOOR_UNLOCKED);
+    EXPECT_EQ(rig.output(IoctlOutput::Eject), DONE);
     EXPECT_TRUE(rig.drive->doorOpen());
     EXPECT_FALSE(rig.drive->playing());
-    EXPECT_EQ(rig.deviceStatus() & (DriveStatusBits::DOOR_OPEN | DriveStatusBits::NO_DISC),
-              DriveStatusBits::DOOR_OPEN | DriveStatusBits::NO_DISC);
-    EXPECT_EQ(rig.output(0, 1), DONE);  // already open
+    EXPECT_EQ(rig.deviceStatus() & (device_status::DOOR_OPEN | device_status::NO_DISC),
+              device_status::DOOR_OPEN | device_status::NO_DISC);
+    EXPECT_EQ(rig.output(IoctlOutput::Eject), DONE);  // already open
 
-    EXPECT_EQ(rig.output(5, 1), DONE);
+    EXPECT_EQ(rig.output(IoctlOutput::CloseTray), DONE);
     EXPECT_FALSE(rig.drive->doorOpen());
-    EXPECT_EQ(rig.deviceStatus() & (DriveStatusBits::DOOR_OPEN | DriveStatusBits::NO_DISC), 0u);
-    EXPECT_EQ(rig.resume(), ERROR | DONE | 12);
+    EXPECT_EQ(rig.deviceStatus() & (device_status::DOOR_OPEN | device_status::NO_DISC), 0u);
+    EXPECT_EQ(rig.resume(), failed(DriverError::GeneralFailure));
 }
 
 TEST(VirtualDriveDoor, TheEjectButtonHonoursTheLockButThePinHoleDoesNot)
@@ -452,28 +359,28 @@ TEST(VirtualDriveDoor, MediaChangedIsReportedOnceAfterADiscCameIn)
 {
     DriveRig rig;
     auto mediaByte = [&rig] {
-        EXPECT_EQ(rig.input(9, 2, {2}), DONE);
-        return rig.block(1);
+        EXPECT_EQ(rig.input(IoctlInput::MediaChanged, {MEDIA_BYTE_FILL}), DONE);
+        return rig.block(block::MEDIA_BYTE);
     };
-    EXPECT_EQ(mediaByte(), 1);
+    EXPECT_EQ(mediaByte(), protocol::MEDIA_NOT_CHANGED);
     rig.drive->openDoorByHand();
-    EXPECT_EQ(mediaByte(), 0);  // an open tray cannot know
+    EXPECT_EQ(mediaByte(), protocol::MEDIA_CHANGE_UNKNOWN);  // an open tray cannot know
     rig.drive->closeDoorByHand();
-    EXPECT_EQ(mediaByte(), 255);
-    EXPECT_EQ(mediaByte(), 1);
+    EXPECT_EQ(mediaByte(), protocol::MEDIA_CHANGED);
+    EXPECT_EQ(mediaByte(), protocol::MEDIA_NOT_CHANGED);
     rig.drive->removeDisc();
-    EXPECT_EQ(mediaByte(), 0);
+    EXPECT_EQ(mediaByte(), protocol::MEDIA_CHANGE_UNKNOWN);
     rig.drive->insertDisc(mixedDisc());
-    EXPECT_EQ(mediaByte(), 255);
-    EXPECT_EQ(mediaByte(), 1);
-    rig.input(10, 7);
-    EXPECT_EQ(rig.block(3 + 2), 30);  // the new disc's lead-out minute
+    EXPECT_EQ(mediaByte(), protocol::MEDIA_CHANGED);
+    EXPECT_EQ(mediaByte(), protocol::MEDIA_NOT_CHANGED);
+    rig.input(IoctlInput::AudioDiskInfo);
+    EXPECT_EQ(rig.block(block::DISK_LEAD_OUT + protocol::red_book::MINUTE), 30);  // the new disc's lead-out minute
 
     VirtualDriveConfig config = DriveRig::withDisc(demoDisc());
     config.mediaChanged = true;
     DriveRig fresh(config);
-    fresh.input(9, 2, {2});
-    EXPECT_EQ(fresh.block(1), 255);
+    fresh.input(IoctlInput::MediaChanged, {MEDIA_BYTE_FILL});
+    EXPECT_EQ(fresh.block(block::MEDIA_BYTE), protocol::MEDIA_CHANGED);
 }
 
 TEST(VirtualDriveDoor, ADiscNeedsItsSpinUpTimeAfterTheDoorCloses)
@@ -482,12 +389,12 @@ TEST(VirtualDriveDoor, ADiscNeedsItsSpinUpTimeAfterTheDoorCloses)
     config.doorOpen = true;
     config.spinUpSeconds = 3;
     DriveRig rig(config);
-    EXPECT_EQ(rig.output(5, 1), DONE);
+    EXPECT_EQ(rig.output(IoctlOutput::CloseTray), DONE);
     rig.clock.advance(2.9);
-    EXPECT_EQ(rig.input(10, 7), ERROR | DONE | 2);
-    EXPECT_EQ(rig.input(6, 5), DONE);
+    EXPECT_EQ(rig.input(IoctlInput::AudioDiskInfo), failed(DriverError::NotReady));
+    EXPECT_EQ(rig.input(IoctlInput::DeviceStatus), DONE);
     rig.clock.advance(0.1);
-    EXPECT_EQ(rig.input(10, 7), DONE);
+    EXPECT_EQ(rig.input(IoctlInput::AudioDiskInfo), DONE);
 }
 
 TEST(VirtualDriveInfo, DriveBytesCarryTheirCountAndLeaveTheRestOfTheBuffer)
@@ -495,7 +402,7 @@ TEST(VirtualDriveInfo, DriveBytesCarryTheirCountAndLeaveTheRestOfTheBuffer)
     struct Case {
         std::string text;
         std::optional<size_t> count;
-        std::string expected;  // block bytes 2..53 as text
+        std::string expected;  // the first 52 drive bytes as text
     };
     const std::string fill = std::string(51, '?') + "*";
     const Case cases[] = {
@@ -510,12 +417,12 @@ TEST(VirtualDriveInfo, DriveBytesCarryTheirCountAndLeaveTheRestOfTheBuffer)
         config.driveByteCount = c.count;
         DriveRig rig(config);
         // The player pre-fills the buffer before it asks.
-        for (uint32_t i = 2; i <= 52; ++i) rig.memory.write8(BLOCK + i, '?');
-        rig.memory.write8(BLOCK + 53, '*');
-        EXPECT_EQ(rig.input(5, 130), DONE);
-        EXPECT_EQ(rig.block(1), c.count.value_or(c.text.size()));
+        for (uint32_t i = 0; i < 51; ++i) rig.memory.write8(BLOCK + block::DRIVE_BYTES + i, '?');
+        rig.memory.write8(BLOCK + block::DRIVE_BYTES + 51, '*');
+        EXPECT_EQ(rig.input(IoctlInput::DriveBytes), DONE);
+        EXPECT_EQ(rig.block(block::DRIVE_BYTE_COUNT), c.count.value_or(c.text.size()));
         std::string got;
-        for (uint32_t i = 2; i <= 53; ++i) got += char(rig.block(i));
+        for (uint32_t i = 0; i < 52; ++i) got += char(rig.block(block::DRIVE_BYTES + i));
         EXPECT_EQ(got, c.expected);
     }
 }
@@ -523,8 +430,11 @@ TEST(VirtualDriveInfo, DriveBytesCarryTheirCountAndLeaveTheRestOfTheBuffer)
 TEST(VirtualDriveInfo, TheTableOfContentsComesFromTheDisc)
 {
     DriveRig rig(DriveRig::withDisc(mixedDisc()));
-    EXPECT_EQ(rig.input(10, 7), DONE);
-    EXPECT_EQ(std::vector<int>({rig.block(1), rig.block(2), rig.block(3), rig.block(4), rig.block(5), rig.block(6)}),
+    EXPECT_EQ(rig.input(IoctlInput::AudioDiskInfo), DONE);
+    namespace rb = protocol::red_book;
+    EXPECT_EQ(std::vector<int>({rig.block(block::DISK_FIRST_TRACK), rig.block(block::DISK_LAST_TRACK),
+                                rig.block(block::DISK_LEAD_OUT + rb::FRAME), rig.block(block::DISK_LEAD_OUT + rb::SECOND),
+                                rig.block(block::DISK_LEAD_OUT + rb::MINUTE), rig.block(block::DISK_LEAD_OUT + rb::ZERO)}),
               std::vector<int>({1, 3, 0, 0, 30, 0}));
     struct Case {
         uint8_t track;
@@ -532,57 +442,63 @@ TEST(VirtualDriveInfo, TheTableOfContentsComesFromTheDisc)
         std::vector<int> bytes;  // start frame, second, minute, 0, control
     };
     const Case cases[] = {
-        {1, DONE, {0, 2, 0, 0, 0x41}},
-        {3, DONE, {0, 0, 25, 0, 0x01}},
-        {0, ERROR | DONE | 8, {}},
-        {4, ERROR | DONE | 8, {}},
+        {1, DONE, {0, 2, 0, 0, DATA_TRACK}},
+        {3, DONE, {0, 0, 25, 0, AUDIO_TRACK}},
+        {0, failed(DriverError::SectorNotFound), {}},
+        {4, failed(DriverError::SectorNotFound), {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(rig.input(11, 7, {c.track}), c.status) << int(c.track);
+        EXPECT_EQ(rig.input(IoctlInput::AudioTrackInfo, {c.track}), c.status) << int(c.track);
         if (c.bytes.empty()) continue;
-        EXPECT_EQ(std::vector<int>({rig.block(2), rig.block(3), rig.block(4), rig.block(5), rig.block(6)}), c.bytes);
+        EXPECT_EQ(std::vector<int>({rig.block(block::TRACK_START + rb::FRAME), rig.block(block::TRACK_START + rb::SECOND),
+                                    rig.block(block::TRACK_START + rb::MINUTE), rig.block(block::TRACK_START + rb::ZERO),
+                                    rig.block(block::TRACK_CONTROL)}),
+                  c.bytes);
     }
 }
 
 TEST(VirtualDriveInfo, ChannelSettingsAreKeptOnlyByADriveWithChannelControl)
 {
     DriveRig rig;
-    EXPECT_EQ(rig.output(3, 9, {0, 200, 1, 64, 2, 0, 3, 0}), DONE);
+    EXPECT_EQ(rig.output(IoctlOutput::AudioChannels, {0, 200, 1, 64, 2, 0, 3, 0}), DONE);
     EXPECT_EQ(rig.drive->channelSettings(), (std::array<uint8_t, 8>{0, 200, 1, 64, 2, 0, 3, 0}));
-    EXPECT_EQ(rig.input(4, 9), DONE);
-    EXPECT_EQ(rig.block(2), 200);
-    EXPECT_EQ(rig.block(4), 64);
+    EXPECT_EQ(rig.input(IoctlInput::AudioChannelInfo), DONE);
+    EXPECT_EQ(rig.block(block::CHANNEL_INFO + 1), 200);  // output 0's volume
+    EXPECT_EQ(rig.block(block::CHANNEL_INFO + 3), 64);   // output 1's
 
     VirtualDriveConfig config = DriveRig::withDisc(demoDisc());
-    config.capabilities = DriveStatusBits::AUDIO | DriveStatusBits::RED_BOOK;
+    config.capabilities = device_status::AUDIO | device_status::RED_BOOK;
     DriveRig plain(config);
-    EXPECT_EQ(plain.output(3, 9, {1, 1, 0, 0, 2, 0, 3, 0}), ERROR | DONE | 3);
+    EXPECT_EQ(plain.output(IoctlOutput::AudioChannels, {1, 1, 0, 0, 2, 0, 3, 0}), failed(DriverError::UnknownCommand));
     EXPECT_EQ(plain.drive->channelSettings(), (std::array<uint8_t, 8>{0, 255, 1, 255, 2, 255, 3, 255}));
 }
 
 TEST(VirtualDriveInfo, RequestsAreCountedByCommand)
 {
     DriveRig rig;
-    rig.input(6, 5);
-    rig.input(12, 11, {11});
+    rig.input(IoctlInput::DeviceStatus);
+    rig.input(IoctlInput::QChannel, {Q_BYTE_1});
     rig.play(at(0, 2, 0), 75);
-    rig.simple(99);
-    EXPECT_EQ(rig.drive->requestsServed(3), 2u);
-    EXPECT_EQ(rig.drive->requestsServed(132), 1u);
-    EXPECT_EQ(rig.drive->requestsServed(99), 1u);
+    rig.simple(UNKNOWN_COMMAND);
+    EXPECT_EQ(rig.drive->requestsServed(protocol::code(Command::IoctlInput)), 2u);
+    EXPECT_EQ(rig.drive->requestsServed(protocol::code(Command::PlayAudio)), 1u);
+    EXPECT_EQ(rig.drive->requestsServed(UNKNOWN_COMMAND), 1u);
     EXPECT_EQ(rig.drive->requestsServed(), 4u);
 }
 
 TEST(VirtualDriveFaults, ARequestFailsItsGivenNumberOfTimes)
 {
     VirtualDriveConfig config = DriveRig::withDisc(demoDisc());
-    config.faults.failures = {{3, 10, 2, 12}, {132, {}, 1, 2}};
+    config.faults.failures = {
+        {protocol::code(Command::IoctlInput), protocol::code(IoctlInput::AudioDiskInfo), 2, DriverError::GeneralFailure},
+        {protocol::code(Command::PlayAudio), {}, 1, DriverError::NotReady},
+    };
     DriveRig rig(config);
-    EXPECT_EQ(rig.input(11, 7, {1}), DONE);  // another control block
-    EXPECT_EQ(rig.input(10, 7), ERROR | DONE | 12);
-    EXPECT_EQ(rig.input(10, 7), ERROR | DONE | 12);
-    EXPECT_EQ(rig.input(10, 7), DONE);
-    EXPECT_EQ(rig.play(at(0, 2, 0), 75), ERROR | DONE | 2);
+    EXPECT_EQ(rig.input(IoctlInput::AudioTrackInfo, {1}), DONE);  // another control block
+    EXPECT_EQ(rig.input(IoctlInput::AudioDiskInfo), failed(DriverError::GeneralFailure));
+    EXPECT_EQ(rig.input(IoctlInput::AudioDiskInfo), failed(DriverError::GeneralFailure));
+    EXPECT_EQ(rig.input(IoctlInput::AudioDiskInfo), DONE);
+    EXPECT_EQ(rig.play(at(0, 2, 0), 75), failed(DriverError::NotReady));
     EXPECT_EQ(rig.play(at(0, 2, 0), 75), BUSY | DONE);
 }
 
@@ -592,16 +508,16 @@ TEST(VirtualDriveFaults, ADriveThatIsNotReadyFailsEveryRequestUntilPoweredOn)
     config.faults.notReady = true;
     config.events = {{5, DriveEventAction::PowerOn, {}}};
     DriveRig rig(config);
-    EXPECT_EQ(rig.input(6, 5), ERROR | DONE | 2);
+    EXPECT_EQ(rig.input(IoctlInput::DeviceStatus), failed(DriverError::NotReady));
     // The failed status still says what the driver knows: no disc.
-    EXPECT_EQ(rig.memory.read32(BLOCK + 1), DriveStatusBits::TYPICAL | DriveStatusBits::DOOR_UNLOCKED | DriveStatusBits::NO_DISC);
-    EXPECT_EQ(rig.input(5, 130), ERROR | DONE | 2);
-    EXPECT_EQ(rig.output(1, 2, {1}), ERROR | DONE | 2);
-    EXPECT_EQ(rig.simple(99), ERROR | DONE | 2);
+    EXPECT_EQ(rig.memory.read32(BLOCK + block::STATUS_DWORD), TYPICAL_CAPABILITIES | device_status::DOOR_UNLOCKED | device_status::NO_DISC);
+    EXPECT_EQ(rig.input(IoctlInput::DriveBytes), failed(DriverError::NotReady));
+    EXPECT_EQ(rig.output(IoctlOutput::LockDoor, {protocol::LOCK}), failed(DriverError::NotReady));
+    EXPECT_EQ(rig.simple(UNKNOWN_COMMAND), failed(DriverError::NotReady));
     rig.clock.advance(5);
-    EXPECT_EQ(rig.input(6, 5), DONE);
-    rig.input(9, 2, {2});
-    EXPECT_EQ(rig.block(1), 255);  // a drive just switched on reports a new disc
+    EXPECT_EQ(rig.input(IoctlInput::DeviceStatus), DONE);
+    rig.input(IoctlInput::MediaChanged, {MEDIA_BYTE_FILL});
+    EXPECT_EQ(rig.block(block::MEDIA_BYTE), protocol::MEDIA_CHANGED);  // a drive just switched on reports a new disc
 }
 
 TEST(VirtualDriveFaults, EjectFaults)
@@ -612,19 +528,19 @@ TEST(VirtualDriveFaults, EjectFaults)
         bool doorOpen;
     };
     const Case cases[] = {
-        {EjectFault::Fails, BUSY | ERROR | DONE | 11, false},
+        {EjectFault::Fails, BUSY | failed(DriverError::ReadFault), false},
         {EjectFault::DoorStaysClosed, DONE, false},
         {EjectFault::None, DONE, true},
     };
     for (const Case& c : cases) {
         VirtualDriveConfig config = DriveRig::withDisc(demoDisc());
         config.faults.eject = c.fault;
-        config.faults.ejectError = 11;
+        config.faults.ejectError = DriverError::ReadFault;
         DriveRig rig(config);
         rig.play(at(0, 2, 0), 750);
-        EXPECT_EQ(rig.output(0, 1), c.status) << int(c.fault);
+        EXPECT_EQ(rig.output(IoctlOutput::Eject), c.status) << int(c.fault);
         EXPECT_EQ(rig.drive->doorOpen(), c.doorOpen);
-        EXPECT_EQ(rig.deviceStatus() & DriveStatusBits::DOOR_OPEN, c.doorOpen ? 1u : 0u);
+        EXPECT_EQ(rig.deviceStatus() & device_status::DOOR_OPEN, c.doorOpen ? 1u : 0u);
     }
 }
 
@@ -634,38 +550,38 @@ TEST(VirtualDriveFaults, ATrayThatCannotCloseStillClosesByHand)
     config.doorOpen = true;
     config.faults.trayCannotClose = true;
     DriveRig rig(config);
-    EXPECT_EQ(rig.output(5, 1), ERROR | DONE | 2);
+    EXPECT_EQ(rig.output(IoctlOutput::CloseTray), failed(DriverError::NotReady));
     EXPECT_TRUE(rig.drive->doorOpen());
     rig.drive->closeDoorByHand();
-    EXPECT_EQ(rig.input(10, 7), DONE);
+    EXPECT_EQ(rig.input(IoctlInput::AudioDiskInfo), DONE);
 }
 
 TEST(VirtualDriveFaults, TheTableOfContentsCanBeRefusedWhileAudioPlays)
 {
     VirtualDriveConfig config = DriveRig::withDisc(demoDisc());
-    config.faults.tocErrorWhilePlaying = 12;
+    config.faults.tocErrorWhilePlaying = DriverError::GeneralFailure;
     DriveRig rig(config);
-    EXPECT_EQ(rig.input(10, 7), DONE);
+    EXPECT_EQ(rig.input(IoctlInput::AudioDiskInfo), DONE);
     rig.play(at(0, 2, 0), 750);
-    EXPECT_EQ(rig.input(10, 7), BUSY | ERROR | DONE | 12);
-    EXPECT_EQ(rig.input(11, 7, {1}), BUSY | ERROR | DONE | 12);
-    EXPECT_EQ(rig.input(12, 11, {11}), BUSY | DONE);
+    EXPECT_EQ(rig.input(IoctlInput::AudioDiskInfo), BUSY | failed(DriverError::GeneralFailure));
+    EXPECT_EQ(rig.input(IoctlInput::AudioTrackInfo, {1}), BUSY | failed(DriverError::GeneralFailure));
+    EXPECT_EQ(rig.input(IoctlInput::QChannel, {Q_BYTE_1}), BUSY | DONE);
     rig.stop();  // paused is not playing
-    EXPECT_EQ(rig.input(10, 7), DONE);
+    EXPECT_EQ(rig.input(IoctlInput::AudioDiskInfo), DONE);
 }
 
 TEST(VirtualDriveFaults, TheFirstQReadsCanCarryAnotherAdr)
 {
-    for (uint8_t adr : {2, 3}) {
+    for (uint8_t adr : {protocol::ADR_CATALOGUE, protocol::ADR_ISRC}) {
         VirtualDriveConfig config = DriveRig::withDisc(mixedDisc());
         config.faults.otherAdr = adr;
         config.faults.otherAdrReads = 2;
         DriveRig rig(config);
         rig.seek(at(1, 0, 5));
         for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(rig.input(12, 11, {11}), DONE);
-            EXPECT_EQ(rig.block(1), 0x40 | adr);  // the data track's CONTROL
-            EXPECT_EQ(rig.block(10), 5);          // only the frame is a position
+            EXPECT_EQ(rig.input(IoctlInput::QChannel, {Q_BYTE_1}), DONE);
+            EXPECT_EQ(rig.block(block::Q_CONTROL_ADR), protocol::CONTROL_DATA | adr);  // the data track's CONTROL
+            EXPECT_EQ(rig.block(block::Q_DISC_FRAME), 5);  // only the frame is a position
         }
         EXPECT_EQ(rig.q(), "41 01 01 00:58:05 01:00:05");
     }
@@ -683,7 +599,7 @@ TEST(VirtualDriveEvents, ScriptedEventsHappenBeforeTheFirstRequestAfterTheirTime
     DriveRig rig(config);
     auto doorAndDisc = [&rig] {
         uint32_t s = rig.deviceStatus();
-        return std::pair<bool, bool>{(s & DriveStatusBits::DOOR_OPEN) != 0, rig.drive->disc().has_value()};
+        return std::pair<bool, bool>{(s & device_status::DOOR_OPEN) != 0, rig.drive->disc().has_value()};
     };
     rig.clock.set(5.5);  // the button does nothing on a locked drive
     EXPECT_EQ(doorAndDisc(), std::pair(false, true));
@@ -695,8 +611,8 @@ TEST(VirtualDriveEvents, ScriptedEventsHappenBeforeTheFirstRequestAfterTheirTime
     EXPECT_EQ(doorAndDisc(), std::pair(true, true));
     rig.clock.set(30);
     EXPECT_EQ(doorAndDisc(), std::pair(false, true));
-    EXPECT_EQ(rig.input(10, 7), DONE);
-    EXPECT_EQ(rig.block(5), 30);
+    EXPECT_EQ(rig.input(IoctlInput::AudioDiskInfo), DONE);
+    EXPECT_EQ(rig.block(block::DISK_LEAD_OUT + protocol::red_book::MINUTE), 30);
 }
 
 

@@ -113,7 +113,7 @@ TEST(DiscPoll, StartedInTheFirstMinuteDoesNotRestart)
     VirtualDriveConfig c = driveWith(demoDisc());
     c.playing = StartPlay{};
     c.playing->from = msfFrames(0, 2, 0);
-    c.faults.tocErrorWhilePlaying = ERROR_NOT_READY;
+    c.faults.tocErrorWhilePlaying = protocol::DriverError::NotReady;
     Rig rig;
     rig.load(oneDrive(c));
     // The read stopped the drive; as it was still in minute 0 no restart

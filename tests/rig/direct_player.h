@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "core/player.h"
-#include "platform/simulation.h"
+#include "platform/drives/simulation.h"
 #include "rig/virtual_platform.h"
+
+using namespace talv;
 
 // A player whose operations a test calls one by one on its own thread, with
 // a simulated drive behind the redirector and every request recorded. For

@@ -1,7 +1,9 @@
 #pragma once
 #include <initializer_list>
 
-#include "platform/simulation.h"
+#include "platform/drives/simulation.h"
+
+using namespace talv;
 
 // Small discs for tests: tracks given by start time and control byte.
 struct TrackSpec {

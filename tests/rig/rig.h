@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/player.h"
-#include "platform/simulation.h"
+#include "platform/drives/simulation.h"
 #include "rig/virtual_platform.h"
+
+using namespace talv;
 
 // A player on the virtual clock, run on its own thread one stretch at a
 // time: the test sets where the run stops (a time, a condition or the end of

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-VirtualPlatform::VirtualPlatform(double startTimeOfDay) : clock_(startTimeOfDay)
-{
-    redirector_.setTimeSource([this] { return clock_.timeOfDay(); });
-}
+VirtualPlatform::VirtualPlatform(double startTimeOfDay) : clock_(startTimeOfDay) {}
 
 void VirtualPlatform::type(double at, const KeyCommand& key)
 {

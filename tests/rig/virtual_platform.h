@@ -9,6 +9,8 @@
 #include "platform/platform.h"
 #include "platform/random_source.h"
 
+using namespace talv;
+
 // A key the test types at a given moment. A function key is resolved
 // through the current assignment when it is delivered, as on the real
 // keyboard.
@@ -38,8 +40,7 @@ public:
     std::optional<std::string> environment(const std::string& name) override;
     double random() override { return random_.next(); }
     TextScreen& screen() override { return screen_; }
-    DosMemory& memory() override { return memory_; }
-    Redirector& redirector() override { return redirector_; }
+    Machine& machine() override { return machine_; }
 
     VirtualClock& virtualClock() { return clock_; }
     void type(double at, const KeyCommand& key);
@@ -61,8 +62,7 @@ private:
 
     VirtualClock clock_;
     TextScreen screen_;
-    DosMemory memory_;
-    Redirector redirector_{memory_};
+    Machine machine_{clock_};
     RandomSource random_;
     std::vector<ScriptedKey> script_;  // in time order
     std::array<char, 12> functionKeys_{};

@@ -12,6 +12,10 @@ constexpr uint32_t FRAMES_PER_SECOND = 75;
 constexpr uint32_t SECONDS_PER_MINUTE = 60;
 constexpr uint32_t FRAMES_PER_MINUTE = FRAMES_PER_SECOND * SECONDS_PER_MINUTE;
 constexpr uint32_t HSG_OFFSET = 150;
+// Bytes of a sector as a data read returns it (cooked) and as it lies on
+// the disc (raw, also one frame of audio).
+constexpr uint16_t COOKED_SECTOR_BYTES = 2048;
+constexpr uint16_t RAW_SECTOR_BYTES = 2352;
 
 // A Red Book time split into its bytes, as drives send it.
 struct MsfParts {
@@ -32,7 +36,7 @@ constexpr MsfParts msfParts(uint32_t frames)
 }
 
 // HSG sector of an absolute frame and back. Frames before 00:02:00 have no
-// sector; callers clamp where the spec says so.
+// sector; callers clamp where they need one.
 constexpr int32_t hsgSector(uint32_t frame) { return int32_t(frame) - int32_t(HSG_OFFSET); }
 constexpr uint32_t frameOfSector(uint32_t sector) { return sector + HSG_OFFSET; }
 

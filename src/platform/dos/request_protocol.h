@@ -15,6 +15,12 @@ enum class RedirectorFunction : uint16_t {
     SendDeviceRequest = 0x1510,
 };
 
+// AL after an installation check: a redirector is there.
+constexpr uint16_t REDIRECTOR_INSTALLED = 0xFF;
+// AX, with the carry set, when a call goes wrong.
+constexpr uint16_t REDIRECTOR_INVALID_FUNCTION = 1;
+constexpr uint16_t REDIRECTOR_INVALID_DRIVE = 15;
+
 // Device commands (header byte 2).
 enum class Command : uint8_t {
     IoctlInput = 3,
@@ -29,12 +35,17 @@ enum class Command : uint8_t {
 
 // IOCTL input control blocks (transfer buffer byte 0 with command 3).
 enum class IoctlInput : uint8_t {
+    HeadLocation = 1,
+    AudioChannelInfo = 4,
     DriveBytes = 5,
     DeviceStatus = 6,
+    SectorSize = 7,
+    VolumeSize = 8,
     MediaChanged = 9,
     AudioDiskInfo = 10,
     AudioTrackInfo = 11,
     QChannel = 12,
+    AudioStatus = 15,
 };
 
 // IOCTL output control blocks (transfer buffer byte 0 with command 12).
@@ -54,6 +65,11 @@ constexpr uint8_t code(IoctlOutput c) { return uint8_t(c); }
 constexpr uint16_t transferCount(IoctlInput c)
 {
     switch (c) {
+    case IoctlInput::HeadLocation: return 6;
+    case IoctlInput::AudioChannelInfo: return 9;
+    case IoctlInput::SectorSize: return 4;
+    case IoctlInput::VolumeSize: return 5;
+    case IoctlInput::AudioStatus: return 11;
     case IoctlInput::DriveBytes: return 130;
     case IoctlInput::DeviceStatus: return 5;
     case IoctlInput::MediaChanged: return 2;
@@ -168,7 +184,17 @@ constexpr uint32_t RED_BOOK = 1u << 9;
 constexpr uint32_t AUDIO_PLAYING = 1u << 10;
 constexpr uint32_t NO_DISC = 1u << 11;
 constexpr uint32_t RW_SUBCHANNELS = 1u << 12;
+// The bits the drive's state sets, not its make.
+constexpr uint32_t STATE = DOOR_OPEN | DOOR_UNLOCKED | AUDIO_PLAYING | NO_DISC;
 } // namespace device_status
+
+// A Red Book address as four bytes: frame, second, minute, then 0.
+namespace red_book {
+constexpr int FRAME = 0;
+constexpr int SECOND = 1;
+constexpr int MINUTE = 2;
+constexpr int ZERO = 3;
+} // namespace red_book
 
 // Offsets in the control blocks (transfer buffer), byte 0 being the code.
 namespace block {
@@ -183,6 +209,27 @@ constexpr int Q_ZERO = 7;
 constexpr int Q_DISC_MINUTE = 8;
 constexpr int Q_DISC_SECOND = 9;
 constexpr int Q_DISC_FRAME = 10;
+// A Q report of another ADR: the catalogue number's thirteen digits, or the
+// ISRC's five six-bit characters and then its seven digits, from byte 2;
+// the absolute frame stays in byte 10.
+constexpr int Q_CODE = 2;
+constexpr int Q_ISRC_DIGITS = 6;
+constexpr int Q_CODE_END = 9;
+// Location of the head (IOCTL input 1): the addressing mode, then the address.
+constexpr int HEAD_MODE = 1;
+constexpr int HEAD_ADDRESS = 2;
+// Audio channel info (IOCTL input 4), laid out as the channel control block.
+constexpr int CHANNEL_INFO = 1;
+// Sector size (IOCTL input 7): 0 cooked, otherwise raw; then the size word.
+constexpr int SECTOR_SIZE_RAW = 1;
+constexpr int SECTOR_SIZE = 2;
+// Volume size (IOCTL input 8): the sectors on the disc.
+constexpr int VOLUME_SIZE = 1;
+// Audio status (IOCTL input 15): the paused word, the resume point and the
+// play's end, both Red Book.
+constexpr int AUDIO_PAUSED = 1;
+constexpr int AUDIO_RESUME_START = 3;
+constexpr int AUDIO_PLAY_END = 7;
 // Audio disk info (IOCTL input 10).
 constexpr int DISK_FIRST_TRACK = 1;
 constexpr int DISK_LAST_TRACK = 2;
@@ -202,10 +249,12 @@ constexpr int DRIVE_BYTES = 2;
 constexpr int LOCK_FUNCTION = 1;
 // Audio channels (IOCTL output 3): input channel and volume for outputs 0-3.
 constexpr int CHANNELS = 1;
+constexpr int OUTPUT_CHANNELS = 4;  // input channel and volume each
 } // namespace block
 
 // The CONTROL/ADR byte: ADR in the low nibble, CONTROL in the high one.
 constexpr int ADR_MASK = 0x0F;
+constexpr int CONTROL_MASK = 0xF0;
 constexpr int ADR_POSITION = 1;
 constexpr int ADR_CATALOGUE = 2;
 constexpr int ADR_ISRC = 3;

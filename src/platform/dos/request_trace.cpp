@@ -1,0 +1,71 @@
+#include "platform/dos/request_trace.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace talv {
+
+namespace {
+
+void appendHex(std::string& out, const uint8_t* bytes, size_t count)
+{
+    static const char DIGITS[] = "0123456789ABCDEF";
+    if (count == 0) out += '-';
+    for (size_t i = 0; i < count; ++i) {
+        out += DIGITS[bytes[i] >> 4];
+        out += DIGITS[bytes[i] & 15];
+    }
+}
+
+} // namespace
+
+std::string formatTraceLine(const TraceRecord& r)
+{
+    long ms = std::lround(std::floor(r.timeOfDay * 1000.0));
+    ms = ((ms % 86400000L) + 86400000L) % 86400000L;
+    char head[64];
+    char letter = r.driveLetter >= 0 && r.driveLetter < 26 ? char('A' + r.driveLetter) : '?';
+    std::snprintf(head, sizeof head, "%02ld:%02ld:%02ld.%03ld %c: cmd=%u status=%04X", ms / 3600000,
+                  ms / 60000 % 60, ms / 1000 % 60, ms % 1000, letter, unsigned(r.command), unsigned(r.status()));
+    std::string line = head;
+    line += " header>";
+    appendHex(line, r.headerSent.data(), r.headerSent.size());
+    line += " header<";
+    appendHex(line, r.headerReturned.data(), r.headerReturned.size());
+    line += " block>";
+    appendHex(line, r.blockSent.data(), r.blockSent.size());
+    line += " block<";
+    appendHex(line, r.blockReturned.data(), r.blockReturned.size());
+    return line;
+}
+
+RequestTraceFile::~RequestTraceFile() { close(); }
+
+bool RequestTraceFile::open(const std::string& path, std::string& error)
+{
+    close();
+    file_ = std::fopen(path.c_str(), "a");
+    if (!file_) {
+        error = path + ": cannot open the trace file: " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void RequestTraceFile::write(const TraceRecord& record)
+{
+    if (!file_) return;
+    std::string line = formatTraceLine(record);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), file_);
+    std::fflush(file_);
+}
+
+void RequestTraceFile::close()
+{
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+} // namespace talv

@@ -1,0 +1,80 @@
+#pragma once
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "platform/platform.h"
+#include "platform/random_source.h"
+#include "platform/terminal/terminal_colour.h"
+#include "platform/terminal/terminal_keys.h"
+
+namespace talv {
+
+struct TerminalOptions {
+    double speed = 1.0;                      // clock speed (simulations only)
+    std::optional<ColourTier> colourTier;   // none: the best the terminal offers
+};
+
+// The player's machine on a Linux terminal: the screen drawn with ncursesw,
+// the keyboard read from it, the bell as speaker, the process environment,
+// a steady clock and the DOS machine with its redirector.
+//
+// The player polls the keyboard in tight loops. readKey therefore sleeps in
+// the kernel for up to 20 ms when no key is waiting (and returns at once
+// when one arrives), idle sleeps about 10 ms the same way, and a run of
+// empty keyPending calls sleeps too; the screen is drawn on those sleeps.
+// A terminal below 80x25 holds the player on a message until it is large
+// enough again; Q or Esc there, and SIGINT, SIGTERM or SIGHUP at any time,
+// end the program by throwing ProgramEnd from the keyboard calls.
+class TerminalPlatform : public Platform {
+public:
+    explicit TerminalPlatform(const TerminalOptions& options = {});
+    ~TerminalPlatform() override;
+
+    // Takes the terminal over; until then the keyboard is silent and the
+    // screen unseen. Throws std::runtime_error when there is no usable
+    // terminal.
+    void startTerminal();
+    // Gives the terminal back (also done on destruction).
+    void stopTerminal();
+    std::optional<ColourTier> colourTier() const;
+
+    KeyCommand readKey() override;
+    bool keyPending() override;
+    void assignFunctionKey(int key, char character) override { functionKeys_.assign(key, character); }
+
+    const Clock& clock() const override { return clock_; }
+    void idle() override;
+
+    void beep() override;
+    void playTone(int hertz, int ticks) override;
+
+    std::optional<std::string> environment(const std::string& name) override;
+    double random() override { return random_.next(); }
+
+    TextScreen& screen() override { return screen_; }
+    Machine& machine() override { return machine_; }
+
+private:
+    struct Terminal;
+
+    // Draws, then waits up to waitMs for keys; holds while the terminal is
+    // too small. Throws ProgramEnd when the program is to end.
+    void service(int waitMs);
+    void holdWhileTooSmall();
+    void endIfSignalled() const;
+    bool blinkOff() const;
+    std::deque<KeyCommand>* keys();
+
+    TerminalOptions options_;
+    SteadyClock clock_;
+    TextScreen screen_;
+    Machine machine_{clock_};
+    RandomSource random_;
+    FunctionKeys functionKeys_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    int emptyPolls_ = 0;
+    std::unique_ptr<Terminal> terminal_;
+};
+
+} // namespace talv
