@@ -359,6 +359,9 @@ private:
                                          shown(file_->name) + " (" + timeText(uint32_t(std::min<uint64_t>(available, LAST_ADDRESSABLE_FRAME))) + ")"};
         emitTo(*time, line);
         bool first = state.lastIndex < 0;
+        if (first && self > 0 && layout_.cursor() == lastIndexFrame(image_.tracks[size_t(self) - 1]))
+            throw SheetFailure{line, "INDEX " + tokens[1].text + " " + tokens[2].text + " leaves track " +
+                                         std::to_string(image_.tracks[size_t(self) - 1].number) + " without a frame"};
         if (first) {
             if (self > 0) layout_.appendGenerated(states_[size_t(self) - 1].postgap, line);
             track.pregapStart = self == 0 ? HSG_OFFSET : layout_.cursor();
