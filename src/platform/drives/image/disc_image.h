@@ -98,7 +98,7 @@ struct DiscImage {
     std::string catalog;  // 13 digits, or empty
     CdText cdText;
     std::string cdTextFile;  // a cue's CDTEXTFILE, recorded and not read
-    std::vector<std::string> comments;  // REM lines and // comments are not kept; cue REM lines are
+    std::vector<std::string> comments;  // a cue sheet's REM lines, as written after REM
     std::vector<ImageFile> files;
     std::vector<MapSegment> map;  // ascending, contiguous from frame 0 to the lead-out
 
