@@ -1,0 +1,98 @@
+#include "platform/drives/image/disc_image.h"
+
+#include <algorithm>
+
+#include "platform/drives/image/disc_layout.h"
+
+namespace talv::image {
+
+const std::string* CdText::field(const std::string& name, int block) const
+{
+    auto b = blocks.find(block);
+    if (b == blocks.end()) return nullptr;
+    auto f = b->second.find(name);
+    return f == b->second.end() ? nullptr : &f->second;
+}
+
+const ImageTrack* DiscImage::trackAt(uint32_t frame) const
+{
+    if (tracks.empty() || frame >= leadOut) return nullptr;
+    const ImageTrack* found = &tracks.front();
+    for (const ImageTrack& t : tracks)
+        if (t.pregapStart <= frame) found = &t;
+    return found;
+}
+
+const ImageTrack* DiscImage::track(int number) const
+{
+    for (const ImageTrack& t : tracks)
+        if (t.number == number) return &t;
+    return nullptr;
+}
+
+const MapSegment* DiscImage::segmentAt(uint32_t frame) const
+{
+    auto it = std::upper_bound(map.begin(), map.end(), frame,
+                               [](uint32_t f, const MapSegment& s) { return f < s.firstFrame; });
+    if (it == map.begin()) return nullptr;
+    --it;
+    return frame < it->firstFrame + it->frames ? &*it : nullptr;
+}
+
+std::string ImageError::text() const { return file + ":" + std::to_string(line) + ": " + message; }
+
+DiscLayout::DiscLayout(DiscImage& image) : image_(image), cursor_(0)
+{
+    image_.map.clear();
+    appendGenerated(HSG_OFFSET, 0);
+}
+
+void DiscLayout::advance(uint32_t frames, int line)
+{
+    if (uint64_t(cursor_) + frames > LAST_ADDRESSABLE_FRAME)
+        throw SheetFailure{line, "the disc would run past 99:59:74, more than a CD can address"};
+    cursor_ += frames;
+}
+
+void DiscLayout::appendGenerated(uint32_t frames, int line)
+{
+    if (frames == 0) return;
+    MapSegment s;
+    s.firstFrame = cursor_;
+    s.frames = frames;
+    advance(frames, line);
+    if (!image_.map.empty() && image_.map.back().source == MapSegment::Source::Generated) {
+        image_.map.back().frames += frames;
+        return;
+    }
+    image_.map.push_back(s);
+}
+
+void DiscLayout::appendFile(const MapSegment& segment, int line)
+{
+    if (segment.frames == 0) return;
+    MapSegment s = segment;
+    s.firstFrame = cursor_;
+    advance(s.frames, line);
+    image_.map.push_back(s);
+}
+
+void DiscLayout::finish(int line)
+{
+    if (image_.tracks.empty()) throw SheetFailure{line, "no TRACK: the sheet describes no disc"};
+    image_.leadOut = cursor_;
+    for (size_t i = 0; i < image_.tracks.size(); ++i) {
+        ImageTrack& t = image_.tracks[i];
+        t.end = i + 1 < image_.tracks.size() ? image_.tracks[i + 1].pregapStart : image_.leadOut;
+        std::string name = "track " + std::to_string(t.number);
+        if (t.start >= t.end) throw SheetFailure{line, name + " has no frames after its INDEX 01"};
+        uint32_t previous = t.start;
+        for (uint32_t index : t.laterIndexes) {
+            if (index <= previous || index >= t.end)
+                throw SheetFailure{line, name + " has an index outside the track or out of order"};
+            previous = index;
+        }
+    }
+}
+
+} // namespace talv::image

@@ -1,0 +1,35 @@
+#pragma once
+// Lays a disc out frame by frame for the sheet parsers: appends the map's
+// segments from 00:00:00 on, and checks the finished disc as a whole.
+#include <cstdint>
+#include <string>
+
+#include "platform/drives/image/disc_image.h"
+
+namespace talv::image {
+
+// Thrown inside the parsers only, caught where they return an ImageError.
+struct SheetFailure {
+    int line;
+    std::string message;
+};
+
+class DiscLayout {
+public:
+    // The frames before the first track's pregap are silence on every disc.
+    explicit DiscLayout(DiscImage& image);
+
+    uint32_t cursor() const { return cursor_; }
+    // Each throws when the disc would run past the last address a drive can name.
+    void appendGenerated(uint32_t frames, int line);
+    void appendFile(const MapSegment& segment, int line);  // firstFrame is filled in
+    // Sets the tracks' ends and the lead-out, and checks the indexes and lengths.
+    void finish(int line);
+
+private:
+    void advance(uint32_t frames, int line);
+    DiscImage& image_;
+    uint32_t cursor_;
+};
+
+} // namespace talv::image

@@ -1,0 +1,37 @@
+#pragma once
+// What the image parsers ask of the file system: find a file named by a
+// sheet, its size, and what a decoder makes of it. Behind an interface so
+// that a parser can run on a sheet in memory with files that do not exist.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace talv::image {
+
+struct AudioFileInfo {
+    uint64_t samples = 0;  // per channel
+    int sampleRate = 0;
+    int channels = 0;
+};
+
+class ImageFiles {
+public:
+    virtual ~ImageFiles() = default;
+    // NAME as the sheet in FOLDER wrote it, else its last part matched
+    // case-insensitively in its folder; nothing when neither exists.
+    virtual std::optional<std::string> find(const std::string& folder, const std::string& name) = 0;
+    // The size of a regular file; nothing when it cannot be read.
+    virtual std::optional<uint64_t> size(const std::string& path) = 0;
+    // What the decoder makes of the file, or why it cannot decode it.
+    virtual std::optional<AudioFileInfo> probeAudio(const std::string& path, std::string& problem) = 0;
+};
+
+// The real file system, and libsndfile for decoded files.
+class SystemImageFiles : public ImageFiles {
+public:
+    std::optional<std::string> find(const std::string& folder, const std::string& name) override;
+    std::optional<uint64_t> size(const std::string& path) override;
+    std::optional<AudioFileInfo> probeAudio(const std::string& path, std::string& problem) override;
+};
+
+} // namespace talv::image

@@ -1,0 +1,109 @@
+#include "platform/drives/image/sheet_text.h"
+
+#include "platform/dos/cd_time.h"
+
+namespace talv::image {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isUpperAlnum(char c) { return isDigit(c) || (c >= 'A' && c <= 'Z'); }
+
+// Digits only, 1 to MAXDIGITS of them.
+std::optional<uint64_t> digits(std::string_view text, size_t maxDigits)
+{
+    if (text.empty() || text.size() > maxDigits) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (!isDigit(c)) return std::nullopt;
+        value = value * 10 + uint64_t(c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<SheetProblem> checkSheetText(std::string_view text)
+{
+    if (text.size() > MAX_SHEET_BYTES)
+        return SheetProblem{1, "the file is larger than " + std::to_string(MAX_SHEET_BYTES >> 20) + " MiB: not a sheet"};
+    int line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++line;
+            lineStart = i + 1;
+            continue;
+        }
+        if (i - lineStart >= MAX_LINE_BYTES)
+            return SheetProblem{line, "line longer than " + std::to_string(MAX_LINE_BYTES) + " bytes"};
+        if (c == 0) return SheetProblem{line, "NUL byte: binary data, not a sheet"};
+        if (c < 0x20 && c != '\t' && c != '\r' && c != '\f' && c != '\v')
+            return SheetProblem{line, "control byte " + std::to_string(c) + ": binary data, not a sheet"};
+        if (c == 0x7F) return SheetProblem{line, "control byte 127: binary data, not a sheet"};
+    }
+    return std::nullopt;
+}
+
+bool looksLikeMsf(std::string_view text) { return text.find(':') != std::string_view::npos; }
+
+std::optional<uint32_t> parseMsf(std::string_view text)
+{
+    size_t first = text.find(':');
+    if (first == std::string_view::npos) return std::nullopt;
+    size_t second = text.find(':', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    auto minute = digits(text.substr(0, first), 4);
+    auto sec = digits(text.substr(first + 1, second - first - 1), 2);
+    auto frame = digits(text.substr(second + 1), 2);
+    if (!minute || !sec || !frame || *sec >= SECONDS_PER_MINUTE || *frame >= FRAMES_PER_SECOND)
+        return std::nullopt;
+    return msfFrames(uint32_t(*minute), uint32_t(*sec), uint32_t(*frame));
+}
+
+std::optional<uint64_t> parseCount(std::string_view text) { return digits(text, 12); }
+
+std::string catalogProblem(std::string_view text)
+{
+    if (text.empty()) return "a catalog number has 13 digits; there is none";
+    if (text.size() != 13) return "a catalog number has 13 digits, not " + std::to_string(text.size()) + ": " + shown(text);
+    for (char c : text)
+        if (!isDigit(c)) return "a catalog number has 13 digits: " + shown(text) + " holds other characters";
+    return {};
+}
+
+std::string isrcProblem(std::string_view text)
+{
+    bool ok = text.size() == 12;
+    for (size_t i = 0; ok && i < text.size(); ++i) {
+        char c = text[i];
+        ok = i < 2 ? (c >= 'A' && c <= 'Z') : i < 5 ? isUpperAlnum(c) : isDigit(c);
+    }
+    if (ok) return {};
+    return "an ISRC is 12 characters (country, owner, year, serial: CCOOOYYNNNNN), not " + shown(text);
+}
+
+std::string upperCase(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return out;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) { return a.size() == b.size() && upperCase(a) == upperCase(b); }
+
+std::string shown(std::string_view text)
+{
+    constexpr size_t SHOWN = 40;
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size() && i < SHOWN; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        out += c < 0x20 || c == 0x7F ? '?' : char(c);
+    }
+    if (text.size() > SHOWN) out += "…";
+    return out + "\"";
+}
+
+} // namespace talv::image

@@ -1,0 +1,40 @@
+#pragma once
+// Checks and conversions both sheet formats share: the bounds of a sheet,
+// Red Book times as written, catalog numbers and ISRCs.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace talv::image {
+
+// Sheets are small; anything bigger is not one, and is refused before it is read.
+constexpr size_t MAX_SHEET_BYTES = 1 << 20;
+// Long enough for any CD-Text field a disc can hold (one block holds about 3 KB).
+constexpr size_t MAX_LINE_BYTES = 8192;
+
+// Why this text cannot be a sheet (too big, NUL bytes, binary data), with
+// the line of the first offending byte; nothing when it may be one.
+struct SheetProblem {
+    int line = 0;
+    std::string message;
+};
+std::optional<SheetProblem> checkSheetText(std::string_view text);
+
+// "mm:ss:ff" with seconds below 60 and frames below 75, in frames.
+std::optional<uint32_t> parseMsf(std::string_view text);
+bool looksLikeMsf(std::string_view text);
+// Decimal digits only, at most 12 of them.
+std::optional<uint64_t> parseCount(std::string_view text);
+
+// Empty when the catalog number (13 digits) or ISRC (CC OOO YY NNNNN) is
+// well formed, else what is wrong with it.
+std::string catalogProblem(std::string_view text);
+std::string isrcProblem(std::string_view text);
+
+std::string upperCase(std::string_view text);
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// Text quoted for an error message, shortened when long and with control bytes shown as '?'.
+std::string shown(std::string_view text);
+
+} // namespace talv::image
