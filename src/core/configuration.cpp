@@ -6,6 +6,8 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 int Configuration::findOption(char letter) const
 {
     size_t at = text.find(letter);
@@ -46,12 +48,11 @@ int32_t Configuration::numericValue(const std::string& s)
 
 void Configuration::readOptions()
 {
-    DriveSelection& drives = p.drives;
     Palette& palette = p.palette;
     int at = findOption('D');
     if (at > 0) {
         int32_t v = numericValue(charactersAfter(at, 1));
-        if (v >= 0 && v <= 7) drives.currentDrive = int16_t(v);
+        if (v >= 0 && v <= 7) p.device.currentDrive = int16_t(v);
     }
     at = findOption('P');
     if (at > 0) {
@@ -77,5 +78,7 @@ void Configuration::readOptions()
     else
         rightVolume = leftVolume;
     if (text.find("VS:") != std::string::npos) channelRestartOff = 1;
-    if (text.find("B:bug") != std::string::npos) p.device.errorReport = YES;
+    if (text.find("B:bug") != std::string::npos) p.device.errorReport = true;
 }
+
+} // namespace talv

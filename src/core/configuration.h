@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace talv {
+
 class Player;
 
 // The settings read once from the TALV environment variable.
@@ -31,3 +33,5 @@ public:
 private:
     Player& p;
 };
+
+} // namespace talv

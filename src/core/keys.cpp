@@ -2,6 +2,8 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 KeyCommand Keys::readKeyNow() { return p.platform.readKey(); }
 
 void Keys::flushKeys()
@@ -28,3 +30,5 @@ void Keys::normaliseKey()
         keyCommand = std::string(1, char(keyCode));
     }
 }
+
+} // namespace talv

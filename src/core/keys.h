@@ -3,6 +3,8 @@
 
 #include "platform/platform.h"
 
+namespace talv {
+
 class Player;
 
 // The key being handled and the small key routines every prompt uses.
@@ -23,3 +25,5 @@ public:
 private:
     Player& p;
 };
+
+} // namespace talv

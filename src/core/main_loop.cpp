@@ -2,6 +2,8 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 void MainLoop::mainLoop()
 {
     Keys& k = p.keys;
@@ -10,15 +12,15 @@ void MainLoop::mainLoop()
     running = true;
     for (;;) {
         waitWhilePlaying();
-        if (m.requestStatus != 3) {
-            q.readDeviceStatus();
+        if (!protocol::requestPlaying(m.requestStatus)) {
+            RequestResult status = q.readDeviceStatus();
             p.panel.clearPlay();
-            if (m.requestStatus != 1 || q.doorOpen == 1 || q.noDisc > 0) p.loading.waitForDisc();
+            if (!status.idle() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) p.loading.waitForDisc();
         }
         if (p.transport.stopped) p.panel.lightStop();
         // A loaded audio disc that lies idle is played by itself; a key read
         // in this very pass is lost to it.
-        if (m.requestStatus == 1 && q.doorOpen == 0 && !p.disc.discHasData && p.transport.paused == 0 &&
+        if (protocol::requestIdle(m.requestStatus) && !q.deviceStatus.doorOpen && !p.disc.discHasData && p.transport.paused == 0 &&
             !p.transport.stopped)
             k.keyCommand.assign(1, 'P');
         if (k.keyCommand.size() == 2) {
@@ -38,7 +40,7 @@ void MainLoop::waitWhilePlaying()
         if (!k.keyCommand.empty()) return;
         p.position.readPosition();
         k.keyCommand = k.readKeyNow();
-        if (!k.keyCommand.empty() || p.device.requestStatus != 3) return;
+        if (!k.keyCommand.empty() || !protocol::requestPlaying(p.device.requestStatus)) return;
         if (!p.panel.playLit) {
             p.channels.showPlaying();
             p.panel.playLit = YES;
@@ -53,6 +55,25 @@ void MainLoop::commonEnd()
     p.keys.flushKeys();
     // Only these commands move the generator on, so shuffles depend on them.
     p.platform.random();
+}
+
+void MainLoop::toggleAddressingMode()
+{
+    AddressingChange change = p.queries.toggleAddressingMode();
+    if (change == AddressingChange::StatusFailed) return;
+    Display& d = p.display;
+    d.placeCursor(STATUS_ROW, 5);
+    d.setColour(Colours::textColour, Colours::backColour);
+    if (change == AddressingChange::NoRedBook) {
+        d.setColour(Colours::yellowColour);
+        d.printText("No Redbook support");
+        d.beep();
+        p.messages.holdStatusLine();
+        return;
+    }
+    d.printText(p.device.addressingMode == protocol::AddressingMode::RedBook ? "Redbook Min Sec Frame" : "HSG Sector");
+    d.printText(" mode");
+    p.messages.holdStatusLine();
 }
 
 void MainLoop::dispatchKey()
@@ -135,19 +156,21 @@ void MainLoop::dispatchKey()
     case 'X':
     case 'V': p.palette.changePaperColour(command); break;
     case 'L': p.channels.cycleChannelMode(); break;
-    case '*': p.queries.toggleAddressingMode(); break;
+    case '*': toggleAddressingMode(); break;
     case '=': p.replay.togglePlaySleep(); break;
-    case 'U': p.commands.unlockDoor(); break;
+    case 'U': p.loading.unlockDoor(); break;
     case '!':
         p.display.beep();
         p.panel.clearPlay();
         p.commands.resetDrive();
+        p.poll.waitResetEnd();
         break;
     case '@': p.screens.showCreditLine(); break;
     case 'Q': p.startUp.quit();
     case '#':
         p.panel.clearPlay();
         p.commands.resetDrive();
+        p.poll.waitResetEnd();
         p.loading.discReady = NO;
         p.poll.pollDisc();
         break;
@@ -168,3 +191,5 @@ void MainLoop::dispatchKey()
     }
     commonEnd();
 }
+
+} // namespace talv

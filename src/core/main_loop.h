@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace talv {
+
 class Player;
 
 // The main loop and the key dispatcher.
@@ -16,7 +18,11 @@ public:
     void dispatchKey();
     // Discards waiting keys and draws one random number, as most commands end.
     void commonEnd();
+    // The * key: the addressing mode and a line that names it.
+    void toggleAddressingMode();
 
 private:
     Player& p;
 };
+
+} // namespace talv

@@ -1,6 +1,15 @@
 #include "core/player.h"
 
-Player::Player(Platform& platform) : platform(platform) {}
+namespace talv {
+
+Player::Player(Platform& platform) : platform(platform)
+{
+    device.onRequestFailed = [this](const RequestFailure& failure) { messages.showRequestError(failure); };
+    commands.onAudioStopped = [this] {
+        disc.audioStopIssued = YES;
+        panel.clearPlay();
+    };
+}
 
 int Player::run()
 {
@@ -11,3 +20,5 @@ int Player::run()
     }
     return 0;
 }
+
+} // namespace talv

@@ -30,6 +30,8 @@
 #include "screen/palette.h"
 #include "screen/screens.h"
 
+namespace talv {
+
 // The whole player: one object per subsystem, each owning its part of the
 // program-wide state and reaching the others through this object. Nothing is
 // global, so many players can run side by side.
@@ -50,9 +52,9 @@ public:
     StartUp startUp{*this};
     MainLoop loop{*this};
     // CD device access.
-    Mscdex device{*this};
-    IoctlQueries queries{*this};
-    DriveCommands commands{*this};
+    Mscdex device{platform};
+    IoctlQueries queries{device};
+    DriveCommands commands{device};
     // Disc model.
     TableOfContents disc{*this};
     PlayPosition position{*this};
@@ -80,3 +82,8 @@ public:
     DriveSelection drives{*this};
     DiscLoading loading{*this};
 };
+
+} // namespace talv
+
+// The program's entry names the player without the namespace.
+using talv::Player;

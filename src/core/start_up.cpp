@@ -2,6 +2,8 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 namespace {
 // What F1-F12 deliver until a screen reassigns them.
 constexpr char FUNCTION_KEY_STRINGS[12] = {'E', '_', 'P', ';', '{', '[', ']', '}', '\'', 'L', 'B', 'F'};
@@ -36,7 +38,7 @@ void StartUp::startUpSequence()
     p.screens.drawStartScreens();
     p.loading.drivePictureShown = 0;
     findDrives();
-    p.commands.resetChannels();
+    p.commands.resetChannels(p.config.leftVolume, p.config.rightVolume);
     p.commands.setAudioChannels();
     if (p.keys.keyCode == 'D' || p.keys.keyCode == 'd') p.drives.selectDrive();
     p.messages.showKeyLegend();
@@ -49,14 +51,16 @@ void StartUp::findDrives()
     probeAttempts = 0;
     p.loading.drivePictureShown = 0;
     for (int i = 0; i <= 9; ++i) {
-        m.driveStates[size_t(i)] = NoDrive;
+        m.driveStates[size_t(i)] = DriveState::NoDrive;
         m.driveLetters[size_t(i)] = 0;
     }
     p.drives.showDriveList();
-    m.checkMscdex();
+    MscdexCheck found = m.checkMscdex();
+    if (found == MscdexCheck::Missing) showMscdexMissing();
+    if (found == MscdexCheck::TooOld) showMscdexTooOld();
     for (int i = 0; i <= 9; ++i)
-        if (i < m.driveCount) m.driveStates[size_t(i)] = Available;
-    if (p.drives.currentDrive + 1 > m.driveCount) p.drives.currentDrive = 0;
+        if (i < m.driveCount) m.driveStates[size_t(i)] = DriveState::Available;
+    if (m.currentDrive + 1 > m.driveCount) m.currentDrive = 0;
     probeDrive();
 }
 
@@ -66,45 +70,45 @@ void StartUp::probeDrive()
     IoctlQueries& q = p.queries;
     DriveSelection& drives = p.drives;
     for (;;) {
-        m.driveStates[size_t(drives.currentDrive)] = InUse;
-        drives.driveType = 2;
-        drives.driveRevision = 10;
+        m.driveStates[size_t(m.currentDrive)] = DriveState::InUse;
+        q.driveModel.type = 2;
+        q.driveModel.revision = 10;
         p.loading.drawDrivePicture();
         p.loading.showTrayOut();
         // The drive needs a moment before its status means anything.
         p.display.sleepSeconds(1);
         q.decodeDeviceStatus();
-        if ((q.doorOpen == 1 || q.noDisc == 8) && probeAttempts < 1) {
-            drives.readDriveModel();
-            if (m.requestStatus > 3) ++probeAttempts;
+        if ((q.deviceStatus.doorOpen || q.deviceStatus.noDisc) && probeAttempts < 1) {
+            q.readDriveModel();
+            if (protocol::requestFailed(m.requestStatus)) ++probeAttempts;
             // The error code may be that of an earlier failure: it is kept
             // until the next one.
-            if (m.requestError == 2) {
+            if (m.requestError == code(protocol::DriverError::NotReady)) {
                 promptPowerOn();
                 int16_t key = p.keys.keyCode;
                 if (key == 'D' || key == 'd') return;
                 if (key != 'A' && key != 'a') continue;
             }
         }
-        if (probeAttempts < 2 && q.doorOpen == 1) {
+        if (probeAttempts < 2 && q.deviceStatus.doorOpen) {
             ++probeAttempts;
             continue;
         }
         break;
     }
-    if (q.audioSupported == 0) {
+    if (!q.capabilities.audio) {
         p.messages.startMessage();
         p.display.beep();
         p.display.printText("Driver has no audio support");
         p.messages.holdStatusLine();
     }
-    if (q.redBookSupported == 1) m.addressingMode = 1;
-    drives.readDriveModel();
+    if (q.capabilities.redBook) m.addressingMode = protocol::AddressingMode::RedBook;
+    q.readDriveModel();
     drives.showDriveList();
     p.channels.showChannelMode();
     p.loading.drivePictureShown = 0;
     p.loading.drawDrivePicture();
-    if (q.doorClosed == 1)
+    if (q.capabilities.doorClosed)
         p.loading.showTrayIn();
     else
         p.loading.showTrayOut();
@@ -113,7 +117,7 @@ void StartUp::probeDrive()
 
 void StartUp::promptPowerOn()
 {
-    p.device.driveStates[size_t(p.drives.currentDrive)] = NeedsPower;
+    p.device.driveStates[size_t(p.device.currentDrive)] = DriveState::NeedsPower;
     p.drives.showDriveList();
     p.messages.startMessage();
     p.display.beep();
@@ -129,6 +133,17 @@ void StartUp::showMscdexMissing()
     p.display.beep();
     p.display.printText("MSCDEX not loaded... ");
     p.display.sleepSeconds(5);
+    showExitScreen();
+}
+
+void StartUp::showMscdexTooOld()
+{
+    Display& d = p.display;
+    d.placeCursor(STATUS_ROW, 5);
+    d.setColour(Colours::textColour, Colours::backColour);
+    d.beep();
+    d.printText("Requires MSCDEX Ver. 2.10 UP");
+    d.sleepSeconds(20);
     showExitScreen();
 }
 
@@ -155,3 +170,5 @@ void StartUp::quit()
     p.display.clearScreen();
     throw ProgramEnd{0};
 }
+
+} // namespace talv

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace talv {
+
 class Player;
 
 // Everything between the program's start and the first pass of the main
@@ -20,6 +22,7 @@ public:
     void probeDrive();
     void promptPowerOn();
     [[noreturn]] void showMscdexMissing();
+    [[noreturn]] void showMscdexTooOld();
     [[noreturn]] void showExitScreen();
     // The Q key: a cleared light-grey screen and the end.
     [[noreturn]] void quit();
@@ -27,3 +30,5 @@ public:
 private:
     Player& p;
 };
+
+} // namespace talv

@@ -2,60 +2,71 @@
 
 #include <cmath>
 
+#include "platform/dos/cd_time.h"
+
 #include "core/player.h"
 
-namespace {
-constexpr int32_t FRAMES_PER_SECOND = 75;
-constexpr int32_t LEAD_IN_FRAMES = 150;
-constexpr int32_t END_GUARD_FRAMES = 33;
+namespace talv {
 
-bool hasDataBit(int control) { return (control & 0x40) == 0x40; }
+using namespace protocol;
+
+namespace {
+// A play ends this far before the lead-out at the latest.
+constexpr int32_t END_GUARD_FRAMES = 33;
 } // namespace
 
 int32_t PlayPosition::msfToFrames(const MsfTime& t)
 {
     // minute * 60 and second * 75 are 16-bit products, widened afterwards.
-    int16_t minutes = int16_t(t.minute * 60);
-    int16_t seconds = int16_t(t.second * 75);
-    return int32_t(minutes) * FRAMES_PER_SECOND + seconds + t.frame;
+    int16_t minutes = int16_t(t.minute * int16_t(SECONDS_PER_MINUTE));
+    int16_t seconds = int16_t(t.second * int16_t(FRAMES_PER_SECOND));
+    return int32_t(minutes) * int32_t(FRAMES_PER_SECOND) + seconds + t.frame;
+}
+
+MsfTime PlayPosition::reportedDiscTime() const
+{
+    const auto& q = p.queries.qChannel;
+    return {q[block::Q_DISC_MINUTE], q[block::Q_DISC_SECOND], q[block::Q_DISC_FRAME]};
 }
 
 void PlayPosition::computeEndAddress()
 {
-    DriveCommands& c = p.commands;
-    c.playEndAddress = msfToFrames(playRange.end);
-    if (c.playEndAddress + END_GUARD_FRAMES > discEndFrame) c.playEndAddress = discEndFrame - END_GUARD_FRAMES;
-    computeStartAddress();
+    playEndAddress = msfToFrames(playRange.end);
+    if (playEndAddress + END_GUARD_FRAMES > discEndFrame) playEndAddress = discEndFrame - END_GUARD_FRAMES;
 }
 
-void PlayPosition::computeStartAddress() { p.commands.playStartAddress = msfToFrames(playRange.start); }
-
-void PlayPosition::convertAddresses()
+PlayStart PlayPosition::convertAddresses(int32_t& startAddress)
 {
-    DriveCommands& c = p.commands;
-    if (p.device.addressingMode == 1) {
-        c.playStartFrame = playRange.start.frame;
-        c.playStartSecond = playRange.start.second;
-        c.playStartMinute = playRange.start.minute;
-        return;
+    if (p.device.addressingMode == AddressingMode::RedBook)
+        return {playRange.start.frame, playRange.start.second, playRange.start.minute};
+    startAddress -= int32_t(HSG_OFFSET);
+    if (startAddress < 0) startAddress = 0;
+    playEndAddress -= int32_t(HSG_OFFSET);
+    if (playEndAddress < 0) playEndAddress = startAddress + 1;
+    return {int16_t(startAddress & 255), int16_t((startAddress >> 8) & 255), int16_t((startAddress >> 16) & 255)};
+}
+
+std::optional<RequestResult> PlayPosition::sendRange(Command command)
+{
+    int32_t startAddress = msfToFrames(playRange.start);
+    PlayStart start = convertAddresses(startAddress);
+    int32_t sectors = playEndAddress - startAddress - 1;
+    if (sectors < 1) {
+        p.display.beep();
+        return std::nullopt;
     }
-    c.playStartAddress -= LEAD_IN_FRAMES;
-    if (c.playStartAddress < 0) c.playStartAddress = 0;
-    c.playEndAddress -= LEAD_IN_FRAMES;
-    if (c.playEndAddress < 0) c.playEndAddress = c.playStartAddress + 1;
-    c.playStartFrame = int16_t(c.playStartAddress & 255);
-    c.playStartSecond = int16_t((c.playStartAddress >> 8) & 255);
-    c.playStartMinute = int16_t((c.playStartAddress >> 16) & 255);
+    p.disc.showActivityDiamond();
+    return p.commands.sendPlayRequest(command, start, sectors);
 }
 
 void PlayPosition::playRangeNow()
 {
     p.commands.stopAudio();
     computeEndAddress();
-    convertAddresses();
-    p.device.commandCode = 132;
-    p.commands.sendPlayRequest();
-    if ((p.device.requestStatus & 3) == 3) p.channels.showPlaying();
+    sendRange(Command::PlayAudio);
+    // The last request's status, even when the range was too short to send.
+    constexpr int doneAndBusy = STATUS_DONE | STATUS_BUSY;
+    if ((p.device.requestStatus & doneAndBusy) == doneAndBusy) p.channels.showPlaying();
     readPosition();
     waitForPlayStart();
 }
@@ -95,10 +106,7 @@ void PlayPosition::seekToRangeStart()
     p.slide.savedChannelMode = p.channels.channelMode;
     if (p.loading.drivePictureShown) p.disc.showActivityDiamond();
     p.commands.stopAudio();
-    computeStartAddress();
-    convertAddresses();
-    p.device.commandCode = 131;
-    p.commands.sendPlayRequest();
+    sendRange(Command::Seek);
     p.disc.hideActivityDiamond();
 }
 
@@ -107,13 +115,12 @@ void PlayPosition::resetPlayRange() { playRange = discRange; }
 void PlayPosition::readPosition()
 {
     IoctlQueries& q = p.queries;
-    q.qReadFailed = NO;
     for (int attempt = 0; attempt <= 100; ++attempt) {
-        q.readQChannel();
-        int adr = q.qChannel[1] & 15;
-        if (adr == 1) return;
-        if (adr > 1 && p.repeat.repeatMode == Normal) showQModeMark(adr);
-        if (q.qReadFailed) return;
+        RequestResult r = q.readQChannel();
+        int adr = q.qChannel[block::Q_CONTROL_ADR] & ADR_MASK;
+        if (adr == ADR_POSITION) return;
+        if (adr > ADR_POSITION && p.repeat.repeatMode == Normal) showQModeMark(adr);
+        if (r.failed()) return;
     }
 }
 
@@ -121,14 +128,14 @@ void PlayPosition::showQModeMark(int adr)
 {
     Display& d = p.display;
     d.setColour(Colours::busyMarkColour, Colours::backColour);
-    if (adr == 2) d.printAt(RULER_ROW, 80, chr(240));
-    if (adr == 3) d.printAt(RULER_ROW, 79, chr(240));
+    if (adr == ADR_CATALOGUE) d.printAt(RULER_ROW, 80, chr(240));
+    if (adr == ADR_ISRC) d.printAt(RULER_ROW, 79, chr(240));
 }
 
 void PlayPosition::waitForPlayStart()
 {
     double t0 = p.platform.timeOfDay();
-    int16_t type = p.drives.driveType;
+    int16_t type = p.queries.driveModel.type;
     for (;;) {
         double elapsed = std::fabs(p.platform.timeOfDay() - t0);
         if (elapsed > 0.2 && p.loading.drivePictureShown) p.disc.hideActivityDiamond();
@@ -137,8 +144,7 @@ void PlayPosition::waitForPlayStart()
         if (elapsed > 0.5 && type == 5) break;
         if (elapsed >= 1.0) break;
     }
-    p.queries.readDeviceStatus();
-    if (p.device.requestStatus > 3) {
+    if (p.queries.readDeviceStatus().failed()) {
         waitOneSecond();
         p.keys.flushKeys();
     }
@@ -155,3 +161,5 @@ void PlayPosition::waitShort()
     double t0 = p.platform.timeOfDay();
     while (std::fabs(p.platform.timeOfDay() - t0) < 0.4) p.platform.idle();
 }
+
+} // namespace talv

@@ -1,14 +1,15 @@
 #include "disc/table_of_contents.h"
 #include <algorithm>
 
+#include "platform/dos/cd_time.h"
+
 #include "core/player.h"
 
-namespace {
-// A data track has the data bit with neither four-channel nor pre-emphasis.
-bool isDataControl(int control) { return (control & 0xD0) == 0x40; }
-} // namespace
+namespace talv {
 
-void TableOfContents::readDiscInfo()
+using namespace protocol;
+
+bool TableOfContents::readDiscInfo()
 {
     Mscdex& m = p.device;
     attemptCounter = 0;
@@ -18,16 +19,13 @@ void TableOfContents::readDiscInfo()
         highestTrack = 0;
         p.panel.clearPlay();
         showActivityDiamond();
-        m.commandCode = 3;
-        m.controlCode = 10;
-        m.transferCount = 7;
-        m.sendControlBlock();
-        lowestTrack = m.transfer(1);
-        highestTrack = m.transfer(2);
-        leadOut.frame = m.transfer(3);
-        leadOut.second = m.transfer(4);
-        leadOut.minute = m.transfer(5);
-        if (m.requestStatus <= 3) return;
+        RequestResult r = m.sendControlBlock(IoctlInput::AudioDiskInfo);
+        lowestTrack = m.transfer(block::DISK_FIRST_TRACK);
+        highestTrack = m.transfer(block::DISK_LAST_TRACK);
+        leadOut.frame = m.transfer(block::DISK_LEAD_OUT);
+        leadOut.second = m.transfer(block::DISK_LEAD_OUT + 1);
+        leadOut.minute = m.transfer(block::DISK_LEAD_OUT + 2);
+        if (!r.failed()) return true;
         hideActivityDiamond();
         if (attemptCounter == 0) {
             attemptCounter = 1;
@@ -36,44 +34,39 @@ void TableOfContents::readDiscInfo()
             // A drive that is playing may refuse the query until it stops.
             p.commands.stopAudio();
         } else {
-            p.loading.rejectDisc();
-            return;
+            return false;
         }
     }
 }
 
-void TableOfContents::readTrackInfo(int track)
+RequestResult TableOfContents::readTrackInfo(int track)
 {
     Mscdex& m = p.device;
-    if (m.requestStatus > 3) return;
-    m.commandCode = 3;
-    m.controlCode = 11;
-    m.controlByte1 = int16_t(track);
-    m.transferCount = 7;
-    m.sendControlBlock();
+    // After a failure the table stops: nothing more is asked.
+    if (requestFailed(m.requestStatus)) return {m.requestStatus, 0};
+    return m.sendControlBlock(IoctlInput::AudioTrackInfo, track);
 }
 
-void TableOfContents::buildTrackTable()
+bool TableOfContents::buildTrackTable()
 {
     Mscdex& m = p.device;
     discHasData = NO;
     discHasAudio = NO;
     firstDataTrack = lastDataTrack = firstAudioTrack = lastAudioTrack = 0;
     showActivityDiamond();
-    if (highestTrack == 0) return;
+    if (highestTrack == 0) return false;
     // Track numbers come from the drive; the table has rows 0-100 and the
     // lead-out needs the row after the last track, so tracks stop at 99.
     int last = std::min<int>(highestTrack, 99);
     for (int t = lowestTrack; t <= last; ++t) {
-        readTrackInfo(t);
-        if (m.requestStatus > 3) break;
+        if (readTrackInfo(t).failed()) break;
         if (t < 0) continue;
         TrackRow& row = trackTable[size_t(t)];
-        row.start.minute = m.transfer(4);
-        row.start.second = m.transfer(3);
-        row.start.frame = m.transfer(2);
-        row.control = m.transfer(6);
-        if (isDataControl(row.control)) {
+        row.start.minute = m.transfer(block::TRACK_START + 2);
+        row.start.second = m.transfer(block::TRACK_START + 1);
+        row.start.frame = m.transfer(block::TRACK_START);
+        row.control = m.transfer(block::TRACK_CONTROL);
+        if (isDataTrackControl(row.control)) {
             discHasData = YES;
             if (firstDataTrack == 0) firstDataTrack = int16_t(t);
             lastDataTrack = int16_t(t);
@@ -83,9 +76,9 @@ void TableOfContents::buildTrackTable()
             lastAudioTrack = int16_t(t);
         }
     }
-    if (m.requestStatus > 3) {
+    if (requestFailed(m.requestStatus)) {
         p.commands.stopAudio();
-        return;
+        return false;
     }
     trackTable[size_t(last + 1)].start = leadOut;
     p.panel.colourDiscLine();
@@ -100,6 +93,7 @@ void TableOfContents::buildTrackTable()
         row.scaledLength = int16_t(product / 74);
     }
     hideActivityDiamond();
+    return true;
 }
 
 void TableOfContents::showActivityDiamond()
@@ -119,3 +113,5 @@ void TableOfContents::hideActivityDiamond()
     d.placeCursor(BOX_TOP_ROW + 2, 4);
     d.printText(" ");
 }
+
+} // namespace talv

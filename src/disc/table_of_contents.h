@@ -2,6 +2,10 @@
 #include <array>
 #include <cstdint>
 
+#include "device/mscdex.h"
+
+namespace talv {
+
 class Player;
 
 struct MsfTime {
@@ -36,12 +40,18 @@ public:
     int16_t audioStopIssued = 0;
     int16_t attemptCounter = 0;
 
-    void readDiscInfo();
-    void readTrackInfo(int track);
-    void buildTrackTable();
+    // The disc's first and last track and its lead-out, asked up to three
+    // times; false when the drive never answered.
+    bool readDiscInfo();
+    // Sends nothing once a request of the table has failed.
+    RequestResult readTrackInfo(int track);
+    // False when the disc has no tracks or a track could not be read.
+    bool buildTrackTable();
     void showActivityDiamond();
     void hideActivityDiamond();
 
 private:
     Player& p;
 };
+
+} // namespace talv

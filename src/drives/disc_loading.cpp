@@ -2,6 +2,8 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 void DiscLoading::waitForDisc()
 {
     p.queries.readDeviceStatus();
@@ -17,9 +19,9 @@ void DiscLoading::checkDiscOnce()
         // Space leaves the wait; the main loop comes back if still needed.
         if (k.keyCommand == " ") return;
         if (!k.keyCommand.empty()) handleDiscKey();
-        q.readDeviceStatus();
-        if (q.doorOpen || q.noDisc) showInsertDisc();
-        if (q.doorOpen == 0 && p.device.requestStatus < 4) {
+        RequestResult status = q.readDeviceStatus();
+        if (q.deviceStatus.doorOpen || q.deviceStatus.noDisc) showInsertDisc();
+        if (!q.deviceStatus.doorOpen && !status.failed()) {
             p.panel.clearEject();
             return;
         }
@@ -27,7 +29,7 @@ void DiscLoading::checkDiscOnce()
     }
 }
 
-int DiscLoading::pictureColumn() const { return p.drives.currentDrive == 1 ? 54 : 3; }
+int DiscLoading::pictureColumn() const { return p.device.currentDrive == 1 ? 54 : 3; }
 
 void DiscLoading::showInsertDisc()
 {
@@ -85,17 +87,17 @@ void DiscLoading::ejectDisc()
 
 void DiscLoading::finishEject()
 {
-    Mscdex& m = p.device;
     IoctlQueries& q = p.queries;
     DriveCommands& c = p.commands;
-    q.readDeviceStatus();
-    if (q.doorOpen) return;
-    if (m.requestStatus & 2) c.stopAudio();
-    c.unlockDoor();
-    c.requestEject();
-    int16_t ejectStatus = m.requestStatus;
+    RequestResult status = q.readDeviceStatus();
+    if (q.deviceStatus.doorOpen) return;
+    if (status.busy()) c.stopAudio();
+    unlockDoor();
+    RequestResult eject = c.requestEject();
+    p.disc.hideActivityDiamond();
     p.position.waitOneSecond();
-    if (ejectStatus > 1) {
+    // Anything but done and idle, a busy drive too, needs a hand.
+    if (eject.status > protocol::STATUS_DONE) {
         p.transport.stopped = YES;
         ejectPending = YES;
         p.messages.startMessage();
@@ -103,7 +105,7 @@ void DiscLoading::finishEject()
         p.messages.holdStatusLine();
     }
     q.readDeviceStatus();
-    if (q.doorOpen == 0) {
+    if (!q.deviceStatus.doorOpen) {
         p.transport.stopped = YES;
         ejectPending = YES;
         p.messages.startMessage();
@@ -114,27 +116,25 @@ void DiscLoading::finishEject()
 
 void DiscLoading::acceptDisc()
 {
-    Mscdex& m = p.device;
     IoctlQueries& q = p.queries;
-    q.readDeviceStatus();
-    if (m.requestStatus & 2) {
-        p.commands.lockDoor();
+    if (q.readDeviceStatus().busy()) {
+        lockDoor();
         return;
     }
     p.panel.clearEject();
     ejectPending = 0;
     p.transport.stopped = 0;
-    if (!q.doorOpen) return;
-    p.commands.closeTray();
-    if (m.requestStatus >= 4) {
+    if (!q.deviceStatus.doorOpen) return;
+    RequestResult close = p.commands.closeTray();
+    if (close.failed()) {
         p.display.beep();
         p.messages.startMessage();
         p.display.printText("Manual Disc Loading Required ");
-        p.display.printNumber(m.requestError);
+        p.display.printNumber(close.error);
         p.messages.holdStatusLine();
         return;
     }
-    if (q.doorClosed == 0) p.platform.assignFunctionKey(1, 'E');
+    if (!q.capabilities.doorClosed) p.platform.assignFunctionKey(1, 'E');
     // The disc needs a few seconds to spin up before it can be read.
     for (int i = 0; i < 4; ++i) p.position.waitOneSecond();
 }
@@ -163,7 +163,7 @@ void DiscLoading::handleDiscKey()
         k.keyCode = 122;
         break;
     case 27:
-        p.commands.unlockDoor();
+        unlockDoor();
         p.startUp.showExitScreen();
     default: break;
     }
@@ -190,8 +190,7 @@ void DiscLoading::clearDiscDisplay()
 
 void DiscLoading::checkMediaChange()
 {
-    p.queries.readMediaChanged();
-    if (p.queries.mediaChanged != 1) {
+    if (p.queries.readMediaChanged() != protocol::MEDIA_NOT_CHANGED) {
         discReady = 0;
         p.panel.clearPlay();
     }
@@ -207,7 +206,7 @@ void DiscLoading::drawDrivePicture()
     d.printAt(TRAY_TOP_ROW + 1, column + 1, spaces(23));
     d.printAt(TRAY_TOP_ROW + 2, column + 1, repeatChar(23, 220));
     drivePictureShown = 1;
-    if (p.queries.doorOpen == 0)
+    if (!p.queries.deviceStatus.doorOpen)
         showTrayIn();
     else
         showTrayOut();
@@ -222,3 +221,20 @@ void DiscLoading::eraseDrivePicture()
     d.setColour(Colours::inkAttribute, Colours::backColour);
     for (int row = TRAY_TOP_ROW; row <= TRAY_TOP_ROW + 2; ++row) d.printAt(row, column, spaces(24));
 }
+
+} // namespace talv
+
+namespace talv {
+
+void DiscLoading::sendDoorLock(bool lock, int colour)
+{
+    RequestResult r = lock ? p.commands.lockDoor() : p.commands.unlockDoor();
+    // A refused lock or unlock leaves the indicator as it was.
+    if (r.failed()) return;
+    p.panel.drawEjectSymbol(colour);
+}
+
+void DiscLoading::lockDoor() { sendDoorLock(true, Colours::redColour); }
+void DiscLoading::unlockDoor() { sendDoorLock(false, Colours::backColour); }
+
+} // namespace talv

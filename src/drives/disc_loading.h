@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace talv {
+
 class Player;
 
 // The disc wait, eject, loading, the drive picture and the lock.
@@ -28,6 +30,9 @@ public:
     void showTrayOut();
     // The tray line of the drive picture in a colour on the grey face.
     void drawTrayLine(int colour);
+    // The door lock, shown on the eject cap in red (locked) or black.
+    void lockDoor();
+    void unlockDoor();
     // Column L of the drive picture: on the right for the second drive only.
     int pictureColumn() const;
 
@@ -35,6 +40,9 @@ private:
     // Everything an eject does once the display is cleared; also used when
     // an unreadable disc is given back.
     void finishEject();
+    void sendDoorLock(bool lock, int colour);
 
     Player& p;
 };
+
+} // namespace talv

@@ -4,10 +4,7 @@
 
 #include "core/player.h"
 
-namespace {
-// Model names by drive type, from type 3 on.
-const char* const MODEL_NAMES[] = {"CDR1503S", "CDR3500", "CDR3600", "CDR1700S", "CDR3700", "CDR101A", "CDR6700"};
-} // namespace
+namespace talv {
 
 void DriveSelection::showDriveList()
 {
@@ -23,7 +20,8 @@ void DriveSelection::showDriveList()
         for (int i = 0; i <= lastIndex; ++i) d.printText(std::to_string(i) + " ");
         driveListShown = 1;
     }
-    int16_t letter = m.driveLetters[size_t(currentDrive)];
+    int16_t letter = m.driveLetters[size_t(m.currentDrive)];
+    const std::string& driveModel = p.queries.driveModel.name;
     if (letter > 0) {
         d.setColour(Colours::textColour, Colours::backColour);
         d.printAt(7, 64, chr(65 + letter) + ":");
@@ -34,17 +32,17 @@ void DriveSelection::showDriveList()
             d.printText(" " + m.mscdexVersionText + "    ");
     }
     for (int i = 0; i <= lastIndex; ++i) {
-        int16_t state = m.driveStates[size_t(i)];
+        DriveState state = m.driveStates[size_t(i)];
         d.placeCursor(8, 58 + 2 * i);
-        if (state == NoDrive) {
+        if (state == DriveState::NoDrive) {
             d.setColour(Colours::textColour, Colours::backColour);
             d.printText("-");
             continue;
         }
         int colour = Colours::greenColour;
-        if (state == InUse) colour = Colours::yellowColour;
-        if (state == Selected) colour = Colours::litColour;
-        if (state == NeedsPower) colour = Colours::alertColour;
+        if (state == DriveState::InUse) colour = Colours::yellowColour;
+        if (state == DriveState::Selected) colour = Colours::litColour;
+        if (state == DriveState::NeedsPower) colour = Colours::alertColour;
         d.setColour(colour, Colours::backColour);
         d.printText(RULER_GLYPH);
     }
@@ -105,7 +103,7 @@ void DriveSelection::askDriveNumber()
             }
             return;
         }
-        if (target == currentDrive) {
+        if (target == p.device.currentDrive) {
             p.loading.checkMediaChange();
             return;
         }
@@ -121,11 +119,12 @@ void DriveSelection::switchDrive(int target)
     if (target < 0 || target > 9) target = 0;
     if (m.driveLetters[size_t(target)] < m.driveLetters[0]) target = 0;
     p.panel.clearStop();
-    if (m.driveStates[size_t(currentDrive)] != NeedsPower) m.driveStates[size_t(currentDrive)] = Available;
-    m.driveStates[size_t(target)] = Selected;
+    if (m.driveStates[size_t(m.currentDrive)] != DriveState::NeedsPower)
+        m.driveStates[size_t(m.currentDrive)] = DriveState::Available;
+    m.driveStates[size_t(target)] = DriveState::Selected;
     p.loading.clearDiscDisplay();
     p.repeat.repeatMode = Normal;
-    currentDrive = int16_t(target);
+    m.currentDrive = int16_t(target);
     p.disc.attemptCounter = 0;
     p.loading.ejectPending = 0;
     p.colours.positionMarkerColour = Colours::greenColour;
@@ -134,29 +133,9 @@ void DriveSelection::switchDrive(int target)
     p.keys.keyCode = 'A';
     p.loading.drivePictureShown = 0;
     p.startUp.probeDrive();
-    p.commands.resetChannels();
+    p.commands.resetChannels(p.config.leftVolume, p.config.rightVolume);
     p.channels.channelMode = 0;
     p.commands.setAudioChannels();
-}
-
-void DriveSelection::readDriveModel()
-{
-    IoctlQueries& q = p.queries;
-    driveModel.clear();
-    q.readDriveBytes();
-    int byte = q.driveBytes[52] & 255;
-    driveType = int16_t(byte >> 4);
-    driveRevision = int16_t(byte & 15);
-    if (byte == 255 || (driveType < 3 && driveRevision != 10)) {
-        driveType = 0;
-        driveRevision = 10;
-    }
-    if (driveType >= 3 && driveType <= 9) {
-        driveModel = MODEL_NAMES[driveType - 3];
-        if (driveType == 6 && driveRevision > 1) driveModel += "A";
-    } else {
-        driveModel = p.device.mscdexVersionText;
-    }
 }
 
 bool DriveSelection::askYesNo(const char* question)
@@ -187,8 +166,10 @@ void DriveSelection::askPlayOptions()
 
 void DriveSelection::continueOnNextDrive()
 {
-    int next = currentDrive + 1;
+    int next = p.device.currentDrive + 1;
     if (next > 1 && !playSixOnChanger) next = 0;
     if (next > 5) next = 0;
     switchDrive(next);
 }
+
+} // namespace talv

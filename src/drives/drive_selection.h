@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace talv {
+
 class Player;
 
 // The drive list, switching drives, the drive model and play across drives.
@@ -9,10 +11,6 @@ class DriveSelection {
 public:
     explicit DriveSelection(Player& player) : p(player) {}
 
-    int16_t currentDrive = 0;
-    int16_t driveType = 2;
-    int16_t driveRevision = 10;
-    std::string driveModel;
     int16_t continuousTwoDrive = 0;
     int16_t playSixOnChanger = 0;
     int16_t stopAtEnd = 0;
@@ -23,7 +21,6 @@ public:
     void showDriveList();
     void askDriveNumber();
     void switchDrive(int target);
-    void readDriveModel();
     void askPlayOptions();
     void continueOnNextDrive();
 
@@ -32,3 +29,5 @@ private:
     bool askYesNo(const char* question);
     Player& p;
 };
+
+} // namespace talv

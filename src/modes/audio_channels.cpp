@@ -2,6 +2,8 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 void AudioChannels::showPlaying()
 {
     Display& d = p.display;
@@ -13,7 +15,7 @@ void AudioChannels::showPlaying()
 
 bool AudioChannels::restartsOnChange() const
 {
-    int16_t type = p.drives.driveType;
+    int16_t type = p.queries.driveModel.type;
     return type == 3 || (type < 4 && p.config.channelRestartOff == 0);
 }
 
@@ -23,7 +25,7 @@ void AudioChannels::showChannelMode()
     Display& d = p.display;
     d.setColour(Colours::backColour, Colours::textColour);
     d.printAt(INDICATOR_ROW, 62, spaces(3));
-    if (p.queries.channelControlSupported != 1) {
+    if (!p.queries.capabilities.channelControl) {
         d.placeCursor(INDICATOR_ROW, 62);
         d.printText(PLAY_GLYPH + chr(179) + BACK_GLYPH);
         p.platform.assignFunctionKey(10, 'R');
@@ -48,15 +50,14 @@ void AudioChannels::showChannelMode()
 
 void AudioChannels::cycleChannelMode()
 {
-    Mscdex& m = p.device;
-    if (p.queries.channelControlSupported == 0) {
+    if (!p.queries.capabilities.channelControl) {
         p.display.beep();
         p.messages.startMessage();
         p.display.printText("Audio L/R control unsupported with drv/dvr");
         p.messages.holdStatusLine();
         return;
     }
-    int16_t type = p.drives.driveType;
+    int16_t type = p.queries.driveModel.type;
     if (type >= 3 && type <= 9) {
         switch (channelMode) {
         case 0: channelMode = 1; break;
@@ -76,19 +77,38 @@ void AudioChannels::cycleChannelMode()
         }
     }
     showChannelMode();
-    p.commands.applyChannelMode();
+    applyChannelMode();
     if (type == 3 || (type < 3 && p.config.channelRestartOff == 0)) {
         // These drives take a new routing only when play starts again.
-        p.queries.readDeviceStatus();
-        if ((m.requestStatus & 0x82) == 2) {
+        // Busy without the error bit: the drive plays.
+        constexpr int errorOrBusy = protocol::STATUS_ERROR | protocol::STATUS_BUSY;
+        if ((p.queries.readDeviceStatus().status & errorOrBusy) == protocol::STATUS_BUSY) {
             PlayPosition& position = p.position;
             position.resetPlayRange();
             position.readPosition();
-            const auto& q = p.queries.qChannel;
-            position.playRange.start = {q[8], q[9], q[10]};
+            position.playRange.start = position.reportedDiscTime();
             position.playRangeNow();
         }
     }
+}
+
+void AudioChannels::applyChannelMode()
+{
+    int16_t left = p.config.leftVolume;
+    int16_t right = p.config.rightVolume;
+    ChannelPair& out0 = p.commands.channelSetting[0];
+    ChannelPair& out1 = p.commands.channelSetting[1];
+    switch (channelMode) {
+    case 0: out0 = {0, left}; out1 = {1, right}; break;
+    case 1: out0 = {0, left}; out1 = {1, 0}; break;
+    case 2: out0 = {0, 0}; out1 = {1, right}; break;
+    case 3: out0.volume = 0; out1.volume = 0; break;
+    case 4: out0 = {0, left}; out1 = {0, right}; break;
+    case 5: out0 = {1, left}; out1 = {1, right}; break;
+    case 6: out0 = {1, left}; out1 = {0, right}; break;
+    default: break;
+    }
+    p.commands.setAudioChannels();
 }
 
 void AudioChannels::toggleChannelRestart()
@@ -96,3 +116,5 @@ void AudioChannels::toggleChannelRestart()
     p.config.channelRestartOff = p.config.channelRestartOff == 1 ? 0 : 1;
     showChannelMode();
 }
+
+} // namespace talv

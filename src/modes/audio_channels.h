@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace talv {
+
 class Player;
 
 // The audio channel modes.
@@ -14,9 +16,13 @@ public:
     void showChannelMode();
     void cycleChannelMode();
     void toggleChannelRestart();
+    // The routing of the first two outputs for the channel mode, sent.
+    void applyChannelMode();
     // A channel change restarts play on this drive.
     bool restartsOnChange() const;
 
 private:
     Player& p;
 };
+
+} // namespace talv

@@ -2,6 +2,8 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 void PlayQueue::openQueueMenu() {}
 void PlayQueue::toggleQueueMode() {}
 void PlayQueue::nextQueueTrack() {}
@@ -11,3 +13,5 @@ void PlayQueue::clearQueue()
     queueLength = 1;
     queueTracks[0] = 0;
 }
+
+} // namespace talv

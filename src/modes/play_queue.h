@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+namespace talv {
+
 class Player;
 
 // The play queue.
@@ -23,3 +25,5 @@ public:
 private:
     Player& p;
 };
+
+} // namespace talv

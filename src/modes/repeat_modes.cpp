@@ -2,6 +2,8 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 void RepeatModes::cycleRepeatMode() {}
 void RepeatModes::toggleSectionRepeat() {}
 void RepeatModes::setBeginMark() {}
@@ -9,3 +11,5 @@ void RepeatModes::setFinishMark() {}
 void RepeatModes::removeRepeatPanel() {}
 void RepeatModes::redrawPanel() {}
 void RepeatModes::restartForRepeat() {}
+
+} // namespace talv

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace talv {
+
 class Player;
 
 enum RepeatMode : int16_t { Normal = 0, TrackRepeat = 1, SectionRepeat = 2 };
@@ -29,3 +31,5 @@ public:
 private:
     Player& p;
 };
+
+} // namespace talv

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace talv {
+
 class Player;
 
 // Section replay and play-sleep.
@@ -14,3 +16,5 @@ public:
 private:
     Player& p;
 };
+
+} // namespace talv

@@ -2,5 +2,9 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 void CueAndWalk::cueTrackStart() {}
 void CueAndWalk::walkTracks() {}
+
+} // namespace talv

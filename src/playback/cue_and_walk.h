@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace talv {
+
 class Player;
 
 // Cue to a track start and the walk through the tracks.
@@ -14,3 +16,5 @@ public:
 private:
     Player& p;
 };
+
+} // namespace talv

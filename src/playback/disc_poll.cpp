@@ -1,7 +1,11 @@
 #include "playback/disc_poll.h"
 #include <algorithm>
 
+#include "platform/dos/cd_time.h"
+
 #include "core/player.h"
+
+namespace talv {
 
 void DiscPoll::pollDisc()
 {
@@ -24,7 +28,7 @@ void DiscPoll::pollDisc()
         return;
     }
     p.repeat.repeatMode = Normal;
-    p.commands.lockDoor();
+    loading.lockDoor();
     position.resetPlayRange();
     loading.checkMediaChange();
     captureSectionStart();
@@ -37,10 +41,10 @@ void DiscPoll::pollDisc()
     disc.leadOut.second = 0;
     disc.highestTrack = 0;
     p.digits.showIdleTime();
-    disc.readDiscInfo();
+    if (!disc.readDiscInfo()) loading.rejectDisc();
     p.queries.readDeviceStatus();
-    if (p.queries.doorOpen == 1) m.requestStatus = 130;
-    if (m.requestStatus > 3) {
+    if (p.queries.deviceStatus.doorOpen) m.countLastRequestFailed();
+    if (protocol::requestFailed(m.requestStatus)) {
         disc.hideActivityDiamond();
         loading.clearDiscDisplay();
         return;
@@ -55,7 +59,7 @@ void DiscPoll::pollDisc()
     p.digits.showDiscTotals();
     loading.discReady = 1;
     position.discSeconds = int16_t(disc.leadOut.minute * 60 + disc.leadOut.second);
-    position.discEndFrame = int32_t(position.discSeconds) * 75 + disc.leadOut.frame - 1;
+    position.discEndFrame = int32_t(position.discSeconds) * int32_t(FRAMES_PER_SECOND) + disc.leadOut.frame - 1;
     disc.buildTrackTable();
     if (disc.discHasData) drawTrackDots();
     p.repeat.repeatBeginTrack = disc.firstAudioTrack;
@@ -84,9 +88,8 @@ void DiscPoll::captureSectionStart()
     PlayPosition& position = p.position;
     position.sectionMarks = position.discRange;
     position.readPosition();
-    if (p.device.requestStatus == 3) {
-        const auto& q = p.queries.qChannel;
-        position.sectionMarks.start = {q[8], q[9], q[10]};
+    if (protocol::requestPlaying(p.device.requestStatus)) {
+        position.sectionMarks.start = position.reportedDiscTime();
     }
 }
 
@@ -98,6 +101,7 @@ void DiscPoll::drawTrackDots()
     d.setColour(Colours::dimColour, Colours::backColour);
     for (int t = disc.lowestTrack; t <= disc.highestTrack && t <= 99; ++t) {
         const TrackRow& row = p.position.row(t);
+        // The CONTROL nibble is the dot's colour.
         int colour = (row.control & 0xF0) / 16;
         d.setColour(colour > 0 ? colour : Colours::dimColour);
         int column = row.start.minute + 1;
@@ -122,3 +126,5 @@ void DiscPoll::waitResetEnd()
     for (int i = 0; i < 4; ++i) p.position.waitOneSecond();
     p.messages.clearStatusLine();
 }
+
+} // namespace talv

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace talv {
+
 class Player;
 
 // Bringing a new disc in.
@@ -16,3 +18,5 @@ public:
 private:
     Player& p;
 };
+
+} // namespace talv

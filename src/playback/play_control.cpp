@@ -5,6 +5,8 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 namespace {
 bool isForwardSkipKey(char c) { return c == '>' || c == '.' || c == '\''; }
 bool isBackSkipKey(char c) { return c == '<' || c == ',' || c == ';'; }
@@ -32,7 +34,7 @@ void PlayControl::playOrContinue()
     DriveSelection& drives = p.drives;
     if (!p.loading.discReady) return;
     if (disc.discHasData && !disc.discHasAudio) return;
-    bool idleAtLastTrack = p.device.requestStatus != 3 && disc.lastAudioTrack == p.digits.currentTrack;
+    bool idleAtLastTrack = !protocol::requestPlaying(p.device.requestStatus) && disc.lastAudioTrack == p.digits.currentTrack;
     if (idleAtLastTrack && drives.continuousTwoDrive) drives.continueOnNextDrive();
     if (idleAtLastTrack && drives.stopAtEnd) {
         p.panel.lightStop();
@@ -60,11 +62,14 @@ void PlayControl::playOrContinue()
     }
     position.resetPlayRange();
     position.playRangeNow();
-    if (drives.driveType == 5) {
+    if (p.queries.driveModel.type == 5) {
         // This drive can start far from where it was asked to; a reset
         // and a second request put it right.
         position.readPosition();
-        if (std::abs(position.playRange.start.minute - p.queries.qChannel[8]) > 1) p.commands.resetDrive();
+        if (std::abs(position.playRange.start.minute - position.reportedDiscTime().minute) > 1) {
+            p.commands.resetDrive();
+            p.poll.waitResetEnd();
+        }
         position.playRangeNow();
     }
 }
@@ -84,20 +89,20 @@ void PlayControl::pauseOrRelease()
     p.commands.stopAudio();
     enterPause();
     position.resetPlayRange();
-    const auto& q = p.queries.qChannel;
-    position.playRange.start = {q[8], q[9], q[10]};
+    position.playRange.start = position.reportedDiscTime();
 }
 
 void PlayControl::stopOrResume()
 {
     if (stopped != YES) {
         p.commands.stopAudio();
-        p.commands.unlockDoor();
+        p.loading.unlockDoor();
         p.panel.lightStop();
         stopped = YES;
     } else if (p.loading.discReady) {
-        p.commands.lockDoor();
-        p.commands.resumeAudio();
+        p.loading.lockDoor();
+        if (!p.commands.resumeAudio().failed()) p.channels.showPlaying();
+        p.position.waitForPlayStart();
     }
 }
 
@@ -117,14 +122,16 @@ void PlayControl::skipTrack()
         return;
     }
     p.position.readPosition();
-    if (p.device.requestStatus != 3) {
+    if (!protocol::requestPlaying(p.device.requestStatus)) {
         targetTrack = p.disc.firstAudioTrack;
         playFromTargetTrack();
         return;
     }
+    using namespace protocol::block;
     const auto& q = p.queries.qChannel;
-    targetTrack = p.digits.bcdToDecimal(q[2]);
-    if (skipStep == -1 && (q[4] > 0 || q[5] > 5)) {
+    targetTrack = p.digits.bcdToDecimal(q[Q_TRACK]);
+    // More than five seconds into a track, back goes to its own start.
+    if (skipStep == -1 && (q[Q_TRACK_MINUTE] > 0 || q[Q_TRACK_SECOND] > 5)) {
         playFromTargetTrack();
         return;
     }
@@ -197,7 +204,7 @@ void PlayControl::skipTime()
         return;
     }
     startSkipFromPosition();
-    if (p.device.requestStatus == 3) {
+    if (protocol::requestPlaying(p.device.requestStatus)) {
         switch (key) {
         case '}': skipStep = 60; skipMinute(); break;
         case '{': skipStep = -60; skipMinute(); break;
@@ -217,9 +224,9 @@ void PlayControl::startSkipFromPosition()
 {
     p.position.resetPlayRange();
     p.position.readPosition();
-    const auto& q = p.queries.qChannel;
-    targetMinute = q[8];
-    targetSecond = q[9];
+    MsfTime reported = p.position.reportedDiscTime();
+    targetMinute = reported.minute;
+    targetSecond = reported.second;
     targetSeconds = int16_t(60 * targetMinute + targetSecond);
     p.digits.rulerMinute = std::min<int16_t>(targetMinute, 79);
     p.panel.redrawPositionMarker();
@@ -321,3 +328,5 @@ void PlayControl::clearPromptField()
     d.printAt(INDICATOR_ROW - 3, 24, spaces(20));
     d.placeCursor(INDICATOR_ROW - 3, 24);
 }
+
+} // namespace talv

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace talv {
+
 class Player;
 
 // Play, pause, stop and the skips.
@@ -41,3 +43,5 @@ private:
 
     Player& p;
 };
+
+} // namespace talv

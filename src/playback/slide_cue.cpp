@@ -2,6 +2,10 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 // Not built yet; it must still take the key, or the loop would hand the same
 // cursor key back to it on every pass.
 void SlideCue::slideCue() { p.keys.keyCommand.clear(); }
+
+} // namespace talv

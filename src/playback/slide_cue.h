@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace talv {
+
 class Player;
 
 // Moving through the disc with the cursor keys.
@@ -15,3 +17,5 @@ public:
 private:
     Player& p;
 };
+
+} // namespace talv

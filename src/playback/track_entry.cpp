@@ -2,4 +2,8 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 void TrackEntry::enterStartTrack() {}
+
+} // namespace talv

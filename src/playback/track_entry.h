@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace talv {
+
 class Player;
 
 // Choosing a track by its number.
@@ -13,3 +15,5 @@ public:
 private:
     Player& p;
 };
+
+} // namespace talv

@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "platform/dos/cd_time.h"
+
 #include "core/player.h"
+
+namespace talv {
 
 namespace {
 std::string glyphRow(const DigitGlyph& glyph, int row)
@@ -54,8 +58,8 @@ int16_t BigDigits::splitBcd(int16_t bcd)
 
 int16_t BigDigits::bcdToDecimal(int16_t bcd)
 {
-    if (bcd < 10) return bcd;
-    return int16_t(((bcd >> 4) & 0x0F) * 10 + (bcd & 0x0F));
+    // Below 10 the byte is its own value, whatever its sign.
+    return bcd < 10 ? bcd : int16_t(fromBcd(bcd));
 }
 
 void BigDigits::showIdleTime()
@@ -86,16 +90,16 @@ void BigDigits::showDiscTotals()
 void BigDigits::showControlIndicators()
 {
     Display& d = p.display;
-    const int16_t controlAdr = p.queries.qChannel[1];
+    using namespace protocol;
+    const int16_t controlAdr = p.queries.qChannel[block::Q_CONTROL_ADR];
     d.setColour(Colours::litColour, Colours::backColour);
     d.printAt(7, 5, " ");
-    d.printAt(9, 5, (controlAdr & 0x20) ? DOT_GLYPH : std::string(" "));
-    // Four-channel 0x80, data 0x40, pre-emphasis 0x10; four-channel audio
-    // alone shows nothing.
-    switch (controlAdr & 0xD0) {
-    case 0x10: d.printAt(7, 5, DOT_GLYPH); break;
-    case 0x40: d.printAt(7, 5, "*"); break;
-    case 0xC0: d.printAt(7, 5, chr(240)); break;
+    d.printAt(9, 5, (controlAdr & CONTROL_COPY_PERMITTED) ? DOT_GLYPH : std::string(" "));
+    // Four-channel audio alone shows nothing.
+    switch (controlAdr & (CONTROL_FOUR_CHANNEL | CONTROL_DATA | CONTROL_PRE_EMPHASIS)) {
+    case CONTROL_PRE_EMPHASIS: d.printAt(7, 5, DOT_GLYPH); break;
+    case CONTROL_DATA: d.printAt(7, 5, "*"); break;
+    case CONTROL_FOUR_CHANNEL | CONTROL_DATA: d.printAt(7, 5, chr(240)); break;
     default: break;
     }
 }
@@ -112,28 +116,29 @@ void BigDigits::takeTrackLengths()
 
 void BigDigits::updatePositionDisplay()
 {
+    using namespace protocol::block;
     const auto& q = p.queries.qChannel;
     showControlIndicators();
     p.display.setColour(p.colours.digitColour);
 
-    if (q[2] != shownTrackBcd) {
-        shownTrackBcd = q[2];
-        currentTrack = splitBcd(q[2]);
+    if (q[Q_TRACK] != shownTrackBcd) {
+        shownTrackBcd = q[Q_TRACK];
+        currentTrack = splitBcd(q[Q_TRACK]);
         drawDigitPair(splitTens, splitUnits, TRACK_CELL);
         takeTrackLengths();
     }
-    splitBcd(q[3]);
+    splitBcd(q[Q_INDEX]);
     drawDigitPair(splitTens, splitUnits, INDEX_CELL);
 
-    if (timeMode == 3) discElapsedSeconds = int16_t(q[8] * 60 + q[9]);
-    rulerMinute = q[8] > discMinutes ? discMinutes : q[8];
-    if (timeMode == 0 || timeMode == 1) trackElapsedSeconds = int16_t(q[4] * 60 + q[5]);
+    if (timeMode == 3) discElapsedSeconds = int16_t(q[Q_DISC_MINUTE] * 60 + q[Q_DISC_SECOND]);
+    rulerMinute = q[Q_DISC_MINUTE] > discMinutes ? discMinutes : q[Q_DISC_MINUTE];
+    if (timeMode == 0 || timeMode == 1) trackElapsedSeconds = int16_t(q[Q_TRACK_MINUTE] * 60 + q[Q_TRACK_SECOND]);
 
     int16_t minutes = 0, seconds = 0;
     switch (timeMode) {
     case 0:
-        minutes = q[4];
-        seconds = q[5];
+        minutes = q[Q_TRACK_MINUTE];
+        seconds = q[Q_TRACK_SECOND];
         break;
     case 1: {
         int16_t left = int16_t(currentTrackSeconds - trackElapsedSeconds);
@@ -142,8 +147,8 @@ void BigDigits::updatePositionDisplay()
         break;
     }
     case 2:
-        minutes = q[8];
-        seconds = q[9];
+        minutes = q[Q_DISC_MINUTE];
+        seconds = q[Q_DISC_SECOND];
         break;
     default: {
         int16_t left = int16_t(p.position.discSeconds - discElapsedSeconds);
@@ -187,3 +192,5 @@ void BigDigits::toggleTrackScale()
     trackTime = YES;
     remainingTime = NO;
 }
+
+} // namespace talv

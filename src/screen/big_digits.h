@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+namespace talv {
+
 class Player;
 
 // Columns of the tens glyph of each two-digit cell; the units glyph stands
@@ -78,3 +80,5 @@ private:
 
     Player& p;
 };
+
+} // namespace talv

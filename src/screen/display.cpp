@@ -4,6 +4,8 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 Display::Display(Player& player) : p(player), screen(player.platform.screen()) {}
 
 void Display::setTextMode() { screen.setTextMode(); }
@@ -34,3 +36,5 @@ void Display::sleepSeconds(double seconds)
         p.platform.idle();
     }
 }
+
+} // namespace talv

@@ -4,6 +4,8 @@
 
 #include "platform/text_screen.h"
 
+namespace talv {
+
 class Player;
 
 // The drawing operations every screen uses: the text screen's own, plus the
@@ -36,3 +38,5 @@ private:
     Player& p;
     TextScreen& screen;
 };
+
+} // namespace talv

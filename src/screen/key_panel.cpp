@@ -2,6 +2,8 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 namespace {
 using C = Colours;
 using Indicator = KeyPanel::Indicator;
@@ -219,3 +221,5 @@ void KeyPanel::moveScaleMark()
         d.printAt(SCALE_ROW, shownScalePosition + SCALE_LEFT, chr(196));
     }
 }
+
+} // namespace talv

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace talv {
+
 class Player;
 
 // The key panel with its indicators, the disc ruler and the track scale.
@@ -70,3 +72,5 @@ private:
 
     Player& p;
 };
+
+} // namespace talv

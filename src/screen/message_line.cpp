@@ -2,12 +2,32 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 void MessageLine::clearStatusLine()
 {
     Display& d = p.display;
     d.setColour(Colours::paperAttribute, Colours::backColour);
     d.placeCursor(STATUS_ROW, 1);
     d.printText(spaces(80));
+}
+
+void MessageLine::showRequestError(const RequestFailure& failure)
+{
+    Display& d = p.display;
+    d.placeCursor(STATUS_ROW, 2);
+    d.setColour(Colours::textColour, Colours::backColour);
+    d.printText("Error");
+    d.printNumber(failure.error);
+    d.printText(" Cmdb0");
+    d.printNumber(failure.controlCode);
+    d.printText(" Stat");
+    d.printNumber(failure.status);
+    d.printText(" cmd");
+    d.printNumber(failure.headerLength);
+    d.printText(" Cmd#");
+    d.printNumber(failure.command);
+    holdStatusLine();
 }
 
 void MessageLine::holdStatusLine()
@@ -40,3 +60,5 @@ void MessageLine::hideKeyLegend()
     d.placeCursor(PROMPT_ROW, 6);
     d.printText(spaces(72));
 }
+
+} // namespace talv

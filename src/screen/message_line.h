@@ -1,6 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "device/mscdex.h"
+
+namespace talv {
+
 class Player;
 
 // The message line on row 2 and the function-key legend on row 12.
@@ -11,6 +15,8 @@ public:
     int16_t legendShown = 0;
 
     void clearStatusLine();
+    // The diagnostic line of a failed request, for up to four seconds.
+    void showRequestError(const RequestFailure& failure);
     void holdStatusLine();
     void showKeyLegend();
     void hideKeyLegend();
@@ -20,3 +26,5 @@ public:
 private:
     Player& p;
 };
+
+} // namespace talv

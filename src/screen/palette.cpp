@@ -2,6 +2,8 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 void Palette::loadEntry(int entry, int colour)
 {
     if (!p.display.setPalette(entry, colour)) p.display.beep();
@@ -39,3 +41,5 @@ void Palette::changePaperColour(char key)
         p.messages.holdStatusLine();
     }
 }
+
+} // namespace talv

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace talv {
+
 class Player;
 
 // The paper and ink colours, held in palette entries 1 and 15.
@@ -22,3 +24,5 @@ private:
     void loadEntry(int entry, int colour);
     Player& p;
 };
+
+} // namespace talv

@@ -2,6 +2,8 @@
 
 #include "core/player.h"
 
+namespace talv {
+
 namespace {
 using C = Colours;
 }
@@ -102,13 +104,13 @@ void Screens::showHelpPage()
 void Screens::showDriveInfo()
 {
     Display& d = p.display;
-    const DriveSelection& drive = p.drives;
+    const DriveModel& drive = p.queries.driveModel;
     d.setColour(C::textColour, C::backColour);
     d.placeCursor(STATUS_ROW, 3);
     d.printText("Type:");
-    d.printNumber(drive.driveType);
+    d.printNumber(drive.type);
     d.printText(" Rev:");
-    d.printNumber(drive.driveRevision);
+    d.printNumber(drive.revision);
     d.printText(" ");
     // The bytes read at the last probe; this key sends no request.
     std::string bytes;
@@ -117,7 +119,7 @@ void Screens::showDriveInfo()
         bytes += (code >= 32 && code <= 254) ? char(uint8_t(code)) : ' ';
     }
     d.printText(bytes);
-    if (drive.driveType < 3) {
+    if (drive.type < 3) {
         d.placeCursor(STATUS_ROW, 62);
         d.printLine("* unknown ");
     }
@@ -132,3 +134,5 @@ void Screens::showCreditLine()
     d.printText(" The Cobaltsparrow");
     p.messages.holdStatusLine();
 }
+
+} // namespace talv

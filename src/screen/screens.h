@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace talv {
+
 class Player;
 
 // The help page, rows 1-23, and the start-up hint on row 24.
@@ -59,3 +61,5 @@ public:
 private:
     Player& p;
 };
+
+} // namespace talv

@@ -3,6 +3,12 @@
 #include "rig/direct_player.h"
 #include "rig/discs.h"
 
+using namespace talv;
+using protocol::code;
+using protocol::Command;
+using protocol::IoctlInput;
+using protocol::IoctlOutput;
+
 namespace {
 
 // Reads the disc as the poll does: disc info, status, then the table.
@@ -59,14 +65,14 @@ TEST(TrackTable, LengthsIgnoreFramesAndScaleIn16Bits)
 TEST(TrackTable, NinetyNineTracksPutTheLeadOutInTheLastRow)
 {
     VirtualDisc disc;
-    for (uint32_t t = 0; t < 99; ++t) disc.tracks.push_back(VirtualTrack{msfFrames(0, 2, 0) + t * 75 * 40, 0x01, 0});
-    disc.leadOut = msfFrames(0, 2, 0) + 99 * 75 * 40;
+    for (uint32_t t = 0; t < 99; ++t) disc.tracks.push_back(VirtualTrack{talv::msfFrames(0, 2, 0) + t * 75 * 40, 0x01, 0});
+    disc.leadOut = talv::msfFrames(0, 2, 0) + 99 * 75 * 40;
     DirectPlayer d(oneDrive(driveWith(disc)));
     readTable(d);
     EXPECT_EQ(d.player.disc.highestTrack, 99);
     EXPECT_EQ(d.player.disc.trackTable[100].start, (MsfTime{66, 2, 0}));
     EXPECT_EQ(d.player.disc.trackTable[99].lengthSeconds, 40);
-    EXPECT_EQ(d.requestCount(3, 11), 99u);
+    EXPECT_EQ(d.requestCount(IoctlInput::AudioTrackInfo), 99u);
 }
 
 TEST(TrackTable, DiscInfoTriesThreeTimesTheLastAfterAStop)
@@ -75,11 +81,11 @@ TEST(TrackTable, DiscInfoTriesThreeTimesTheLastAfterAStop)
     c.faults.failures.push_back({3, 10, 2, ERROR_GENERAL_FAILURE});
     DirectPlayer d(oneDrive(c));
     d.player.disc.readDiscInfo();
-    EXPECT_LT(d.player.device.requestStatus, 4);
+    EXPECT_FALSE(protocol::requestFailed(d.player.device.requestStatus));
     ASSERT_EQ(d.trace.size(), 4u);
     EXPECT_EQ(d.trace[0].blockSent[0], 10);
     EXPECT_EQ(d.trace[1].blockSent[0], 10);
-    EXPECT_EQ(d.trace[2].command, 133);
+    EXPECT_EQ(d.trace[2].command, code(Command::StopAudio));
     EXPECT_EQ(d.trace[3].blockSent[0], 10);
     EXPECT_EQ(d.player.disc.highestTrack, 12);
 }
@@ -91,7 +97,7 @@ TEST(TrackTable, FailingTrackInfoLeavesAPartialTableAndStops)
     DirectPlayer d(oneDrive(c));
     d.player.disc.readDiscInfo();
     d.player.disc.buildTrackTable();
-    EXPECT_EQ(d.last().command, 133);
+    EXPECT_EQ(d.last().command, code(Command::StopAudio));
     EXPECT_EQ(d.player.disc.discHasAudio, 0);
     // The diamond stays on in its colour for a disc with no audio track known.
     const TextScreen::Cell& diamond = d.platform.screen().cell(0, 8, 4);
@@ -101,10 +107,10 @@ TEST(TrackTable, FailingTrackInfoLeavesAPartialTableAndStops)
 
 TEST(TrackTable, NoTracksMakesNoTrackRequests)
 {
-    DirectPlayer d(oneDrive(driveWith(VirtualDisc{1, {}, msfFrames(0, 2, 0)})));
+    DirectPlayer d(oneDrive(driveWith(VirtualDisc{1, {}, talv::msfFrames(0, 2, 0)})));
     d.player.disc.readDiscInfo();
     d.player.disc.buildTrackTable();
-    EXPECT_EQ(d.requestCount(3, 11), 0u);
+    EXPECT_EQ(d.requestCount(IoctlInput::AudioTrackInfo), 0u);
     EXPECT_EQ(d.platform.screen().cell(0, 8, 4).character, 4);
 }
 

@@ -5,6 +5,12 @@
 #include "rig/discs.h"
 #include "rig/rig.h"
 
+using namespace talv;
+using protocol::code;
+using protocol::Command;
+using protocol::IoctlInput;
+using protocol::IoctlOutput;
+
 namespace {
 
 bool playing(Rig& rig) { return rig.player.loop.running && rig.drive().playing(); }
@@ -29,9 +35,9 @@ TEST(DiscLoading, DoorOpenedByHandShowsInsertDiscAndClosingPlaysAgain)
     EXPECT_EQ(rig.text(7, 46, 47), "  ");
     EXPECT_EQ(rig.text(4, 3, 78), std::string(76, char(196)));
     EXPECT_EQ(rig.foreground(15, 6), 12);  // the eject symbol lit
-    size_t plays = rig.requests(132).size();
+    size_t plays = rig.requests(Command::PlayAudio).size();
     rig.drive().closeDoorByHand();
-    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() > plays; }, 30));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() > plays; }, 30));
     EXPECT_EQ(rig.player.loading.discReady, 1);
     EXPECT_TRUE(rig.drive().locked());
     EXPECT_EQ(rig.platform.functionKeyString(1), 'E');
@@ -53,7 +59,7 @@ TEST(DiscLoading, F1EjectsAndF1AgainLoads)
     rig.functionKey(rig.now() + 0.5, 1);
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 30));
     EXPECT_FALSE(rig.drive().doorOpen());
-    EXPECT_EQ(rig.requests(12, 5).size(), 1u);
+    EXPECT_EQ(rig.requests(IoctlOutput::CloseTray).size(), 1u);
 }
 
 TEST(DiscLoading, FailingEjectAsksForAManualEjectAndBlinksTheTray)
@@ -98,7 +104,7 @@ TEST(DiscLoading, DoorReportedClosedAfterEjectAsksToRemoveTheDisc)
     // The message stays after the three-second wait, until the line is blanked.
     rig.runFor(5);
     EXPECT_EQ(rig.text(2, 5, 15), "Remove disc");
-    EXPECT_EQ(rig.requests(132).size(), 1u);
+    EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 1u);
 }
 
 TEST(DiscLoading, UnreadableDiscIsCheckedThreeTimesThenEjected)
@@ -108,9 +114,9 @@ TEST(DiscLoading, UnreadableDiscIsCheckedThreeTimesThenEjected)
     Rig rig;
     rig.load(oneDrive(c));
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 15) == " Check Disc"; }, 30));
-    EXPECT_EQ(rig.requests(3, 10).size(), 3u);
+    EXPECT_EQ(rig.requests(IoctlInput::AudioDiskInfo).size(), 3u);
     ASSERT_TRUE(rig.runUntil([&] { return rig.drive().doorOpen(); }, 10));
-    EXPECT_EQ(rig.requests(12, 0).size(), 1u);
+    EXPECT_EQ(rig.requests(IoctlOutput::Eject).size(), 1u);
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(18, 9, 20) == "INSERT  DISC"; }, 5));
     EXPECT_EQ(rig.player.loading.discReady, 0);
 }
@@ -146,7 +152,7 @@ TEST(DiscLoading, AWhilePlayingOnlyLocks)
     EXPECT_TRUE(rig.drive().locked());
     EXPECT_EQ(rig.attribute(15, 6), 0x74);
     EXPECT_TRUE(rig.drive().playing());
-    EXPECT_EQ(rig.requests(12, 5).size(), 0u);
+    EXPECT_EQ(rig.requests(IoctlOutput::CloseTray).size(), 0u);
 }
 
 TEST(DiscLoading, ProgramStartedDuringPlayPlaysOnFromThere)
@@ -155,33 +161,33 @@ TEST(DiscLoading, ProgramStartedDuringPlayPlaysOnFromThere)
     // has to stop it; play then goes on from where it was.
     VirtualDriveConfig c = driveWith(demoDisc());
     c.playing = StartPlay{};
-    c.playing->from = msfFrames(12, 34, 0);
+    c.playing->from = talv::msfFrames(12, 34, 0);
     c.faults.tocErrorWhilePlaying = ERROR_NOT_READY;
     Rig rig;
     rig.load(oneDrive(c));
-    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() == 1; }, 60));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 1; }, 60));
     // The position the drive had reached when the disc was read.
-    const TraceRecord play = rig.requests(132)[0];
+    const TraceRecord play = rig.requests(Command::PlayAudio)[0];
     EXPECT_EQ(play.headerSent[16], 12);
     EXPECT_GE(play.headerSent[15], 34);
     EXPECT_LE(play.headerSent[15], 45);
-    EXPECT_EQ(rig.requests(3, 10).size(), 3u);
-    EXPECT_EQ(rig.requests(133).size() >= 1, true);
+    EXPECT_EQ(rig.requests(IoctlInput::AudioDiskInfo).size(), 3u);
+    EXPECT_EQ(rig.requests(Command::StopAudio).size() >= 1, true);
     rig.runFor(5);
     EXPECT_TRUE(rig.drive().playing());
-    EXPECT_EQ(rig.requests(132).size(), 1u);
+    EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 1u);
 
     // A drive that answers while playing simply goes on.
     VirtualDriveConfig kind = driveWith(demoDisc());
     kind.playing = StartPlay{};
-    kind.playing->from = msfFrames(12, 34, 0);
+    kind.playing->from = talv::msfFrames(12, 34, 0);
     Rig other;
     other.load(oneDrive(kind));
     other.runUntil([&] { return other.player.loop.running; }, 60);
     other.runFor(5);
     EXPECT_TRUE(other.drive().playing());
-    EXPECT_EQ(other.requests(132).size(), 0u);
-    EXPECT_GT(other.drive().headFrame(), msfFrames(12, 34, 0));
+    EXPECT_EQ(other.requests(Command::PlayAudio).size(), 0u);
+    EXPECT_GT(other.drive().headFrame(), talv::msfFrames(12, 34, 0));
 }
 
 } // namespace

@@ -3,6 +3,12 @@
 #include "rig/discs.h"
 #include "rig/rig.h"
 
+using namespace talv;
+using protocol::code;
+using protocol::Command;
+using protocol::IoctlInput;
+using protocol::IoctlOutput;
+
 namespace {
 
 SimulationDescription drives(int count)
@@ -27,9 +33,9 @@ TEST(DriveSelection, DAndADigitSwitchToThatDrive)
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 24, 41) == "   Drive Number:  "; }, 5));
     rig.type(rig.now() + 0.5, "1");
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 1); }, 60));
-    EXPECT_EQ(rig.player.drives.currentDrive, 1);
-    EXPECT_EQ(rig.player.device.driveStates[0], Available);
-    EXPECT_EQ(rig.player.device.driveStates[1], InUse);
+    EXPECT_EQ(rig.currentDrive(), 1);
+    EXPECT_EQ(rig.player.device.driveStates[0], DriveState::Available);
+    EXPECT_EQ(rig.player.device.driveStates[1], DriveState::InUse);
     EXPECT_EQ(rig.text(7, 64, 65), "E:");
     // The second drive's picture stands on the right.
     EXPECT_EQ(rig.text(17, 55, 77), std::string(23, char(223)));
@@ -51,7 +57,7 @@ TEST(DriveSelection, DigitBeyondTheDrivesBeepsAndAsksAgain)
     // Esc leaves the prompt; nothing changes.
     rig.key(rig.now() + 0.5, "\x1b");
     rig.runFor(3);
-    EXPECT_EQ(rig.player.drives.currentDrive, 0);
+    EXPECT_EQ(rig.currentDrive(), 0);
     EXPECT_TRUE(rig.drive(0).playing());
     EXPECT_FALSE(rig.ended());
 }
@@ -80,7 +86,7 @@ TEST(DriveSelection, StopAtEndHoldsAfterTheLastTrack)
     ASSERT_TRUE(rig.runUntil([&] { return rig.player.transport.stopped == YES; }, 60));
     rig.runFor(30);
     EXPECT_FALSE(rig.drive().playing());
-    EXPECT_EQ(rig.requests(132).size(), 1u);
+    EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 1u);
     EXPECT_EQ(rig.foreground(15, 12), 12);
 }
 
@@ -99,8 +105,8 @@ TEST(DriveSelection, ContinuousPlayGoesOnWithTheNextDrive)
     rig.type(rig.now() + 0.5, "O");
     rig.type(rig.now() + 1.0, "Y");
     ASSERT_TRUE(rig.runUntil([&] { return rig.player.drives.continuousTwoDrive == YES; }, 5));
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.drives.currentDrive == 1 && rig.drive(1).playing(); }, 120));
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.drives.currentDrive == 0 && rig.drive(0).playing(); }, 120));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.currentDrive() == 1 && rig.drive(1).playing(); }, 120));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.currentDrive() == 0 && rig.drive(0).playing(); }, 120));
 }
 
 TEST(Channels, LStepsThroughTheModesOfAnUnnamedDrive)
@@ -129,7 +135,7 @@ TEST(Channels, LStepsThroughTheModesOfAnUnnamedDrive)
         EXPECT_EQ(rig.text(15, 62, 64), s.shown) << s.mode;
     }
     // With VS: the change does not restart play.
-    EXPECT_EQ(rig.requests(132).size(), 1u);
+    EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 1u);
     EXPECT_EQ(rig.platform.functionKeyString(10), 'L');
 }
 
@@ -141,9 +147,9 @@ TEST(Channels, ChangeRestartsPlayWhenAsked)
     rig.runFor(30);
     uint32_t head = rig.drive().headFrame();
     rig.type(rig.now() + 0.5, "l");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() == 2; }, 5));
-    const TraceRecord play = rig.requests(132)[1];
-    uint32_t from = msfFrames(play.headerSent[16], play.headerSent[15], play.headerSent[14]);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 2; }, 5));
+    const TraceRecord play = rig.requests(Command::PlayAudio)[1];
+    uint32_t from = talv::msfFrames(play.headerSent[16], play.headerSent[15], play.headerSent[14]);
     EXPECT_NEAR(double(from), double(head), 75);
     // K switches the restart off, and the indicator says so.
     rig.type(rig.now() + 0.5, "K");

@@ -3,6 +3,12 @@
 #include "rig/discs.h"
 #include "rig/rig.h"
 
+using namespace talv;
+using protocol::code;
+using protocol::Command;
+using protocol::IoctlInput;
+using protocol::IoctlOutput;
+
 namespace {
 
 bool playing(Rig& rig) { return rig.player.loop.running && rig.drive().playing(); }
@@ -42,7 +48,7 @@ TEST(DiscPoll, DiscIsReadWithBlinkingZerosThenShowsItsTotals)
     bool blinked = false;
     std::string digits;
     rig.platform.redirector().setTracer([&](const TraceRecord& r) {
-        if (r.command == 3 && r.blockSent[0] == 10) {
+        if (rig_requests::RequestView{r}.is(IoctlInput::AudioDiskInfo)) {
             blinked = rig.blinking(8, 6) && rig.foreground(8, 6) == 7 && rig.blinking(8, 40);
             digits = rig.text(7, 6, 43);
         }
@@ -66,9 +72,9 @@ TEST(DiscPoll, MediaChangeDuringPlayIsNoticedByTheStopCheckOnly)
     Rig rig;
     rig.load(demoSimulation());
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
-    size_t checks = rig.requests(3, 9).size();
+    size_t checks = rig.requests(IoctlInput::MediaChanged).size();
     rig.runFor(20);
-    EXPECT_EQ(rig.requests(3, 9).size(), checks);
+    EXPECT_EQ(rig.requests(IoctlInput::MediaChanged).size(), checks);
 }
 
 TEST(DiscPoll, HashKeyResetsTheDriveAndReadsTheDiscAgain)
@@ -76,14 +82,14 @@ TEST(DiscPoll, HashKeyResetsTheDriveAndReadsTheDiscAgain)
     Rig rig;
     rig.load(demoSimulation());
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
-    size_t infos = rig.requests(3, 10).size();
+    size_t infos = rig.requests(IoctlInput::AudioDiskInfo).size();
     rig.type(rig.now() + 0.5, "#");
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 18) == "Wait Reset End"; }, 5));
     double shown = rig.now();
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 18) != "Wait Reset End"; }, 10));
     EXPECT_NEAR(rig.now() - shown, 4, 0.1);
-    EXPECT_EQ(rig.requests(12, 2).size(), 1u);
-    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(3, 10).size() > infos; }, 10));
+    EXPECT_EQ(rig.requests(IoctlOutput::ResetDrive).size(), 1u);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(IoctlInput::AudioDiskInfo).size() > infos; }, 10));
     EXPECT_TRUE(rig.runUntil([&] { return playing(rig); }, 20));
 }
 
@@ -112,14 +118,14 @@ TEST(DiscPoll, StartedInTheFirstMinuteDoesNotRestart)
 {
     VirtualDriveConfig c = driveWith(demoDisc());
     c.playing = StartPlay{};
-    c.playing->from = msfFrames(0, 2, 0);
+    c.playing->from = talv::msfFrames(0, 2, 0);
     c.faults.tocErrorWhilePlaying = ERROR_NOT_READY;
     Rig rig;
     rig.load(oneDrive(c));
     // The read stopped the drive; as it was still in minute 0 no restart
     // came from the capture, and the player starts the disc from its start.
-    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() == 1; }, 60));
-    const TraceRecord play = rig.requests(132)[0];
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 1; }, 60));
+    const TraceRecord play = rig.requests(Command::PlayAudio)[0];
     EXPECT_EQ(play.headerSent[16], 0);
     EXPECT_EQ(play.headerSent[15], 2);
     EXPECT_EQ(play.headerSent[14], 0);

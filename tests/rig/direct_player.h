@@ -4,6 +4,7 @@
 
 #include "core/player.h"
 #include "platform/simulation.h"
+#include "rig/requests.h"
 #include "rig/virtual_platform.h"
 
 // A player whose operations a test calls one by one on its own thread, with
@@ -32,13 +33,13 @@ struct DirectPlayer {
         player.device.driveLetters[0] = 3;
     }
     const TraceRecord& last() const { return trace.back(); }
-    size_t requestCount(int command, int controlCode = -1) const
+    // Requests with this command, or IOCTL requests with this control block.
+    template <typename Code> std::vector<TraceRecord> requests(Code code) const
     {
-        size_t n = 0;
-        for (const TraceRecord& r : trace)
-            if (r.command == command && (controlCode < 0 || (!r.blockSent.empty() && r.blockSent[0] == controlCode))) ++n;
-        return n;
+        return rig_requests::matching(trace, code);
     }
+    template <typename Code> size_t requestCount(Code code) const { return rig_requests::matching(trace, code).size(); }
+    std::vector<rig_requests::PlayRequest> playRequests() const { return rig_requests::playRequests(trace); }
 
     VirtualPlatform platform;
     Player player{platform};

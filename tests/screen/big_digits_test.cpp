@@ -1,5 +1,7 @@
 #include "screen_fixture.h"
 
+using namespace talv;
+
 namespace {
 
 using namespace screen_test;

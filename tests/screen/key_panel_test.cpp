@@ -2,6 +2,8 @@
 
 #include "screen_fixture.h"
 
+using namespace talv;
+
 namespace {
 
 using namespace screen_test;
@@ -273,7 +275,7 @@ TEST_F(KeyPanelTest, DiscLineTakesTheColourOfTheDiscContent)
     for (int drive : {0, 1, 2}) {
         const int from = drive == 1 ? 56 : 5;
         for (const Case& c : cases) {
-            player.drives.currentDrive = int16_t(drive);
+            player.device.currentDrive = int16_t(drive);
             player.disc.discHasAudio = c.audio;
             player.disc.discHasData = c.data;
             panel.colourDiscLine();

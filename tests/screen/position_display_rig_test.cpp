@@ -2,6 +2,8 @@
 #include "rig/rig.h"
 #include "screen_fixture.h"
 
+using namespace talv;
+
 namespace {
 
 using namespace screen_test;

@@ -2,6 +2,8 @@
 
 #include "screen_fixture.h"
 
+using namespace talv;
+
 namespace {
 
 using namespace screen_test;
@@ -237,8 +239,8 @@ TEST_F(ScreensTest, DriveInfoShowsTypeRevisionAndPrintableBytes)
         for (int i = 1; i <= 52; ++i) player.queries.driveBytes[size_t(i)] = int16_t('A' + (i - 1) % 26);
         player.queries.driveBytes[27] = 7;    // below 32
         player.queries.driveBytes[29] = 255;  // above 254
-        player.drives.driveType = c.type;
-        player.drives.driveRevision = c.revision;
+        player.queries.driveModel.type = c.type;
+        player.queries.driveModel.revision = c.revision;
         statusAtWait.reset();
         watchStatusLine();
         const double start = platform.clock().now();
