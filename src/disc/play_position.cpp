@@ -4,7 +4,11 @@
 
 #include "platform/dos/cd_time.h"
 
-#include "core/player.h"
+#include "device/ioctl_queries.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/drive_picture.h"
+#include "screen/keys.h"
 
 namespace talv {
 
@@ -25,7 +29,7 @@ int32_t PlayPosition::msfToFrames(const MsfTime& t)
 
 MsfTime PlayPosition::reportedDiscTime() const
 {
-    const auto& q = p.queries.qChannel;
+    const auto& q = ioctlQueries_.qChannel;
     return {q[block::Q_DISC_MINUTE], q[block::Q_DISC_SECOND], q[block::Q_DISC_FRAME]};
 }
 
@@ -37,7 +41,7 @@ void PlayPosition::computeEndAddress()
 
 PlayStart PlayPosition::convertAddresses(int32_t& startAddress)
 {
-    if (p.device.addressingMode == AddressingMode::RedBook)
+    if (mscdex_.addressingMode == AddressingMode::RedBook)
         return {playRange.start.frame, playRange.start.second, playRange.start.minute};
     startAddress -= int32_t(HSG_OFFSET);
     if (startAddress < 0) startAddress = 0;
@@ -52,21 +56,21 @@ std::optional<RequestResult> PlayPosition::sendRange(Command command)
     PlayStart start = convertAddresses(startAddress);
     int32_t sectors = playEndAddress - startAddress - 1;
     if (sectors < 1) {
-        p.display.beep();
+        display_.beep();
         return std::nullopt;
     }
-    p.disc.showActivityDiamond();
-    return p.commands.sendPlayRequest(command, start, sectors);
+    tableOfContents_.showActivityDiamond();
+    return driveCommands_.sendPlayRequest(command, start, sectors);
 }
 
 void PlayPosition::playRangeNow()
 {
-    p.commands.stopAudio();
+    driveCommands_.stopAudio();
     computeEndAddress();
     sendRange(Command::PlayAudio);
     // The last request's status, even when the range was too short to send.
     constexpr int doneAndBusy = STATUS_DONE | STATUS_BUSY;
-    if ((p.device.requestStatus & doneAndBusy) == doneAndBusy) p.channels.showPlaying();
+    if ((mscdex_.requestStatus & doneAndBusy) == doneAndBusy) onPlaying();
     readPosition();
     waitForPlayStart();
 }
@@ -76,12 +80,12 @@ const TrackRow& PlayPosition::row(int track) const
     // Track numbers outside the table read its nearest row.
     if (track < 0) track = 0;
     if (track > 100) track = 100;
-    return p.disc.trackTable[size_t(track)];
+    return tableOfContents_.trackTable[size_t(track)];
 }
 
 void PlayPosition::playTrackRange()
 {
-    TableOfContents& disc = p.disc;
+    TableOfContents& disc = tableOfContents_;
     if (disc.discHasAudio && disc.discHasData) {
         if (disc.firstAudioTrack > trackRangeFirst) trackRangeFirst = disc.firstAudioTrack;
         if (disc.lastDataTrack <= trackRangeLast) trackRangeLast = disc.lastAudioTrack;
@@ -92,7 +96,7 @@ void PlayPosition::playTrackRange()
             if (trackRangeFirst > trackRangeLast) break;
         }
         if (trackRangeFirst > trackRangeLast) {
-            p.display.beep();
+            display_.beep();
             return;
         }
     }
@@ -103,30 +107,29 @@ void PlayPosition::playTrackRange()
 
 void PlayPosition::seekToRangeStart()
 {
-    p.slide.savedChannelMode = p.channels.channelMode;
-    if (p.loading.drivePictureShown) p.disc.showActivityDiamond();
-    p.commands.stopAudio();
+    if (drivePicture_.shown) tableOfContents_.showActivityDiamond();
+    driveCommands_.stopAudio();
     sendRange(Command::Seek);
-    p.disc.hideActivityDiamond();
+    tableOfContents_.hideActivityDiamond();
 }
 
 void PlayPosition::resetPlayRange() { playRange = discRange; }
 
 void PlayPosition::readPosition()
 {
-    IoctlQueries& q = p.queries;
+    IoctlQueries& q = ioctlQueries_;
     for (int attempt = 0; attempt <= 100; ++attempt) {
         RequestResult r = q.readQChannel();
         int adr = q.qChannel[block::Q_CONTROL_ADR] & ADR_MASK;
         if (adr == ADR_POSITION) return;
-        if (adr > ADR_POSITION && p.repeat.repeatMode == Normal) showQModeMark(adr);
+        if (adr > ADR_POSITION && marksOtherReports()) showQModeMark(adr);
         if (r.failed()) return;
     }
 }
 
 void PlayPosition::showQModeMark(int adr)
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(Colours::busyMarkColour, Colours::backColour);
     if (adr == ADR_CATALOGUE) d.printAt(RULER_ROW, 80, chr(240));
     if (adr == ADR_ISRC) d.printAt(RULER_ROW, 79, chr(240));
@@ -134,32 +137,32 @@ void PlayPosition::showQModeMark(int adr)
 
 void PlayPosition::waitForPlayStart()
 {
-    double t0 = p.platform.timeOfDay();
-    int16_t type = p.queries.driveModel.type;
+    double t0 = platform_.timeOfDay();
+    int16_t type = ioctlQueries_.driveModel.type;
     for (;;) {
-        double elapsed = std::fabs(p.platform.timeOfDay() - t0);
-        if (elapsed > 0.2 && p.loading.drivePictureShown) p.disc.hideActivityDiamond();
-        p.keys.flushKeys();
+        double elapsed = std::fabs(platform_.timeOfDay() - t0);
+        if (elapsed > 0.2 && drivePicture_.shown) tableOfContents_.hideActivityDiamond();
+        keys_.flushKeys();
         if (elapsed > 0.3 && (type < 3 || type > 5)) break;
         if (elapsed > 0.5 && type == 5) break;
         if (elapsed >= 1.0) break;
     }
-    if (p.queries.readDeviceStatus().failed()) {
+    if (ioctlQueries_.readDeviceStatus().failed()) {
         waitOneSecond();
-        p.keys.flushKeys();
+        keys_.flushKeys();
     }
 }
 
 void PlayPosition::waitOneSecond()
 {
-    double t0 = p.platform.timeOfDay();
-    while (std::floor(std::fabs(p.platform.timeOfDay() - t0)) < 1) p.platform.idle();
+    double t0 = platform_.timeOfDay();
+    while (std::floor(std::fabs(platform_.timeOfDay() - t0)) < 1) platform_.idle();
 }
 
 void PlayPosition::waitShort()
 {
-    double t0 = p.platform.timeOfDay();
-    while (std::fabs(p.platform.timeOfDay() - t0) < 0.4) p.platform.idle();
+    double t0 = platform_.timeOfDay();
+    while (std::fabs(platform_.timeOfDay() - t0) < 0.4) platform_.idle();
 }
 
 } // namespace talv

@@ -1,13 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "device/drive_commands.h"
 #include "disc/table_of_contents.h"
+#include "platform/platform.h"
 
 namespace talv {
 
-class Player;
+class Display;
+class DrivePicture;
+class IoctlQueries;
+class Keys;
 
 struct MsfRange {
     MsfTime start;
@@ -17,7 +22,19 @@ struct MsfRange {
 // Play ranges, addresses, the position read and the clock waits.
 class PlayPosition {
 public:
-    explicit PlayPosition(Player& player) : p(player) {}
+    PlayPosition(Platform& platform, Mscdex& mscdex, IoctlQueries& ioctlQueries, DriveCommands& driveCommands,
+                 TableOfContents& tableOfContents, Display& display, Keys& keys, const DrivePicture& drivePicture)
+        : platform_(platform), mscdex_(mscdex), ioctlQueries_(ioctlQueries), driveCommands_(driveCommands),
+          tableOfContents_(tableOfContents), display_(display), keys_(keys), drivePicture_(drivePicture)
+    {
+    }
+
+    // Told when a play request leaves the drive playing (the play symbol
+    // and the channel indicator light).
+    std::function<void()> onPlaying;
+    // Asked before a report of another Q mode is marked on the ruler; the
+    // marks stay off while a repeat is on.
+    std::function<bool()> marksOtherReports;
 
     MsfRange playRange;
     MsfRange discRange{{0, 2, 0}, {80, 0, 0}};
@@ -55,7 +72,14 @@ public:
     void showQModeMark(int adr);
 
 private:
-    Player& p;
+    Platform& platform_;
+    Mscdex& mscdex_;
+    IoctlQueries& ioctlQueries_;
+    DriveCommands& driveCommands_;
+    TableOfContents& tableOfContents_;
+    Display& display_;
+    Keys& keys_;
+    const DrivePicture& drivePicture_;
 };
 
 } // namespace talv

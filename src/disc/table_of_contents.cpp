@@ -3,7 +3,12 @@
 
 #include "platform/dos/cd_time.h"
 
-#include "core/player.h"
+#include "device/drive_commands.h"
+#include "device/flags.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/drive_picture.h"
+#include "screen/key_panel.h"
 
 namespace talv {
 
@@ -11,13 +16,13 @@ using namespace protocol;
 
 bool TableOfContents::readDiscInfo()
 {
-    Mscdex& m = p.device;
+    Mscdex& m = mscdex_;
     attemptCounter = 0;
     audioStopIssued = NO;
     for (;;) {
         lowestTrack = 0;
         highestTrack = 0;
-        p.panel.clearPlay();
+        keyPanel_.clearPlay();
         showActivityDiamond();
         RequestResult r = m.sendControlBlock(IoctlInput::AudioDiskInfo);
         lowestTrack = m.transfer(block::DISK_FIRST_TRACK);
@@ -32,7 +37,7 @@ bool TableOfContents::readDiscInfo()
         } else if (attemptCounter == 1) {
             attemptCounter = 2;
             // A drive that is playing may refuse the query until it stops.
-            p.commands.stopAudio();
+            driveCommands_.stopAudio();
         } else {
             return false;
         }
@@ -41,7 +46,7 @@ bool TableOfContents::readDiscInfo()
 
 RequestResult TableOfContents::readTrackInfo(int track)
 {
-    Mscdex& m = p.device;
+    Mscdex& m = mscdex_;
     // After a failure the table stops: nothing more is asked.
     if (requestFailed(m.requestStatus)) return {m.requestStatus, 0};
     return m.sendControlBlock(IoctlInput::AudioTrackInfo, track);
@@ -49,7 +54,7 @@ RequestResult TableOfContents::readTrackInfo(int track)
 
 bool TableOfContents::buildTrackTable()
 {
-    Mscdex& m = p.device;
+    Mscdex& m = mscdex_;
     discHasData = NO;
     discHasAudio = NO;
     firstDataTrack = lastDataTrack = firstAudioTrack = lastAudioTrack = 0;
@@ -77,11 +82,11 @@ bool TableOfContents::buildTrackTable()
         }
     }
     if (requestFailed(m.requestStatus)) {
-        p.commands.stopAudio();
+        driveCommands_.stopAudio();
         return false;
     }
     trackTable[size_t(last + 1)].start = leadOut;
-    p.panel.colourDiscLine();
+    drivePicture_.colourDiscLine();
     for (int t = std::max<int>(lowestTrack, 0); t <= last; ++t) {
         TrackRow& row = trackTable[size_t(t)];
         const TrackRow& next = trackTable[size_t(t + 1)];
@@ -98,7 +103,7 @@ bool TableOfContents::buildTrackTable()
 
 void TableOfContents::showActivityDiamond()
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(Colours::alertColour, Colours::backColour);
     if (highestTrack == 0) d.setColour(Colours::yellowColour);
     if (lastAudioTrack == 0) d.setColour(Colours::litColour);
@@ -108,7 +113,7 @@ void TableOfContents::showActivityDiamond()
 
 void TableOfContents::hideActivityDiamond()
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(Display::KEEP, Colours::backColour);
     d.placeCursor(BOX_TOP_ROW + 2, 4);
     d.printText(" ");

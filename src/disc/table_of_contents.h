@@ -6,7 +6,10 @@
 
 namespace talv {
 
-class Player;
+class Display;
+class DriveCommands;
+class DrivePicture;
+class KeyPanel;
 
 struct MsfTime {
     int16_t minute = 0;
@@ -25,7 +28,12 @@ struct TrackRow {
 // The table of contents and the track table.
 class TableOfContents {
 public:
-    explicit TableOfContents(Player& player) : p(player) {}
+    TableOfContents(Mscdex& mscdex, DriveCommands& driveCommands, Display& display, KeyPanel& keyPanel,
+                    DrivePicture& drivePicture)
+        : mscdex_(mscdex), driveCommands_(driveCommands), display_(display), keyPanel_(keyPanel),
+          drivePicture_(drivePicture)
+    {
+    }
 
     std::array<TrackRow, 101> trackTable{};
     int16_t lowestTrack = 0;
@@ -51,7 +59,11 @@ public:
     void hideActivityDiamond();
 
 private:
-    Player& p;
+    Mscdex& mscdex_;
+    DriveCommands& driveCommands_;
+    Display& display_;
+    KeyPanel& keyPanel_;
+    DrivePicture& drivePicture_;
 };
 
 } // namespace talv

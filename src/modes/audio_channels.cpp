@@ -1,37 +1,48 @@
 #include "modes/audio_channels.h"
 
-#include "core/player.h"
+#include "device/drive_commands.h"
+#include "device/flags.h"
+#include "device/ioctl_queries.h"
+#include "disc/play_position.h"
+#include "modes/configuration.h"
+#include "platform/platform.h"
+#include "playback/play_control.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/key_panel.h"
+#include "screen/message_line.h"
 
 namespace talv {
 
 void AudioChannels::showPlaying()
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(Colours::litColour, Colours::textColour);
     d.printAt(INDICATOR_ROW, 18, PLAY_GLYPH);
-    p.panel.clearStop();
+    keyPanel_.clearStop();
+    playControl_.stopped = NO;
     showChannelMode();
 }
 
 bool AudioChannels::restartsOnChange() const
 {
-    int16_t type = p.queries.driveModel.type;
-    return type == 3 || (type < 4 && p.config.channelRestartOff == 0);
+    int16_t type = ioctlQueries_.driveModel.type;
+    return type == 3 || (type < 4 && configuration_.channelRestartOff == 0);
 }
 
 void AudioChannels::showChannelMode()
 {
-    if (p.repeat.repeatPanel == TimePanel) return;
-    Display& d = p.display;
+    if (keyPanel_.repeatPanel == RepeatPanel::TimePanel) return;
+    Display& d = display_;
     d.setColour(Colours::backColour, Colours::textColour);
     d.printAt(INDICATOR_ROW, 62, spaces(3));
-    if (!p.queries.capabilities.channelControl) {
+    if (!ioctlQueries_.capabilities.channelControl) {
         d.placeCursor(INDICATOR_ROW, 62);
         d.printText(PLAY_GLYPH + chr(179) + BACK_GLYPH);
-        p.platform.assignFunctionKey(10, 'R');
+        platform_.assignFunctionKey(10, 'R');
         return;
     }
-    p.platform.assignFunctionKey(10, 'L');
+    platform_.assignFunctionKey(10, 'L');
     auto put = [&](int column, const std::string& text, int colour) {
         d.setColour(colour, Colours::textColour);
         d.printAt(INDICATOR_ROW, column, text);
@@ -50,14 +61,14 @@ void AudioChannels::showChannelMode()
 
 void AudioChannels::cycleChannelMode()
 {
-    if (!p.queries.capabilities.channelControl) {
-        p.display.beep();
-        p.messages.startMessage();
-        p.display.printText("Audio L/R control unsupported with drv/dvr");
-        p.messages.holdStatusLine();
+    if (!ioctlQueries_.capabilities.channelControl) {
+        display_.beep();
+        messageLine_.startMessage();
+        display_.printText("Audio L/R control unsupported with drv/dvr");
+        messageLine_.holdStatusLine();
         return;
     }
-    int16_t type = p.queries.driveModel.type;
+    int16_t type = ioctlQueries_.driveModel.type;
     if (type >= 3 && type <= 9) {
         switch (channelMode) {
         case 0: channelMode = 1; break;
@@ -78,12 +89,12 @@ void AudioChannels::cycleChannelMode()
     }
     showChannelMode();
     applyChannelMode();
-    if (type == 3 || (type < 3 && p.config.channelRestartOff == 0)) {
+    if (type == 3 || (type < 3 && configuration_.channelRestartOff == 0)) {
         // These drives take a new routing only when play starts again.
         // Busy without the error bit: the drive plays.
         constexpr int errorOrBusy = protocol::STATUS_ERROR | protocol::STATUS_BUSY;
-        if ((p.queries.readDeviceStatus().status & errorOrBusy) == protocol::STATUS_BUSY) {
-            PlayPosition& position = p.position;
+        if ((ioctlQueries_.readDeviceStatus().status & errorOrBusy) == protocol::STATUS_BUSY) {
+            PlayPosition& position = playPosition_;
             position.resetPlayRange();
             position.readPosition();
             position.playRange.start = position.reportedDiscTime();
@@ -94,10 +105,10 @@ void AudioChannels::cycleChannelMode()
 
 void AudioChannels::applyChannelMode()
 {
-    int16_t left = p.config.leftVolume;
-    int16_t right = p.config.rightVolume;
-    ChannelPair& out0 = p.commands.channelSetting[0];
-    ChannelPair& out1 = p.commands.channelSetting[1];
+    int16_t left = configuration_.leftVolume;
+    int16_t right = configuration_.rightVolume;
+    ChannelPair& out0 = driveCommands_.channelSetting[0];
+    ChannelPair& out1 = driveCommands_.channelSetting[1];
     switch (channelMode) {
     case 0: out0 = {0, left}; out1 = {1, right}; break;
     case 1: out0 = {0, left}; out1 = {1, 0}; break;
@@ -108,12 +119,12 @@ void AudioChannels::applyChannelMode()
     case 6: out0 = {1, left}; out1 = {0, right}; break;
     default: break;
     }
-    p.commands.setAudioChannels();
+    driveCommands_.setAudioChannels();
 }
 
 void AudioChannels::toggleChannelRestart()
 {
-    p.config.channelRestartOff = p.config.channelRestartOff == 1 ? 0 : 1;
+    configuration_.channelRestartOff = configuration_.channelRestartOff == 1 ? 0 : 1;
     showChannelMode();
 }
 

@@ -1,17 +1,35 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace talv {
 
-class Player;
+class Configuration;
+class Display;
+class DriveCommands;
+class IoctlQueries;
+class KeyPanel;
+class MessageLine;
+class PlayControl;
+class PlayPosition;
 
 // The audio channel modes.
 class AudioChannels {
 public:
-    explicit AudioChannels(Player& player) : p(player) {}
+    AudioChannels(Platform& platform, Display& display, KeyPanel& keyPanel, MessageLine& messageLine,
+                  IoctlQueries& ioctlQueries, DriveCommands& driveCommands, PlayPosition& playPosition,
+                  Configuration& configuration, PlayControl& playControl)
+        : platform_(platform), display_(display), keyPanel_(keyPanel), messageLine_(messageLine),
+          ioctlQueries_(ioctlQueries), driveCommands_(driveCommands), playPosition_(playPosition),
+          configuration_(configuration), playControl_(playControl)
+    {
+    }
 
     int16_t channelMode = 0;
 
+    // The play symbol lit, the stop symbol out and the drive no longer
+    // counted as stopped; then the channel indicator.
     void showPlaying();
     void showChannelMode();
     void cycleChannelMode();
@@ -22,7 +40,15 @@ public:
     bool restartsOnChange() const;
 
 private:
-    Player& p;
+    Platform& platform_;
+    Display& display_;
+    KeyPanel& keyPanel_;
+    MessageLine& messageLine_;
+    IoctlQueries& ioctlQueries_;
+    DriveCommands& driveCommands_;
+    PlayPosition& playPosition_;
+    Configuration& configuration_;
+    PlayControl& playControl_;
 };
 
 } // namespace talv

@@ -4,13 +4,9 @@
 
 namespace talv {
 
-class Player;
-
 // The play queue.
 class PlayQueue {
 public:
-    explicit PlayQueue(Player& player) : p(player) {}
-
     int16_t queueOn = 0;
 
     // The queue after a new disc: one empty entry.
@@ -21,9 +17,6 @@ public:
     void openQueueMenu();
     void toggleQueueMode();
     void nextQueueTrack();
-
-private:
-    Player& p;
 };
 
 } // namespace talv

@@ -3,18 +3,18 @@
 
 namespace talv {
 
-class Player;
+class Keys;
 
 // Section replay and play-sleep.
 class SectionReplay {
 public:
-    explicit SectionReplay(Player& player) : p(player) {}
+    explicit SectionReplay(Keys& keys) : keys_(keys) {}
 
     void replaySection();
     void togglePlaySleep();
 
 private:
-    Player& p;
+    Keys& keys_;
 };
 
 } // namespace talv

@@ -3,17 +3,10 @@
 
 namespace talv {
 
-class Player;
-
 // Shuffle play.
 class ShufflePlay {
 public:
-    explicit ShufflePlay(Player& player) : p(player) {}
-
     void startShufflePlay();
-
-private:
-    Player& p;
 };
 
 } // namespace talv

@@ -3,17 +3,10 @@
 
 namespace talv {
 
-class Player;
-
 // Choosing a track by its number.
 class TrackEntry {
 public:
-    explicit TrackEntry(Player& player) : p(player) {}
-
     void enterStartTrack();
-
-private:
-    Player& p;
 };
 
 } // namespace talv

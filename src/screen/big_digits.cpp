@@ -4,7 +4,13 @@
 
 #include "platform/dos/cd_time.h"
 
-#include "core/player.h"
+#include "device/flags.h"
+#include "device/ioctl_queries.h"
+#include "disc/play_position.h"
+#include "disc/table_of_contents.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/key_panel.h"
 
 namespace talv {
 
@@ -20,7 +26,7 @@ void BigDigits::drawDigitGlyph(int digit, int column)
 {
     if (digit < 0 || digit > 9) return;
     const DigitGlyph& glyph = DIGIT_GLYPHS[size_t(digit)];
-    Display& d = p.display;
+    Display& d = display_;
     d.placeCursor(DIGIT_TOP_ROW, column);
     d.printLine(glyphRow(glyph, 0));
     d.placeCursor(Display::KEEP, column);
@@ -64,15 +70,15 @@ int16_t BigDigits::bcdToDecimal(int16_t bcd)
 
 void BigDigits::showIdleTime()
 {
-    p.display.setColour(p.colours.digitColour + Colours::BLINK, Colours::backColour);
+    display_.setColour(colours_.digitColour + Colours::BLINK, Colours::backColour);
     for (int column : {TRACK_CELL, INDEX_CELL, MINUTE_CELL, SECOND_CELL}) drawDigitPair(0, 0, column);
 }
 
 void BigDigits::showDiscTotals()
 {
-    Display& d = p.display;
-    const TableOfContents& disc = p.disc;
-    d.setColour(p.colours.digitColour, Colours::backColour);
+    Display& d = display_;
+    const TableOfContents& disc = tableOfContents_;
+    d.setColour(colours_.digitColour, Colours::backColour);
     d.placeCursor(7, 46);
     d.printNumberFormatted(disc.highestTrack, 2);
     d.placeCursor(8, 46);
@@ -84,14 +90,14 @@ void BigDigits::showDiscTotals()
     drawDigitPair(0, 0, INDEX_CELL);
     drawDecimal(disc.leadOut.minute, MINUTE_CELL);
     drawDecimal(disc.leadOut.second, SECOND_CELL);
-    p.panel.lightRulerMinutes();
+    keyPanel_.lightRulerMinutes();
 }
 
 void BigDigits::showControlIndicators()
 {
-    Display& d = p.display;
+    Display& d = display_;
     using namespace protocol;
-    const int16_t controlAdr = p.queries.qChannel[block::Q_CONTROL_ADR];
+    const int16_t controlAdr = ioctlQueries_.qChannel[block::Q_CONTROL_ADR];
     d.setColour(Colours::litColour, Colours::backColour);
     d.printAt(7, 5, " ");
     d.printAt(9, 5, (controlAdr & CONTROL_COPY_PERMITTED) ? DOT_GLYPH : std::string(" "));
@@ -108,7 +114,7 @@ void BigDigits::takeTrackLengths()
 {
     // A lead-out report (track byte 0xAA reads as 110) or any other number
     // beyond the table keeps the lengths of the last real track.
-    const auto& table = p.disc.trackTable;
+    const auto& table = tableOfContents_.trackTable;
     if (currentTrack < 0 || size_t(currentTrack) >= table.size()) return;
     currentTrackSeconds = table[size_t(currentTrack)].lengthSeconds;
     currentScaleDivisor = table[size_t(currentTrack)].scaledLength;
@@ -117,9 +123,9 @@ void BigDigits::takeTrackLengths()
 void BigDigits::updatePositionDisplay()
 {
     using namespace protocol::block;
-    const auto& q = p.queries.qChannel;
+    const auto& q = ioctlQueries_.qChannel;
     showControlIndicators();
-    p.display.setColour(p.colours.digitColour);
+    display_.setColour(colours_.digitColour);
 
     if (q[Q_TRACK] != shownTrackBcd) {
         shownTrackBcd = q[Q_TRACK];
@@ -151,7 +157,7 @@ void BigDigits::updatePositionDisplay()
         seconds = q[Q_DISC_SECOND];
         break;
     default: {
-        int16_t left = int16_t(p.position.discSeconds - discElapsedSeconds);
+        int16_t left = int16_t(playPosition_.discSeconds - discElapsedSeconds);
         minutes = int16_t(left / 60);
         seconds = int16_t(left % 60);
         break;
@@ -169,8 +175,8 @@ void BigDigits::updatePositionDisplay()
         }
         if (scalePosition > 75) scalePosition = 75;
     }
-    p.panel.moveScaleMark();
-    p.panel.redrawPositionMarker();
+    keyPanel_.moveScaleMark();
+    keyPanel_.redrawPositionMarker();
 }
 
 void BigDigits::cycleTimeMode()

@@ -4,7 +4,12 @@
 
 namespace talv {
 
-class Player;
+struct Colours;
+class Display;
+class IoctlQueries;
+class KeyPanel;
+class PlayPosition;
+class TableOfContents;
 
 // Columns of the tens glyph of each two-digit cell; the units glyph stands
 // four columns further right and the column between them is never written.
@@ -32,7 +37,12 @@ inline constexpr std::array<DigitGlyph, 10> DIGIT_GLYPHS = {{
 // and the small number conversions the digits need.
 class BigDigits {
 public:
-    explicit BigDigits(Player& player) : p(player) {}
+    BigDigits(Display& display, const Colours& colours, KeyPanel& keyPanel, const TableOfContents& tableOfContents,
+              const PlayPosition& playPosition, const IoctlQueries& ioctlQueries)
+        : display_(display), colours_(colours), keyPanel_(keyPanel), tableOfContents_(tableOfContents),
+          playPosition_(playPosition), ioctlQueries_(ioctlQueries)
+    {
+    }
 
     // Display mode, kept for the whole run; only G and Y change it.
     int16_t timeMode = 0;       // 0 track elapsed, 1 track remaining, 2 disc elapsed, 3 disc remaining
@@ -78,7 +88,12 @@ private:
     void showControlIndicators();
     void takeTrackLengths();
 
-    Player& p;
+    Display& display_;
+    const Colours& colours_;
+    KeyPanel& keyPanel_;
+    const TableOfContents& tableOfContents_;
+    const PlayPosition& playPosition_;
+    const IoctlQueries& ioctlQueries_;
 };
 
 } // namespace talv

@@ -5,12 +5,13 @@
 
 namespace talv {
 
-class Player;
+class Display;
+class KeyPanel;
 
 // The message line on row 2 and the function-key legend on row 12.
 class MessageLine {
 public:
-    explicit MessageLine(Player& player) : p(player) {}
+    MessageLine(Display& display, const KeyPanel& keyPanel) : display_(display), keyPanel_(keyPanel) {}
 
     int16_t legendShown = 0;
 
@@ -24,7 +25,8 @@ public:
     void startMessage();
 
 private:
-    Player& p;
+    Display& display_;
+    const KeyPanel& keyPanel_;
 };
 
 } // namespace talv

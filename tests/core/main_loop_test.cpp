@@ -26,7 +26,7 @@ uint32_t playSectors(const TraceRecord& r)
     return uint32_t(h[18] | h[19] << 8 | h[20] << 16);
 }
 
-bool playing(Rig& rig) { return rig.player.loop.running && rig.drive().playing(); }
+bool playing(Rig& rig) { return rig.player.mainLoop.running && rig.drive().playing(); }
 
 TEST(MainLoop, AudioDiscIsReadLockedAndPlayedWholeAndAgain)
 {
@@ -34,7 +34,7 @@ TEST(MainLoop, AudioDiscIsReadLockedAndPlayedWholeAndAgain)
     rig.load(demoSimulation());
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
     EXPECT_TRUE(rig.drive().locked());
-    EXPECT_EQ(rig.player.loading.discReady, 1);
+    EXPECT_EQ(rig.player.discLoading.discReady, 1);
     auto plays = rig.requests(Command::PlayAudio);
     ASSERT_EQ(plays.size(), 1u);
     const VirtualDisc disc = demoDisc();
@@ -64,7 +64,7 @@ TEST(MainLoop, HsgModeSendsSectorNumbers)
     rig.runUntil([&] { return playing(rig); }, 60);
     rig.type(rig.now() + 0.5, "*");  // Red Book to HSG
     rig.runFor(6);
-    EXPECT_EQ(rig.player.device.addressingMode, protocol::AddressingMode::Hsg);
+    EXPECT_EQ(rig.player.mscdex.addressingMode, protocol::AddressingMode::Hsg);
     rig.type(rig.now() + 0.5, "p");
     ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 2; }, 10));
     const TraceRecord play = rig.requests(Command::PlayAudio)[1];
@@ -79,10 +79,10 @@ TEST(MainLoop, DiscWithADataTrackIsNotContinuedByItself)
     VirtualDisc mixed = makeDisc({{0, 2, 0, 0x41}, {0, 40, 0}, {1, 10, 0}}, {1, 40, 0});
     Rig rig;
     rig.load(oneDrive(driveWith(mixed)));
-    rig.runUntil([&] { return rig.player.loop.running; }, 60);
+    rig.runUntil([&] { return rig.player.mainLoop.running; }, 60);
     rig.runFor(30);
     EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 0u);
-    EXPECT_EQ(rig.player.disc.discHasData, YES);
+    EXPECT_EQ(rig.player.tableOfContents.discHasData, YES);
     // P plays the audio tracks; at their end nothing starts again.
     rig.type(rig.now() + 0.5, "P");
     ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 1; }, 5));
@@ -125,12 +125,12 @@ TEST(MainLoop, TypedPHidesTheLegendButTheAutomaticPlayDoesNot)
     Rig rig;
     rig.load(demoSimulation());
     rig.runUntil([&] { return playing(rig); }, 60);
-    EXPECT_EQ(rig.player.messages.legendShown, YES);
+    EXPECT_EQ(rig.player.messageLine.legendShown, YES);
     rig.runFor(5);
     EXPECT_EQ(rig.text(12, 6, 7), "F1");
     rig.type(rig.now() + 0.5, "p");
     rig.runFor(2);
-    EXPECT_EQ(rig.player.messages.legendShown, NO);
+    EXPECT_EQ(rig.player.messageLine.legendShown, NO);
     EXPECT_EQ(rig.text(12, 6, 77), std::string(72, ' '));
 }
 

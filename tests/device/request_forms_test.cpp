@@ -44,23 +44,23 @@ struct IoctlCase {
 TEST(RequestForms, EveryIoctlRequestCarriesItsHeaderAndControlBlock)
 {
     const IoctlCase cases[] = {
-        {"q channel", [](Player& p) { p.queries.readQChannel(); }, Command::IoctlInput, code(IoctlInput::QChannel), 11,
+        {"q channel", [](Player& p) { p.ioctlQueries.readQChannel(); }, Command::IoctlInput, code(IoctlInput::QChannel), 11,
          11},
-        {"device status", [](Player& p) { p.queries.readDeviceStatus(); }, Command::IoctlInput,
+        {"device status", [](Player& p) { p.ioctlQueries.readDeviceStatus(); }, Command::IoctlInput,
          code(IoctlInput::DeviceStatus), -1, 5},
-        {"media changed", [](Player& p) { p.queries.readMediaChanged(); }, Command::IoctlInput,
+        {"media changed", [](Player& p) { p.ioctlQueries.readMediaChanged(); }, Command::IoctlInput,
          code(IoctlInput::MediaChanged), 2, 2},
-        {"drive bytes", [](Player& p) { p.queries.readDriveBytes(); }, Command::IoctlInput,
+        {"drive bytes", [](Player& p) { p.ioctlQueries.readDriveBytes(); }, Command::IoctlInput,
          code(IoctlInput::DriveBytes), -1, 130},
-        {"disc info", [](Player& p) { p.disc.readDiscInfo(); }, Command::IoctlInput, code(IoctlInput::AudioDiskInfo),
+        {"disc info", [](Player& p) { p.tableOfContents.readDiscInfo(); }, Command::IoctlInput, code(IoctlInput::AudioDiskInfo),
          -1, 7},
-        {"track info", [](Player& p) { p.disc.readTrackInfo(7); }, Command::IoctlInput,
+        {"track info", [](Player& p) { p.tableOfContents.readTrackInfo(7); }, Command::IoctlInput,
          code(IoctlInput::AudioTrackInfo), 7, 7},
-        {"eject", [](Player& p) { p.commands.requestEject(); }, Command::IoctlOutput, code(IoctlOutput::Eject), -1, 1},
-        {"lock", [](Player& p) { p.commands.lockDoor(); }, Command::IoctlOutput, code(IoctlOutput::LockDoor), 1, 2},
-        {"unlock", [](Player& p) { p.commands.unlockDoor(); }, Command::IoctlOutput, code(IoctlOutput::LockDoor), 0,
+        {"eject", [](Player& p) { p.driveCommands.requestEject(); }, Command::IoctlOutput, code(IoctlOutput::Eject), -1, 1},
+        {"lock", [](Player& p) { p.driveCommands.lockDoor(); }, Command::IoctlOutput, code(IoctlOutput::LockDoor), 1, 2},
+        {"unlock", [](Player& p) { p.driveCommands.unlockDoor(); }, Command::IoctlOutput, code(IoctlOutput::LockDoor), 0,
          2},
-        {"close tray", [](Player& p) { p.commands.closeTray(); }, Command::IoctlOutput, code(IoctlOutput::CloseTray),
+        {"close tray", [](Player& p) { p.driveCommands.closeTray(); }, Command::IoctlOutput, code(IoctlOutput::CloseTray),
          -1, 1},
     };
     for (const IoctlCase& c : cases) {
@@ -68,8 +68,8 @@ TEST(RequestForms, EveryIoctlRequestCarriesItsHeaderAndControlBlock)
         DirectPlayer d;
         // A track-info request for track 0x5A leaves 0x5A in byte 1 (the
         // status read after it clears its failure).
-        d.player.disc.readTrackInfo(0x5A);
-        d.player.queries.readDeviceStatus();
+        d.player.tableOfContents.readTrackInfo(0x5A);
+        d.player.ioctlQueries.readDeviceStatus();
         c.send(d.player);
         ASSERT_EQ(d.trace.size(), 3u);
         const TraceRecord& r = d.trace[2];
@@ -86,7 +86,7 @@ TEST(RequestForms, EveryIoctlRequestCarriesItsHeaderAndControlBlock)
 TEST(RequestForms, DriveBytesRequestPrefillsItsBlock)
 {
     DirectPlayer d;
-    d.player.queries.readDriveBytes();
+    d.player.ioctlQueries.readDriveBytes();
     const TraceRecord& r = d.last();
     for (int i = 2; i <= 52; ++i) EXPECT_EQ(r.blockSent[size_t(i)], '?') << i;
     EXPECT_EQ(r.blockSent[53], '*');
@@ -96,8 +96,8 @@ TEST(RequestForms, ChannelRequestSendsLowBytesOfEveryPair)
 {
     DirectPlayer d;
     Player& p = d.player;
-    p.commands.resetChannels(300, 64);
-    p.commands.setAudioChannels();
+    p.driveCommands.resetChannels(300, 64);
+    p.driveCommands.setAudioChannels();
     const TraceRecord& r = d.last();
     EXPECT_EQ(r.headerSent, ioctlHeader(Command::IoctlOutput, 9));
     EXPECT_EQ(std::vector<uint8_t>(r.blockSent.begin(), r.blockSent.end()),
@@ -120,11 +120,11 @@ TEST(RequestForms, ChannelModesSetTheFirstTwoOutputs)
     for (const Case& c : cases) {
         DirectPlayer d;
         Player& p = d.player;
-        p.config.leftVolume = 200;
-        p.config.rightVolume = 100;
-        p.commands.resetChannels(200, 100);
-        p.channels.channelMode = int16_t(c.mode);
-        p.channels.applyChannelMode();
+        p.configuration.leftVolume = 200;
+        p.configuration.rightVolume = 100;
+        p.driveCommands.resetChannels(200, 100);
+        p.audioChannels.channelMode = int16_t(c.mode);
+        p.audioChannels.applyChannelMode();
         std::array<uint8_t, 8> sent{};
         std::copy(d.last().blockSent.begin() + 1, d.last().blockSent.end(), sent.begin());
         EXPECT_EQ(sent, c.sent) << "mode " << c.mode;
@@ -135,11 +135,11 @@ TEST(RequestForms, MuteKeepsTheInputsOfASwappedSetting)
 {
     DirectPlayer d;
     Player& p = d.player;
-    p.commands.resetChannels(p.config.leftVolume, p.config.rightVolume);
-    p.channels.channelMode = 6;
-    p.channels.applyChannelMode();
-    p.channels.channelMode = 3;
-    p.channels.applyChannelMode();
+    p.driveCommands.resetChannels(p.configuration.leftVolume, p.configuration.rightVolume);
+    p.audioChannels.channelMode = 6;
+    p.audioChannels.applyChannelMode();
+    p.audioChannels.channelMode = 3;
+    p.audioChannels.applyChannelMode();
     const auto& b = d.last().blockSent;
     EXPECT_EQ(b[1], 1);
     EXPECT_EQ(b[2], 0);
@@ -151,9 +151,9 @@ TEST(RequestForms, PlayAndSeekCarryStartAndLength)
 {
     DirectPlayer d;
     Player& p = d.player;
-    p.queries.readDeviceStatus();  // leaves a status high byte behind
+    p.ioctlQueries.readDeviceStatus();  // leaves a status high byte behind
     const PlayStart start{3, 2, 1};  // 01:02:03
-    ASSERT_TRUE(p.commands.sendPlayRequest(Command::PlayAudio, start, 300));
+    ASSERT_TRUE(p.driveCommands.sendPlayRequest(Command::PlayAudio, start, 300));
     const TraceRecord& play = d.last();
     EXPECT_EQ(play.command, code(Command::PlayAudio));
     EXPECT_EQ(play.headerSent[0], 13);
@@ -168,7 +168,7 @@ TEST(RequestForms, PlayAndSeekCarryStartAndLength)
     EXPECT_EQ(decoded.startFrame, talv::msfFrames(1, 2, 3));
     EXPECT_EQ(decoded.sectors, 300u);
 
-    ASSERT_TRUE(p.commands.sendPlayRequest(Command::Seek, start, 300));
+    ASSERT_TRUE(p.driveCommands.sendPlayRequest(Command::Seek, start, 300));
     const TraceRecord& seek = d.last();
     EXPECT_EQ(seek.command, code(Command::Seek));
     EXPECT_EQ(std::vector<uint8_t>(seek.headerSent.begin() + 14, seek.headerSent.begin() + 24),
@@ -180,7 +180,7 @@ TEST(RequestForms, RangeOfLessThanTwoFramesBeepsAndSendsNothing)
     for (Command command : {Command::Seek, Command::PlayAudio}) {
         SCOPED_TRACE(int(code(command)));
         DirectPlayer d;
-        PlayPosition& position = d.player.position;
+        PlayPosition& position = d.player.playPosition;
         position.discEndFrame = talv::msfFrames(70, 0, 0);
         // Two frames: one sector to play.
         position.playRange = {{0, 13, 25}, {0, 13, 27}};
@@ -202,14 +202,14 @@ TEST(RequestForms, StopAndResumeClearTheAddressBytesButNotTheStatus)
 {
     DirectPlayer d;
     Player& p = d.player;
-    p.commands.sendPlayRequest(Command::PlayAudio, PlayStart{0, 2, 0}, 75 * 60 - 1);
+    p.driveCommands.sendPlayRequest(Command::PlayAudio, PlayStart{0, 2, 0}, 75 * 60 - 1);
     uint8_t statusAfterPlay = d.last().headerReturned[4];
-    p.commands.stopAudio();
+    p.driveCommands.stopAudio();
     const TraceRecord& stop = d.last();
     EXPECT_EQ(stop.command, code(Command::StopAudio));
     EXPECT_EQ(stop.headerSent[4], statusAfterPlay);
     for (int i = 14; i <= 21; ++i) EXPECT_EQ(stop.headerSent[size_t(i)], 0) << i;
-    p.commands.resumeAudio();
+    p.driveCommands.resumeAudio();
     EXPECT_EQ(d.requestCount(Command::ResumeAudio), 1u);
     for (const TraceRecord& r : d.requests(Command::ResumeAudio))
         for (int i = 14; i <= 21; ++i) EXPECT_EQ(r.headerSent[size_t(i)], 0) << i;
@@ -235,9 +235,9 @@ TEST(RequestStatus, HighByteIsMaskedAndErrorsKeepTheirCode)
         FixedStatusDriver driver;
         driver.status = c.word;
         d.useDriver(driver);
-        d.player.queries.readDeviceStatus();
-        EXPECT_EQ(d.player.device.requestStatus, c.status) << std::hex << c.word;
-        EXPECT_EQ(d.player.device.requestError, c.error) << std::hex << c.word;
+        d.player.ioctlQueries.readDeviceStatus();
+        EXPECT_EQ(d.player.mscdex.requestStatus, c.status) << std::hex << c.word;
+        EXPECT_EQ(d.player.mscdex.requestError, c.error) << std::hex << c.word;
     }
 }
 
@@ -247,11 +247,11 @@ TEST(RequestStatus, ErrorCodeOutlivesLaterSuccessAndFailuresStaySilentByDefault)
     FixedStatusDriver driver;
     d.useDriver(driver);
     driver.status = 0x8102;
-    d.player.queries.readDeviceStatus();
+    d.player.ioctlQueries.readDeviceStatus();
     driver.status = 0x0100;
-    d.player.queries.readDeviceStatus();
-    EXPECT_TRUE(protocol::requestIdle(d.player.device.requestStatus));
-    EXPECT_EQ(d.player.device.requestError, 2);
+    d.player.ioctlQueries.readDeviceStatus();
+    EXPECT_TRUE(protocol::requestIdle(d.player.mscdex.requestStatus));
+    EXPECT_EQ(d.player.mscdex.requestError, 2);
     EXPECT_EQ(d.platform.screen().cell(0, 2, 2).character, ' ');
     EXPECT_EQ(d.platform.clock().now(), 0);
 }
@@ -259,10 +259,10 @@ TEST(RequestStatus, ErrorCodeOutlivesLaterSuccessAndFailuresStaySilentByDefault)
 TEST(RequestStatus, LetterWithoutDriverFails)
 {
     DirectPlayer d;
-    d.player.device.driveLetters[0] = 7;  // H: has no driver
-    d.player.queries.readDeviceStatus();
-    EXPECT_TRUE(protocol::requestFailed(d.player.device.requestStatus));
-    EXPECT_EQ(d.player.device.requestError, 15);
+    d.player.mscdex.driveLetters[0] = 7;  // H: has no driver
+    d.player.ioctlQueries.readDeviceStatus();
+    EXPECT_TRUE(protocol::requestFailed(d.player.mscdex.requestStatus));
+    EXPECT_EQ(d.player.mscdex.requestError, 15);
 }
 
 TEST(RequestStatus, ErrorLineNamesTheRequestForFourSeconds)
@@ -270,8 +270,8 @@ TEST(RequestStatus, ErrorLineNamesTheRequestForFourSeconds)
     VirtualDriveConfig off;
     off.faults.notReady = true;
     DirectPlayer d(oneDrive(off));
-    d.player.device.errorReport = true;
-    d.player.queries.readDeviceStatus();
+    d.player.mscdex.errorReport = true;
+    d.player.ioctlQueries.readDeviceStatus();
     std::string row;
     for (int c = 2; c <= 44; ++c) row += char(d.platform.screen().cell(0, 2, c).character);
     // The line is cleared again by the time the request returns.
@@ -284,7 +284,7 @@ TEST(RequestStatus, ErrorLineText)
     VirtualDriveConfig off;
     off.faults.notReady = true;
     DirectPlayer d(oneDrive(off));
-    d.player.device.errorReport = true;
+    d.player.mscdex.errorReport = true;
     std::string shown;
     uint8_t colour = 0;
     // Read the line while the wait runs: the first idle after it is written.
@@ -293,7 +293,7 @@ TEST(RequestStatus, ErrorLineText)
         for (int c = 1; c <= 80; ++c) shown += char(d.platform.screen().cell(0, 2, c).character);
         colour = d.platform.screen().cell(0, 2, 2).attribute;
     };
-    d.player.queries.readDeviceStatus();
+    d.player.ioctlQueries.readDeviceStatus();
     EXPECT_EQ(shown.substr(1, 43), "Error 2  Cmdb0 6  Stat 129  cmd 13  Cmd# 3 ");
     EXPECT_EQ(colour, 0x07);
 }
@@ -301,13 +301,13 @@ TEST(RequestStatus, ErrorLineText)
 TEST(RequestStatus, DollarKeyTogglesTheErrorLine)
 {
     DirectPlayer d;
-    MainLoop& loop = d.player.loop;
+    MainLoop& loop = d.player.mainLoop;
     d.player.keys.keyCommand = "$";
     loop.dispatchKey();
-    EXPECT_TRUE(d.player.device.errorReport);
+    EXPECT_TRUE(d.player.mscdex.errorReport);
     d.player.keys.keyCommand = "$";
     loop.dispatchKey();
-    EXPECT_FALSE(d.player.device.errorReport);
+    EXPECT_FALSE(d.player.mscdex.errorReport);
 }
 
 // The error line names the control code of the last control block: a stop
@@ -319,9 +319,9 @@ TEST(RequestStatus, ErrorLineNamesTheLastControlBlock)
         std::function<void(Player&)> send;
         const char* shown;
     } cases[] = {
-        {"stop", [](Player& p) { p.commands.stopAudio(); }, "Error 2  Cmdb0 0  Stat 129  cmd 13  Cmd# 133 "},
-        {"resume", [](Player& p) { p.commands.resumeAudio(); }, "Error 2  Cmdb0 0  Stat 129  cmd 13  Cmd# 136 "},
-        {"play", [](Player& p) { p.commands.sendPlayRequest(Command::PlayAudio, {0, 2, 0}, 100); },
+        {"stop", [](Player& p) { p.driveCommands.stopAudio(); }, "Error 2  Cmdb0 0  Stat 129  cmd 13  Cmd# 133 "},
+        {"resume", [](Player& p) { p.driveCommands.resumeAudio(); }, "Error 2  Cmdb0 0  Stat 129  cmd 13  Cmd# 136 "},
+        {"play", [](Player& p) { p.driveCommands.sendPlayRequest(Command::PlayAudio, {0, 2, 0}, 100); },
          "Error 2  Cmdb0 6  Stat 129  cmd 13  Cmd# 132 "},
     };
     for (const Case& c : cases) {
@@ -330,8 +330,8 @@ TEST(RequestStatus, ErrorLineNamesTheLastControlBlock)
         FixedStatusDriver driver;
         driver.status = protocol::STATUS_WORD_ERROR | protocol::STATUS_WORD_DONE | code(protocol::DriverError::NotReady);
         d.useDriver(driver);
-        d.player.queries.readDeviceStatus();  // control block 6, silently failed
-        d.player.device.errorReport = true;
+        d.player.ioctlQueries.readDeviceStatus();  // control block 6, silently failed
+        d.player.mscdex.errorReport = true;
         std::string shown;
         d.platform.checkpoint = [&] {
             if (!shown.empty()) return;

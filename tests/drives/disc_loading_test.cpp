@@ -13,7 +13,7 @@ using protocol::IoctlOutput;
 
 namespace {
 
-bool playing(Rig& rig) { return rig.player.loop.running && rig.drive().playing(); }
+bool playing(Rig& rig) { return rig.player.mainLoop.running && rig.drive().playing(); }
 
 // The drive picture of drive 0: the tray line on row 18 from column 5.
 std::string trayLine(const Rig& rig) { return rig.text(18, 5, 25); }
@@ -27,7 +27,7 @@ TEST(DiscLoading, DoorOpenedByHandShowsInsertDiscAndClosingPlaysAgain)
     rig.runFor(10);
     rig.drive().openDoorByHand(true);
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(18, 9, 20) == "INSERT  DISC"; }, 5));
-    EXPECT_EQ(rig.player.loading.discReady, 0);
+    EXPECT_EQ(rig.player.discLoading.discReady, 0);
     EXPECT_EQ(rig.platform.functionKeyString(1), 'A');
     // The disc's data is gone: a dim ruler, no totals, an empty scale.
     EXPECT_EQ(rig.text(3), std::string(80, char(254)));
@@ -38,7 +38,7 @@ TEST(DiscLoading, DoorOpenedByHandShowsInsertDiscAndClosingPlaysAgain)
     size_t plays = rig.requests(Command::PlayAudio).size();
     rig.drive().closeDoorByHand();
     ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() > plays; }, 30));
-    EXPECT_EQ(rig.player.loading.discReady, 1);
+    EXPECT_EQ(rig.player.discLoading.discReady, 1);
     EXPECT_TRUE(rig.drive().locked());
     EXPECT_EQ(rig.platform.functionKeyString(1), 'E');
     EXPECT_EQ(trayLine(rig), TRAY_IN);
@@ -73,8 +73,8 @@ TEST(DiscLoading, FailingEjectAsksForAManualEjectAndBlinksTheTray)
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 26) == "Manual eject needed..."; }, 5));
     // The door is still closed, so the user is asked to take the disc out.
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 15) == "Remove disc"; }, 10));
-    EXPECT_EQ(rig.player.loading.ejectPending, YES);
-    EXPECT_EQ(rig.player.transport.stopped, YES);
+    EXPECT_EQ(rig.player.discLoading.ejectPending, YES);
+    EXPECT_EQ(rig.player.playControl.stopped, YES);
     // The tray line turns light red and back, second by second.
     std::set<int> colours;
     double until = rig.now() + 6;
@@ -88,7 +88,7 @@ TEST(DiscLoading, FailingEjectAsksForAManualEjectAndBlinksTheTray)
     // A ends the waiting and lets the disc be read again.
     rig.type(rig.now() + 0.5, "A");
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 20));
-    EXPECT_EQ(rig.player.loading.ejectPending, 0);
+    EXPECT_EQ(rig.player.discLoading.ejectPending, 0);
 }
 
 TEST(DiscLoading, DoorReportedClosedAfterEjectAsksToRemoveTheDisc)
@@ -100,7 +100,7 @@ TEST(DiscLoading, DoorReportedClosedAfterEjectAsksToRemoveTheDisc)
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
     rig.type(rig.now() + 0.5, "E");
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 15) == "Remove disc"; }, 5));
-    EXPECT_EQ(rig.player.loading.ejectPending, YES);
+    EXPECT_EQ(rig.player.discLoading.ejectPending, YES);
     // The message stays after the three-second wait, until the line is blanked.
     rig.runFor(5);
     EXPECT_EQ(rig.text(2, 5, 15), "Remove disc");
@@ -118,7 +118,7 @@ TEST(DiscLoading, UnreadableDiscIsCheckedThreeTimesThenEjected)
     ASSERT_TRUE(rig.runUntil([&] { return rig.drive().doorOpen(); }, 10));
     EXPECT_EQ(rig.requests(IoctlOutput::Eject).size(), 1u);
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(18, 9, 20) == "INSERT  DISC"; }, 5));
-    EXPECT_EQ(rig.player.loading.discReady, 0);
+    EXPECT_EQ(rig.player.discLoading.discReady, 0);
 }
 
 TEST(DiscLoading, TrayThatCannotCloseAsksForManualLoading)
@@ -183,7 +183,7 @@ TEST(DiscLoading, ProgramStartedDuringPlayPlaysOnFromThere)
     kind.playing->from = talv::msfFrames(12, 34, 0);
     Rig other;
     other.load(oneDrive(kind));
-    other.runUntil([&] { return other.player.loop.running; }, 60);
+    other.runUntil([&] { return other.player.mainLoop.running; }, 60);
     other.runFor(5);
     EXPECT_TRUE(other.drive().playing());
     EXPECT_EQ(other.requests(Command::PlayAudio).size(), 0u);

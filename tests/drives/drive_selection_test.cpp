@@ -22,7 +22,7 @@ SimulationDescription drives(int count)
     return d;
 }
 
-bool playingOn(Rig& rig, size_t drive) { return rig.player.loop.running && rig.drive(drive).playing(); }
+bool playingOn(Rig& rig, size_t drive) { return rig.player.mainLoop.running && rig.drive(drive).playing(); }
 
 TEST(DriveSelection, DAndADigitSwitchToThatDrive)
 {
@@ -34,8 +34,8 @@ TEST(DriveSelection, DAndADigitSwitchToThatDrive)
     rig.type(rig.now() + 0.5, "1");
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 1); }, 60));
     EXPECT_EQ(rig.currentDrive(), 1);
-    EXPECT_EQ(rig.player.device.driveStates[0], DriveState::Available);
-    EXPECT_EQ(rig.player.device.driveStates[1], DriveState::InUse);
+    EXPECT_EQ(rig.player.mscdex.driveStates[0], DriveState::Available);
+    EXPECT_EQ(rig.player.mscdex.driveStates[1], DriveState::InUse);
     EXPECT_EQ(rig.text(7, 64, 65), "E:");
     // The second drive's picture stands on the right.
     EXPECT_EQ(rig.text(17, 55, 77), std::string(23, char(223)));
@@ -71,8 +71,8 @@ TEST(DriveSelection, OptionsWithOneDriveAskOnlyStopAtEnd)
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 24, 42) == "Stop at End? (Y/N) "; }, 5));
     rig.type(rig.now() + 0.5, "y");
     rig.runFor(1);
-    EXPECT_EQ(rig.player.drives.stopAtEnd, YES);
-    EXPECT_EQ(rig.player.drives.continuousTwoDrive, 0);
+    EXPECT_EQ(rig.player.driveSelection.stopAtEnd, YES);
+    EXPECT_EQ(rig.player.driveSelection.continuousTwoDrive, 0);
 }
 
 TEST(DriveSelection, StopAtEndHoldsAfterTheLastTrack)
@@ -83,7 +83,7 @@ TEST(DriveSelection, StopAtEndHoldsAfterTheLastTrack)
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
     rig.type(rig.now() + 0.5, "O");
     rig.type(rig.now() + 1.0, "Y");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.transport.stopped == YES; }, 60));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.player.playControl.stopped == YES; }, 60));
     rig.runFor(30);
     EXPECT_FALSE(rig.drive().playing());
     EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 1u);
@@ -104,7 +104,7 @@ TEST(DriveSelection, ContinuousPlayGoesOnWithTheNextDrive)
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
     rig.type(rig.now() + 0.5, "O");
     rig.type(rig.now() + 1.0, "Y");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.drives.continuousTwoDrive == YES; }, 5));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.player.driveSelection.continuousTwoDrive == YES; }, 5));
     ASSERT_TRUE(rig.runUntil([&] { return rig.currentDrive() == 1 && rig.drive(1).playing(); }, 120));
     ASSERT_TRUE(rig.runUntil([&] { return rig.currentDrive() == 0 && rig.drive(0).playing(); }, 120));
 }
@@ -128,7 +128,7 @@ TEST(Channels, LStepsThroughTheModesOfAnUnnamedDrive)
     for (const Step& s : steps) {
         rig.type(rig.now() + 0.5, "L");
         rig.runFor(1);
-        EXPECT_EQ(rig.player.channels.channelMode, s.mode);
+        EXPECT_EQ(rig.player.audioChannels.channelMode, s.mode);
         const auto& kept = rig.drive().channelSettings();
         EXPECT_EQ((std::array<uint8_t, 4>{kept[0], kept[1], kept[2], kept[3]}), s.outputs01) << s.mode;
         EXPECT_EQ(kept[5], 200);  // outputs 2 and 3 keep their defaults
@@ -154,7 +154,7 @@ TEST(Channels, ChangeRestartsPlayWhenAsked)
     // K switches the restart off, and the indicator says so.
     rig.type(rig.now() + 0.5, "K");
     rig.runFor(1);
-    EXPECT_EQ(rig.player.config.channelRestartOff, 1);
+    EXPECT_EQ(rig.player.configuration.channelRestartOff, 1);
 }
 
 TEST(Channels, DriveWithoutChannelControlWarnsAndF10Repeats)
@@ -168,7 +168,7 @@ TEST(Channels, DriveWithoutChannelControlWarnsAndF10Repeats)
     EXPECT_EQ(rig.text(15, 62, 64), "\x10\xB3\x11");
     rig.type(rig.now() + 0.5, "L");
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 46) == "Audio L/R control unsupported with drv/dvr"; }, 5));
-    EXPECT_EQ(rig.player.channels.channelMode, 0);
+    EXPECT_EQ(rig.player.audioChannels.channelMode, 0);
 }
 
 } // namespace

@@ -11,7 +11,7 @@ using protocol::IoctlOutput;
 
 namespace {
 
-bool playing(Rig& rig) { return rig.player.loop.running && rig.drive().playing(); }
+bool playing(Rig& rig) { return rig.player.mainLoop.running && rig.drive().playing(); }
 
 TEST(DiscPoll, NewDiscSetsTheDiscWideValues)
 {
@@ -21,19 +21,19 @@ TEST(DiscPoll, NewDiscSetsTheDiscWideValues)
     rig.load(oneDrive(driveWith(disc)));
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
     Player& p = rig.player;
-    EXPECT_EQ(p.digits.discMinutes, 79);
-    EXPECT_EQ(p.position.discSeconds, 80 * 60 + 12);
-    EXPECT_EQ(p.position.discEndFrame, (80 * 60 + 12) * 75 + 40 - 1);
-    EXPECT_EQ(p.position.discRange.start, (MsfTime{0, 2, 0}));
-    EXPECT_EQ(p.position.discRange.end, (MsfTime{80, 12, 40}));
-    EXPECT_EQ(p.position.sectionMarks.start, p.position.discRange.start);
-    EXPECT_EQ(p.position.sectionMarks.end, p.position.discRange.end);
-    EXPECT_EQ(p.position.trackRangeFirst, 1);
-    EXPECT_EQ(p.position.trackRangeLast, 3);
-    EXPECT_EQ(p.repeat.repeatBeginTrack, 1);
-    EXPECT_EQ(p.repeat.repeatFinishTrack, 3);
+    EXPECT_EQ(p.bigDigits.discMinutes, 79);
+    EXPECT_EQ(p.playPosition.discSeconds, 80 * 60 + 12);
+    EXPECT_EQ(p.playPosition.discEndFrame, (80 * 60 + 12) * 75 + 40 - 1);
+    EXPECT_EQ(p.playPosition.discRange.start, (MsfTime{0, 2, 0}));
+    EXPECT_EQ(p.playPosition.discRange.end, (MsfTime{80, 12, 40}));
+    EXPECT_EQ(p.playPosition.sectionMarks.start, p.playPosition.discRange.start);
+    EXPECT_EQ(p.playPosition.sectionMarks.end, p.playPosition.discRange.end);
+    EXPECT_EQ(p.playPosition.trackRangeFirst, 1);
+    EXPECT_EQ(p.playPosition.trackRangeLast, 3);
+    EXPECT_EQ(p.repeatModes.repeatBeginTrack, 1);
+    EXPECT_EQ(p.repeatModes.repeatFinishTrack, 3);
     EXPECT_EQ(p.colours.positionMarkerColour, Colours::greenColour);
-    EXPECT_EQ(p.queue.queueLength, 1);
+    EXPECT_EQ(p.playQueue.queueLength, 1);
     // Every minute of the ruler is lit, none past column 80.
     EXPECT_EQ(rig.text(3, 2, 80), std::string(79, char(254)));
 }
@@ -53,7 +53,7 @@ TEST(DiscPoll, DiscIsReadWithBlinkingZerosThenShowsItsTotals)
             digits = rig.text(7, 6, 43);
         }
     });
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.loading.discReady == 1; }, 60));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.player.discLoading.discReady == 1; }, 60));
     EXPECT_TRUE(blinked);
     // Four pairs of zeros: ┌─┐ glyphs at the tens and units of each cell.
     EXPECT_EQ(digits.substr(0, 7), "\xDA\xC4\xBF \xDA\xC4\xBF");
@@ -101,11 +101,11 @@ TEST(DiscPoll, TrackDotsShowTrackStartsAndColours)
     Rig rig;
     rig.load(oneDrive(driveWith(disc)));
     // A disc with data tracks gets its dots when it is read.
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.loading.discReady == 1 && rig.text(2, 1, 1) == "."; }, 60));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.player.discLoading.discReady == 1 && rig.text(2, 1, 1) == "."; }, 60));
     EXPECT_EQ(rig.foreground(2, 1), 8);   // control 0: dim
     EXPECT_EQ(rig.foreground(2, 6), 4);   // data: red
     EXPECT_EQ(rig.foreground(2, 11), 1);  // pre-emphasis: blue
-    rig.runUntil([&] { return rig.player.loop.running; }, 10);
+    rig.runUntil([&] { return rig.player.mainLoop.running; }, 10);
     rig.type(rig.now() + 0.5, "~");
     rig.runFor(1.5);
     EXPECT_EQ(rig.text(2, 1, 2), ".1");

@@ -33,15 +33,15 @@ struct SkipRun {
     explicit SkipRun(VirtualDisc disc = tenTracks())
     {
         rig.load(oneDrive(driveWith(std::move(disc))));
-        rig.runUntil([&] { return rig.player.loop.running && rig.drive().playing(); }, 60);
+        rig.runUntil([&] { return rig.player.mainLoop.running && rig.drive().playing(); }, 60);
     }
     // Seek the drive by hand to a disc time, let the display follow, press.
     TraceRecord press(uint32_t frame, const std::string& key)
     {
         Player& p = rig.player;
-        p.position.playRange.start = {int16_t(frame / 4500), int16_t(frame / 75 % 60), int16_t(frame % 75)};
-        p.position.playRange.end = p.position.discRange.end;
-        p.position.playRangeNow();
+        p.playPosition.playRange.start = {int16_t(frame / 4500), int16_t(frame / 75 % 60), int16_t(frame % 75)};
+        p.playPosition.playRange.end = p.playPosition.discRange.end;
+        p.playPosition.playRangeNow();
         rig.runFor(0.2);
         size_t before = rig.drive().requestsServed(code(Command::PlayAudio));
         rig.key(rig.now() + 0.1, key);
@@ -99,11 +99,11 @@ TEST(Pause, SpaceHoldsTheExactFrameAndReleasesThere)
     Rig& rig = run.rig;
     rig.runFor(7.3);
     rig.type(rig.now(), " ");
-    rig.runUntil([&] { return rig.player.transport.paused == 1; }, 5);
+    rig.runUntil([&] { return rig.player.playControl.paused == 1; }, 5);
     rig.runFor(0.5);
     EXPECT_FALSE(rig.drive().playing());
     EXPECT_EQ(rig.attribute(18, 40) & 15, 10);  // the pause symbol lit
-    const auto& q = rig.player.queries.qChannel;
+    const auto& q = rig.player.ioctlQueries.qChannel;
     uint32_t held = talv::msfFrames(uint32_t(q[8]), uint32_t(q[9]), uint32_t(q[10]));
     size_t plays = rig.requests(Command::PlayAudio).size();
     rig.runFor(10);  // no automatic play while paused
@@ -111,7 +111,7 @@ TEST(Pause, SpaceHoldsTheExactFrameAndReleasesThere)
     rig.type(rig.now(), " ");
     rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() > plays; }, 5);
     EXPECT_EQ(playStartFrame(rig.requests(Command::PlayAudio).back()), held);
-    EXPECT_EQ(rig.player.transport.paused, 0);
+    EXPECT_EQ(rig.player.playControl.paused, 0);
 }
 
 TEST(Stop, F2StopsAndUnlocksThenResumesAndLocks)
@@ -119,7 +119,7 @@ TEST(Stop, F2StopsAndUnlocksThenResumesAndLocks)
     SkipRun run;
     Rig& rig = run.rig;
     rig.functionKey(rig.now() + 0.5, 2);
-    rig.runUntil([&] { return rig.player.transport.stopped == YES; }, 5);
+    rig.runUntil([&] { return rig.player.playControl.stopped == YES; }, 5);
     rig.runFor(3);
     EXPECT_FALSE(rig.drive().playing());
     EXPECT_FALSE(rig.drive().locked());
@@ -130,7 +130,7 @@ TEST(Stop, F2StopsAndUnlocksThenResumesAndLocks)
     EXPECT_EQ(rig.requests(Command::ResumeAudio).size(), 1u);
     EXPECT_TRUE(rig.drive().locked());
     EXPECT_NEAR(double(rig.drive().headFrame()), double(held), 75);
-    EXPECT_EQ(rig.player.transport.stopped, 0);
+    EXPECT_EQ(rig.player.playControl.stopped, 0);
 }
 
 } // namespace

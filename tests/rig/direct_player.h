@@ -16,12 +16,12 @@ struct DirectPlayer {
         simulation = std::make_unique<Simulation>(std::move(description), platform.clock());
         simulation->attach(platform.redirector());
         platform.redirector().setTracer([this](const TraceRecord& r) { trace.push_back(r); });
-        player.device.clearRequestArea();
+        player.mscdex.clearRequestArea();
         // Drive index 0 is the first simulated letter, as the start-up finds it.
         if (simulation->driveCount() > 0) {
-            player.device.driveCount = int16_t(simulation->driveCount());
+            player.mscdex.driveCount = int16_t(simulation->driveCount());
             for (size_t i = 0; i < simulation->driveCount() && i < 11; ++i)
-                player.device.driveLetters[i] = int16_t(simulation->driveLetter(i));
+                player.mscdex.driveLetters[i] = int16_t(simulation->driveLetter(i));
         }
     }
 
@@ -30,7 +30,7 @@ struct DirectPlayer {
     void useDriver(DeviceDriver& driver)
     {
         platform.redirector().attachDrive(3, &driver);
-        player.device.driveLetters[0] = 3;
+        player.mscdex.driveLetters[0] = 3;
     }
     const TraceRecord& last() const { return trace.back(); }
     // Requests with this command, or IOCTL requests with this control block.

@@ -138,7 +138,7 @@ std::string Rig::screenDump() const
     return out.str();
 }
 
-bool Rig::discReady() const { return player.loading.discReady; }
-talv::DriveState Rig::driveState(int index) const { return player.device.driveStates[size_t(index)]; }
-int Rig::currentDrive() const { return player.device.currentDrive; }
-bool Rig::loopRunning() const { return player.loop.running; }
+bool Rig::discReady() const { return player.discLoading.discReady; }
+talv::DriveState Rig::driveState(int index) const { return player.mscdex.driveStates[size_t(index)]; }
+int Rig::currentDrive() const { return player.mscdex.currentDrive; }
+bool Rig::loopRunning() const { return player.mainLoop.running; }

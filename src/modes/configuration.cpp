@@ -1,10 +1,11 @@
-#include "core/configuration.h"
+#include "modes/configuration.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 
-#include "core/player.h"
+#include "device/mscdex.h"
+#include "screen/palette.h"
 
 namespace talv {
 
@@ -48,11 +49,11 @@ int32_t Configuration::numericValue(const std::string& s)
 
 void Configuration::readOptions()
 {
-    Palette& palette = p.palette;
+    Palette& palette = palette_;
     int at = findOption('D');
     if (at > 0) {
         int32_t v = numericValue(charactersAfter(at, 1));
-        if (v >= 0 && v <= 7) p.device.currentDrive = int16_t(v);
+        if (v >= 0 && v <= 7) mscdex_.currentDrive = int16_t(v);
     }
     at = findOption('P');
     if (at > 0) {
@@ -78,7 +79,7 @@ void Configuration::readOptions()
     else
         rightVolume = leftVolume;
     if (text.find("VS:") != std::string::npos) channelRestartOff = 1;
-    if (text.find("B:bug") != std::string::npos) p.device.errorReport = true;
+    if (text.find("B:bug") != std::string::npos) mscdex_.errorReport = true;
 }
 
 } // namespace talv

@@ -5,12 +5,10 @@
 
 namespace talv {
 
-class Player;
-
 // The key being handled and the small key routines every prompt uses.
 class Keys {
 public:
-    explicit Keys(Player& player) : p(player) {}
+    explicit Keys(Platform& platform) : platform_(platform) {}
 
     KeyCommand keyCommand;
     int16_t keyCode = 0;
@@ -23,7 +21,7 @@ public:
     void normaliseKey();
 
 private:
-    Player& p;
+    Platform& platform_;
 };
 
 } // namespace talv
