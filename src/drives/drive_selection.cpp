@@ -155,7 +155,7 @@ void DriveSelection::switchDrive(int target)
     the.drivePicture.shown = false;
     probeDrive();
     the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);
-    the.audioChannels.channelMode = 0;
+    the.audioChannels.channelMode = ChannelMode::Stereo;
     the.driveCommands.setAudioChannels();
 }
 

@@ -49,12 +49,12 @@ void AudioChannels::showChannelMode()
     };
     const int lit = Colours::litColour, alert = Colours::alertColour, off = Colours::backColour;
     switch (channelMode) {
-    case 0: put(62, " S ", restartsOnChange() ? lit : alert); break;
-    case 1: put(62, PLAY_GLYPH, lit); put(63, "L", lit); put(64, BACK_GLYPH, off); break;
-    case 2: put(62, PLAY_GLYPH, off); put(63, "R", lit); put(64, BACK_GLYPH, lit); break;
-    case 4: put(62, PLAY_GLYPH + "L" + BACK_GLYPH, alert); break;
-    case 5: put(62, PLAY_GLYPH + "R" + BACK_GLYPH, alert); break;
-    case 6: put(62, "R L", lit); break;
+    case ChannelMode::Stereo: put(62, " S ", restartsOnChange() ? lit : alert); break;
+    case ChannelMode::LeftOnly: put(62, PLAY_GLYPH, lit); put(63, "L", lit); put(64, BACK_GLYPH, off); break;
+    case ChannelMode::RightOnly: put(62, PLAY_GLYPH, off); put(63, "R", lit); put(64, BACK_GLYPH, lit); break;
+    case ChannelMode::LeftOnBoth: put(62, PLAY_GLYPH + "L" + BACK_GLYPH, alert); break;
+    case ChannelMode::RightOnBoth: put(62, PLAY_GLYPH + "R" + BACK_GLYPH, alert); break;
+    case ChannelMode::Swapped: put(62, "R L", lit); break;
     default: break;
     }
 }
@@ -71,19 +71,19 @@ void AudioChannels::cycleChannelMode()
     int16_t type = ioctlQueries_.driveModel.type;
     if (type >= 3 && type <= 9) {
         switch (channelMode) {
-        case 0: channelMode = 1; break;
-        case 1: channelMode = 2; break;
-        case 2: channelMode = 0; break;
+        case ChannelMode::Stereo: channelMode = ChannelMode::LeftOnly; break;
+        case ChannelMode::LeftOnly: channelMode = ChannelMode::RightOnly; break;
+        case ChannelMode::RightOnly: channelMode = ChannelMode::Stereo; break;
         default: break;
         }
     } else {
         switch (channelMode) {
-        case 0: channelMode = 1; break;
-        case 1: channelMode = 4; break;
-        case 4: channelMode = 2; break;
-        case 2: channelMode = 5; break;
-        case 5: channelMode = 6; break;
-        case 6: channelMode = 0; break;
+        case ChannelMode::Stereo: channelMode = ChannelMode::LeftOnly; break;
+        case ChannelMode::LeftOnly: channelMode = ChannelMode::LeftOnBoth; break;
+        case ChannelMode::LeftOnBoth: channelMode = ChannelMode::RightOnly; break;
+        case ChannelMode::RightOnly: channelMode = ChannelMode::RightOnBoth; break;
+        case ChannelMode::RightOnBoth: channelMode = ChannelMode::Swapped; break;
+        case ChannelMode::Swapped: channelMode = ChannelMode::Stereo; break;
         default: break;
         }
     }
@@ -110,13 +110,13 @@ void AudioChannels::applyChannelMode()
     ChannelPair& out0 = driveCommands_.channelSetting[0];
     ChannelPair& out1 = driveCommands_.channelSetting[1];
     switch (channelMode) {
-    case 0: out0 = {0, left}; out1 = {1, right}; break;
-    case 1: out0 = {0, left}; out1 = {1, 0}; break;
-    case 2: out0 = {0, 0}; out1 = {1, right}; break;
-    case 3: out0.volume = 0; out1.volume = 0; break;
-    case 4: out0 = {0, left}; out1 = {0, right}; break;
-    case 5: out0 = {1, left}; out1 = {1, right}; break;
-    case 6: out0 = {1, left}; out1 = {0, right}; break;
+    case ChannelMode::Stereo: out0 = {0, left}; out1 = {1, right}; break;
+    case ChannelMode::LeftOnly: out0 = {0, left}; out1 = {1, 0}; break;
+    case ChannelMode::RightOnly: out0 = {0, 0}; out1 = {1, right}; break;
+    case ChannelMode::Mute: out0.volume = 0; out1.volume = 0; break;
+    case ChannelMode::LeftOnBoth: out0 = {0, left}; out1 = {0, right}; break;
+    case ChannelMode::RightOnBoth: out0 = {1, left}; out1 = {1, right}; break;
+    case ChannelMode::Swapped: out0 = {1, left}; out1 = {0, right}; break;
     default: break;
     }
     driveCommands_.setAudioChannels();

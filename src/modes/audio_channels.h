@@ -14,6 +14,18 @@ class MessageLine;
 class PlayControl;
 class PlayPosition;
 
+// How the first two outputs are fed. Mute silences both and keeps their
+// inputs; the L key never steps to it.
+enum class ChannelMode : int16_t {
+    Stereo = 0,
+    LeftOnly = 1,
+    RightOnly = 2,
+    Mute = 3,
+    LeftOnBoth = 4,
+    RightOnBoth = 5,
+    Swapped = 6,
+};
+
 // The audio channel modes.
 class AudioChannels {
 public:
@@ -26,7 +38,7 @@ public:
     {
     }
 
-    int16_t channelMode = 0;
+    ChannelMode channelMode = ChannelMode::Stereo;
 
     // The play symbol lit, the stop symbol out and the drive no longer
     // counted as stopped; then the channel indicator.

@@ -86,7 +86,7 @@ void DiscPoll::pollDisc()
     position.discRange.end = disc.leadOut;
     position.sectionMarks.end = position.discRange.end;
     position.playRange.end = position.discRange.end;
-    the.audioChannels.channelMode = 0;
+    the.audioChannels.channelMode = ChannelMode::Stereo;
     the.colours.positionMarkerColour = Colours::greenColour;
     d.setColour(Colours::greenColour, Colours::backColour);
     d.printAt(RULER_ROW, 1, MARKER_GLYPH);

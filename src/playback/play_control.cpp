@@ -247,7 +247,7 @@ void PlayControl::stepTargetSeconds(int step, int16_t firstAllowed, int16_t back
 void PlayControl::skipTenSeconds(int step)
 {
     stepTargetSeconds(step, 10, 10);
-    bool discClock = bigDigits_.timeMode == 2;
+    bool discClock = bigDigits_.timeMode == TimeMode::DiscElapsed;
     if (discClock) {
         display_.setColour(colours_.digitColour, Colours::backColour);
         bigDigits_.drawDecimal(targetSecond, 36);
@@ -262,7 +262,7 @@ void PlayControl::skipMinute(int step)
 {
     stepTargetSeconds(step, 60, 15);
     bigDigits_.rulerMinute = std::min<int16_t>(targetMinute, 79);
-    if (bigDigits_.timeMode == 2) {
+    if (bigDigits_.timeMode == TimeMode::DiscElapsed) {
         display_.setColour(colours_.digitColour, Colours::backColour);
         bigDigits_.drawDecimal(targetMinute, 26);
     }

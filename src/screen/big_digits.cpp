@@ -136,27 +136,27 @@ void BigDigits::updatePositionDisplay()
     splitBcd(q[Q_INDEX]);
     drawDigitPair(splitTens, splitUnits, INDEX_CELL);
 
-    if (timeMode == 3) discElapsedSeconds = int16_t(q[Q_DISC_MINUTE] * 60 + q[Q_DISC_SECOND]);
+    if (timeMode == TimeMode::DiscRemaining) discElapsedSeconds = int16_t(q[Q_DISC_MINUTE] * 60 + q[Q_DISC_SECOND]);
     rulerMinute = q[Q_DISC_MINUTE] > discMinutes ? discMinutes : q[Q_DISC_MINUTE];
-    if (timeMode == 0 || timeMode == 1) trackElapsedSeconds = int16_t(q[Q_TRACK_MINUTE] * 60 + q[Q_TRACK_SECOND]);
+    if (timeMode == TimeMode::TrackElapsed || timeMode == TimeMode::TrackRemaining) trackElapsedSeconds = int16_t(q[Q_TRACK_MINUTE] * 60 + q[Q_TRACK_SECOND]);
 
     int16_t minutes = 0, seconds = 0;
     switch (timeMode) {
-    case 0:
+    case TimeMode::TrackElapsed:
         minutes = q[Q_TRACK_MINUTE];
         seconds = q[Q_TRACK_SECOND];
         break;
-    case 1: {
+    case TimeMode::TrackRemaining: {
         int16_t left = int16_t(currentTrackSeconds - trackElapsedSeconds);
         minutes = int16_t(left / 60);
         seconds = int16_t(left % 60);
         break;
     }
-    case 2:
+    case TimeMode::DiscElapsed:
         minutes = q[Q_DISC_MINUTE];
         seconds = q[Q_DISC_SECOND];
         break;
-    default: {
+    case TimeMode::DiscRemaining: {
         int16_t left = int16_t(playPosition_.discSeconds - discElapsedSeconds);
         minutes = int16_t(left / 60);
         seconds = int16_t(left % 60);
@@ -181,10 +181,9 @@ void BigDigits::updatePositionDisplay()
 
 void BigDigits::cycleTimeMode()
 {
-    timeMode = int16_t(timeMode + 1);
-    if (timeMode > 3) timeMode = 0;
-    trackTime = timeMode <= 1 ? YES : NO;
-    remainingTime = (timeMode == 1 || timeMode == 3) ? YES : NO;
+    timeMode = timeMode == TimeMode::DiscRemaining ? TimeMode::TrackElapsed : TimeMode(int16_t(timeMode) + 1);
+    trackTime = timeMode == TimeMode::TrackElapsed || timeMode == TimeMode::TrackRemaining ? YES : NO;
+    remainingTime = (timeMode == TimeMode::TrackRemaining || timeMode == TimeMode::DiscRemaining) ? YES : NO;
 }
 
 void BigDigits::toggleTrackScale()
@@ -194,7 +193,7 @@ void BigDigits::toggleTrackScale()
         return;
     }
     scaleOn = YES;
-    timeMode = 0;
+    timeMode = TimeMode::TrackElapsed;
     trackTime = YES;
     remainingTime = NO;
 }

@@ -33,6 +33,9 @@ inline constexpr std::array<DigitGlyph, 10> DIGIT_GLYPHS = {{
     {{{218, 196, 191}, {192, 196, 180}, {32, 196, 217}}},  // 9
 }};
 
+// What the clock counts: the values are those G steps through in turn.
+enum class TimeMode : int16_t { TrackElapsed = 0, TrackRemaining = 1, DiscElapsed = 2, DiscRemaining = 3 };
+
 // The big-digit clock of track, index, minute and second, the time modes
 // and the small number conversions the digits need.
 class BigDigits {
@@ -45,7 +48,7 @@ public:
     }
 
     // Display mode, kept for the whole run; only G and Y change it.
-    int16_t timeMode = 0;       // 0 track elapsed, 1 track remaining, 2 disc elapsed, 3 disc remaining
+    TimeMode timeMode = TimeMode::TrackElapsed;
     int16_t trackTime = -1;     // modes 0 and 1
     int16_t remainingTime = 0;  // modes 1 and 3
     int16_t scaleOn = -1;       // the track scale follows the position in track time

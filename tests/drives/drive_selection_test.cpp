@@ -128,7 +128,7 @@ TEST(Channels, LStepsThroughTheModesOfAnUnnamedDrive)
     for (const Step& s : steps) {
         rig.type(rig.now() + 0.5, "L");
         rig.runFor(1);
-        EXPECT_EQ(rig.player.audioChannels.channelMode, s.mode);
+        EXPECT_EQ(rig.player.audioChannels.channelMode, ChannelMode(s.mode));
         const auto& kept = rig.drive().channelSettings();
         EXPECT_EQ((std::array<uint8_t, 4>{kept[0], kept[1], kept[2], kept[3]}), s.outputs01) << s.mode;
         EXPECT_EQ(kept[5], 200);  // outputs 2 and 3 keep their defaults
@@ -168,7 +168,7 @@ TEST(Channels, DriveWithoutChannelControlWarnsAndF10Repeats)
     EXPECT_EQ(rig.text(15, 62, 64), "\x10\xB3\x11");
     rig.type(rig.now() + 0.5, "L");
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 46) == "Audio L/R control unsupported with drv/dvr"; }, 5));
-    EXPECT_EQ(rig.player.audioChannels.channelMode, 0);
+    EXPECT_EQ(rig.player.audioChannels.channelMode, ChannelMode::Stereo);
 }
 
 } // namespace

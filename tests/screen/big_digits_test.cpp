@@ -39,7 +39,7 @@ protected:
 
     void setMode(int mode)
     {
-        digits.timeMode = int16_t(mode);
+        digits.timeMode = TimeMode(mode);
         digits.trackTime = mode <= 1 ? YES : NO;
         digits.remainingTime = (mode == 1 || mode == 3) ? YES : NO;
     }
@@ -288,7 +288,7 @@ TEST_F(BigDigitsTest, TimeModeCyclesAndTrackScaleToggles)
     } cycle[] = {{1, YES, YES}, {2, NO, NO}, {3, NO, YES}, {0, YES, NO}};
     for (const State& s : cycle) {
         digits.cycleTimeMode();
-        EXPECT_EQ(digits.timeMode, s.mode);
+        EXPECT_EQ(digits.timeMode, TimeMode(s.mode));
         EXPECT_EQ(digits.trackTime, s.trackTime);
         EXPECT_EQ(digits.remainingTime, s.remaining);
     }
@@ -302,7 +302,7 @@ TEST_F(BigDigitsTest, TimeModeCyclesAndTrackScaleToggles)
         setMode(t.mode);
         digits.scaleOn = t.scaleOn;
         digits.toggleTrackScale();
-        EXPECT_EQ(digits.timeMode, t.modeAfter) << "from mode " << t.mode;
+        EXPECT_EQ(digits.timeMode, TimeMode(t.modeAfter)) << "from mode " << t.mode;
         EXPECT_EQ(digits.scaleOn, t.scaleAfter) << "from mode " << t.mode;
         EXPECT_EQ(digits.trackTime, YES);
         EXPECT_EQ(digits.remainingTime, t.modeAfter == 1 ? YES : NO);

@@ -66,14 +66,14 @@ TEST(BigDigitsPlaying, ClockRulerAndScaleFollowThePlayInEveryTimeMode)
     for (int mode : {1, 2, 3}) {
         rig.type(rig.now() + 0.5, "G");
         rig.runFor(3);
-        EXPECT_EQ(rig.player.bigDigits.timeMode, mode);
+        EXPECT_EQ(rig.player.bigDigits.timeMode, TimeMode(mode));
         EXPECT_EQ(bigClockOf(screen), expectedClock(rig, mode)) << "mode " << mode;
     }
     // In disc time the scale shows no mark; Y brings track time and the mark back.
     for (int column = 3; column <= 78; ++column) EXPECT_EQ(rig.foreground(4, column), 0) << column;
     rig.type(rig.now() + 0.5, "Y");
     rig.runFor(3);
-    EXPECT_EQ(rig.player.bigDigits.timeMode, 0);
+    EXPECT_EQ(rig.player.bigDigits.timeMode, TimeMode::TrackElapsed);
     EXPECT_EQ(bigClockOf(screen), expectedClock(rig, 0));
     int marks = 0;
     for (int column = 3; column <= 78; ++column) marks += rig.foreground(4, column) == Colours::scaleMarkColour;
