@@ -14,19 +14,10 @@ using protocol::IoctlOutput;
 namespace {
 
 // The frame address a play request starts from, in either addressing mode.
-uint32_t playStartFrame(const TraceRecord& r)
-{
-    const auto& h = r.headerSent;
-    if (h[13] == 1) return talv::msfFrames(h[16], h[15], h[14]);
-    return uint32_t(h[14] | h[15] << 8 | h[16] << 16) + 150;
-}
-uint32_t playSectors(const TraceRecord& r)
-{
-    const auto& h = r.headerSent;
-    return uint32_t(h[18] | h[19] << 8 | h[20] << 16);
-}
+uint32_t playStartFrame(const TraceRecord& r) { return rig_requests::decodePlay(r).startFrame; }
+uint32_t playSectors(const TraceRecord& r) { return rig_requests::decodePlay(r).sectors; }
 
-bool playing(Rig& rig) { return rig.player.mainLoop.running && rig.drive().playing(); }
+bool playing(Rig& rig) { return rig.loopRunning() && rig.drive().playing(); }
 
 TEST(MainLoop, AudioDiscIsReadLockedAndPlayedWholeAndAgain)
 {
@@ -34,7 +25,7 @@ TEST(MainLoop, AudioDiscIsReadLockedAndPlayedWholeAndAgain)
     rig.load(demoSimulation());
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
     EXPECT_TRUE(rig.drive().locked());
-    EXPECT_EQ(rig.player.discLoading.discReady, 1);
+    EXPECT_TRUE(rig.discReady());
     auto plays = rig.requests(Command::PlayAudio);
     ASSERT_EQ(plays.size(), 1u);
     const VirtualDisc disc = demoDisc();
@@ -79,7 +70,7 @@ TEST(MainLoop, DiscWithADataTrackIsNotContinuedByItself)
     VirtualDisc mixed = makeDisc({{0, 2, 0, 0x41}, {0, 40, 0}, {1, 10, 0}}, {1, 40, 0});
     Rig rig;
     rig.load(oneDrive(driveWith(mixed)));
-    rig.runUntil([&] { return rig.player.mainLoop.running; }, 60);
+    rig.runUntil([&] { return rig.loopRunning(); }, 60);
     rig.runFor(30);
     EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 0u);
     EXPECT_EQ(rig.player.tableOfContents.discHasData, YES);

@@ -133,7 +133,7 @@ TEST(Palette, VersionLineStaysUntilAKey)
 {
     Rig rig;
     rig.load(demoSimulation());
-    rig.runUntil([&] { return rig.player.mainLoop.running; }, 60);
+    rig.runUntil([&] { return rig.loopRunning(); }, 60);
     double at = rig.now() + 0.5;
     rig.type(at, "V");
     rig.runUntil([&] { return rig.text(2, 5, 45) == "Cobaltsparrow Version 27Jul94 95066 bytes"; }, 5);
@@ -202,7 +202,7 @@ TEST(StartUp, RedirectorVersions)
         EXPECT_EQ(rig.player.mscdex.mscdexVersionText, c.text);
         EXPECT_EQ(refused, !c.accepted);
         if (c.accepted) {
-            EXPECT_TRUE(rig.runUntil([&] { return rig.player.mainLoop.running; }, 30));
+            EXPECT_TRUE(rig.runUntil([&] { return rig.loopRunning(); }, 30));
         } else {
             double at = rig.now();
             ASSERT_TRUE(rig.runUntil([&] { return rig.text(21, 6, 13) == "Enjoy..."; }, 30));
@@ -221,7 +221,7 @@ TEST(StartUp, DriveLettersFillTheTable)
     d.drives[1].letter = 6;  // G:
     Rig rig;
     rig.load(d);
-    rig.runUntil([&] { return rig.player.mainLoop.running; }, 60);
+    rig.runUntil([&] { return rig.loopRunning(); }, 60);
     const Mscdex& m = rig.player.mscdex;
     EXPECT_EQ(m.driveCount, 2);
     EXPECT_EQ(m.firstDriveLetter, 3);
@@ -237,7 +237,7 @@ TEST(StartUp, DriveOptionBeyondTheDrivesFallsBackToTheFirst)
     Rig rig;
     rig.setTalv("D2");
     rig.load(demoSimulation());
-    rig.runUntil([&] { return rig.player.mainLoop.running; }, 60);
+    rig.runUntil([&] { return rig.loopRunning(); }, 60);
     EXPECT_EQ(rig.currentDrive(), 0);
 }
 
@@ -246,7 +246,7 @@ TEST(StartUp, ChannelVolumesAreSentAfterTheProbe)
     Rig rig;
     rig.setTalv("VL:300 VR:64");
     rig.load(demoSimulation());
-    rig.runUntil([&] { return rig.player.mainLoop.running; }, 60);
+    rig.runUntil([&] { return rig.loopRunning(); }, 60);
     auto channels = rig.requests(IoctlOutput::AudioChannels);
     ASSERT_FALSE(channels.empty());
     EXPECT_EQ(std::vector<uint8_t>(channels[0].blockSent.begin(), channels[0].blockSent.end()),
@@ -329,7 +329,7 @@ TEST(StartUp, DriveWithoutAudioIsUsedWithAWarning)
     Rig rig;
     rig.load(oneDrive(c));
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 31) == "Driver has no audio support"; }, 30));
-    EXPECT_TRUE(rig.runUntil([&] { return rig.player.mainLoop.running; }, 60));
+    EXPECT_TRUE(rig.runUntil([&] { return rig.loopRunning(); }, 60));
 }
 
 } // namespace

@@ -13,7 +13,7 @@ using protocol::IoctlOutput;
 
 namespace {
 
-bool playing(Rig& rig) { return rig.player.mainLoop.running && rig.drive().playing(); }
+bool playing(Rig& rig) { return rig.loopRunning() && rig.drive().playing(); }
 
 // The drive picture of drive 0: the tray line on row 18 from column 5.
 std::string trayLine(const Rig& rig) { return rig.text(18, 5, 25); }
@@ -27,7 +27,7 @@ TEST(DiscLoading, DoorOpenedByHandShowsInsertDiscAndClosingPlaysAgain)
     rig.runFor(10);
     rig.drive().openDoorByHand(true);
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(18, 9, 20) == "INSERT  DISC"; }, 5));
-    EXPECT_EQ(rig.player.discLoading.discReady, 0);
+    EXPECT_FALSE(rig.discReady());
     EXPECT_EQ(rig.platform.functionKeyString(1), 'A');
     // The disc's data is gone: a dim ruler, no totals, an empty scale.
     EXPECT_EQ(rig.text(3), std::string(80, char(254)));
@@ -38,7 +38,7 @@ TEST(DiscLoading, DoorOpenedByHandShowsInsertDiscAndClosingPlaysAgain)
     size_t plays = rig.requests(Command::PlayAudio).size();
     rig.drive().closeDoorByHand();
     ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() > plays; }, 30));
-    EXPECT_EQ(rig.player.discLoading.discReady, 1);
+    EXPECT_TRUE(rig.discReady());
     EXPECT_TRUE(rig.drive().locked());
     EXPECT_EQ(rig.platform.functionKeyString(1), 'E');
     EXPECT_EQ(trayLine(rig), TRAY_IN);
@@ -118,7 +118,7 @@ TEST(DiscLoading, UnreadableDiscIsCheckedThreeTimesThenEjected)
     ASSERT_TRUE(rig.runUntil([&] { return rig.drive().doorOpen(); }, 10));
     EXPECT_EQ(rig.requests(IoctlOutput::Eject).size(), 1u);
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(18, 9, 20) == "INSERT  DISC"; }, 5));
-    EXPECT_EQ(rig.player.discLoading.discReady, 0);
+    EXPECT_FALSE(rig.discReady());
 }
 
 TEST(DiscLoading, TrayThatCannotCloseAsksForManualLoading)

@@ -22,7 +22,7 @@ SimulationDescription drives(int count)
     return d;
 }
 
-bool playingOn(Rig& rig, size_t drive) { return rig.player.mainLoop.running && rig.drive(drive).playing(); }
+bool playingOn(Rig& rig, size_t drive) { return rig.loopRunning() && rig.drive(drive).playing(); }
 
 TEST(DriveSelection, DAndADigitSwitchToThatDrive)
 {

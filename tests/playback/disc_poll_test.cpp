@@ -11,7 +11,7 @@ using protocol::IoctlOutput;
 
 namespace {
 
-bool playing(Rig& rig) { return rig.player.mainLoop.running && rig.drive().playing(); }
+bool playing(Rig& rig) { return rig.loopRunning() && rig.drive().playing(); }
 
 TEST(DiscPoll, NewDiscSetsTheDiscWideValues)
 {
@@ -105,7 +105,7 @@ TEST(DiscPoll, TrackDotsShowTrackStartsAndColours)
     EXPECT_EQ(rig.foreground(2, 1), 8);   // control 0: dim
     EXPECT_EQ(rig.foreground(2, 6), 4);   // data: red
     EXPECT_EQ(rig.foreground(2, 11), 1);  // pre-emphasis: blue
-    rig.runUntil([&] { return rig.player.mainLoop.running; }, 10);
+    rig.runUntil([&] { return rig.loopRunning(); }, 10);
     rig.type(rig.now() + 0.5, "~");
     rig.runFor(1.5);
     EXPECT_EQ(rig.text(2, 1, 2), ".1");

@@ -33,7 +33,7 @@ struct SkipRun {
     explicit SkipRun(VirtualDisc disc = tenTracks())
     {
         rig.load(oneDrive(driveWith(std::move(disc))));
-        rig.runUntil([&] { return rig.player.mainLoop.running && rig.drive().playing(); }, 60);
+        rig.runUntil([&] { return rig.loopRunning() && rig.drive().playing(); }, 60);
     }
     // Seek the drive by hand to a disc time, let the display follow, press.
     TraceRecord press(uint32_t frame, const std::string& key)

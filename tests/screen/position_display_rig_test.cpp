@@ -11,7 +11,7 @@ using namespace screen_test;
 // Three tracks: 0:02 (248 s), 4:10.37, 9:00; lead-out 12:30.
 VirtualDisc threeTracks() { return makeDisc({{0, 2, 0}, {4, 10, 37}, {9, 0, 0}}, {12, 30, 0}); }
 
-bool playing(Rig& rig) { return rig.player.mainLoop.running && rig.drive().playing(); }
+bool playing(Rig& rig) { return rig.loopRunning() && rig.drive().playing(); }
 
 std::string two(int v) { return std::string(1, char('0' + v / 10)) + char('0' + v % 10); }
 
