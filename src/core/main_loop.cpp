@@ -1,170 +1,105 @@
 #include "core/main_loop.h"
 
-#include "core/player.h"
+#include "device/flags.h"
+#include "device/ioctl_queries.h"
+#include "device/mscdex.h"
+#include "disc/play_position.h"
+#include "disc/table_of_contents.h"
+#include "drives/disc_loading.h"
+#include "modes/audio_channels.h"
+#include "platform/platform.h"
+#include "playback/disc_poll.h"
+#include "playback/play_control.h"
+#include "playback/slide_cue.h"
+#include "screen/big_digits.h"
+#include "screen/key_panel.h"
+#include "screen/keys.h"
+#include "screen/message_line.h"
+
+namespace talv {
 
 void MainLoop::mainLoop()
 {
-    Keys& k = p.keys;
-    Mscdex& m = p.device;
-    IoctlQueries& q = p.queries;
+    Keys& k = the.keys;
+    Mscdex& m = the.mscdex;
+    IoctlQueries& q = the.ioctlQueries;
     running = true;
     for (;;) {
         waitWhilePlaying();
-        if (m.requestStatus != 3) {
-            q.readDeviceStatus();
-            p.panel.clearPlay();
-            if (m.requestStatus != 1 || q.doorOpen == 1 || q.noDisc > 0) p.loading.waitForDisc();
+        if (!protocol::requestPlaying(m.requestStatus)) {
+            RequestResult status = q.readDeviceStatus();
+            the.keyPanel.clearPlay();
+            if (!status.idle() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) the.discLoading.waitForDisc();
         }
-        if (p.transport.stopped) p.panel.lightStop();
+        if (the.playControl.stopped) the.keyPanel.lightStop();
         // A loaded audio disc that lies idle is played by itself; a key read
         // in this very pass is lost to it.
-        if (m.requestStatus == 1 && q.doorOpen == 0 && !p.disc.discHasData && p.transport.paused == 0 &&
-            !p.transport.stopped)
+        if (protocol::requestIdle(m.requestStatus) && !q.deviceStatus.doorOpen && !the.tableOfContents.discHasData &&
+            the.playControl.paused == 0 && !the.playControl.stopped)
             k.keyCommand.assign(1, 'P');
         if (k.keyCommand.size() == 2) {
-            p.slide.slideCue();
+            the.slideCue.slideCue();
         } else if (!k.keyCommand.empty()) {
-            if (k.keyCommand != "P" && p.messages.legendShown) p.messages.hideKeyLegend();
+            if (k.keyCommand != "P" && the.messageLine.legendShown) the.messageLine.hideKeyLegend();
             dispatchKey();
         }
-        if (!p.loading.discReady) p.poll.pollDisc();
+        if (!the.discLoading.discReady) the.discPoll.pollDisc();
     }
 }
 
 void MainLoop::waitWhilePlaying()
 {
-    Keys& k = p.keys;
+    Keys& k = the.keys;
     for (;;) {
         if (!k.keyCommand.empty()) return;
-        p.position.readPosition();
+        the.playPosition.readPosition();
         k.keyCommand = k.readKeyNow();
-        if (!k.keyCommand.empty() || p.device.requestStatus != 3) return;
-        if (!p.panel.playLit) {
-            p.channels.showPlaying();
-            p.panel.playLit = YES;
+        if (!k.keyCommand.empty() || !protocol::requestPlaying(the.mscdex.requestStatus)) return;
+        if (!the.keyPanel.playLit) {
+            the.audioChannels.showPlaying();
+            the.keyPanel.playLit = YES;
         }
-        p.digits.updatePositionDisplay();
+        the.bigDigits.updatePositionDisplay();
         k.keyCommand = k.readKeyNow();
     }
 }
 
 void MainLoop::commonEnd()
 {
-    p.keys.flushKeys();
+    the.keys.flushKeys();
     // Only these commands move the generator on, so shuffles depend on them.
-    p.platform.random();
+    the.platform.random();
+}
+
+const MainLoop::KeyBinding* MainLoop::findBinding(char key, bool returnsAtOnce) const
+{
+    for (const KeyBinding& binding : keyTable())
+        if (binding.returnsAtOnce == returnsAtOnce && binding.keys.find(key) != std::string_view::npos) return &binding;
+    return nullptr;
+}
+
+void MainLoop::run(const KeyBinding& binding, char key)
+{
+    if (binding.clearsPlay) the.keyPanel.clearPlay();
+    (this->*binding.handle)(key);
+    if (binding.flushesKeys) the.keys.flushKeys();
 }
 
 void MainLoop::dispatchKey()
 {
-    Keys& k = p.keys;
+    Keys& k = the.keys;
     if (k.keyCommand.size() != 1) return;
-    const char key = k.keyCommand[0];
-    PlayControl& t = p.transport;
-    switch (key) {
-    case '{':
-    case '}':
-    case '[':
-    case ']':
-        p.panel.clearPlay();
-        t.skipTime();
-        return;
-    case ' ':
-        p.panel.clearPlay();
-        t.pauseOrRelease();
-        k.flushKeys();
-        return;
-    case '>':
-    case '.':
-    case '\'':
-        t.skipStep = 1;
-        t.skipTrack();
-        return;
-    case '<':
-    case ',':
-    case ';':
-        t.skipStep = -1;
-        t.skipTrack();
-        return;
-    case '|':
-        p.replay.replaySection();
-        k.savedKey = k.keyCommand;
-        k.flushKeys();
-        k.keyCommand = k.savedKey;
-        return;
-    default:
-        break;
-    }
-    p.loading.handleDiscKey();
-    if (k.keyCommand.size() != 1) {
-        commonEnd();
+    if (const KeyBinding* binding = findBinding(k.keyCommand[0], true)) {
+        run(*binding, k.keyCommand[0]);
         return;
     }
-    const char command = k.keyCommand[0];
-    switch (command) {
-    case 'B': p.repeat.setBeginMark(); break;
-    case 'F': p.repeat.setFinishMark(); break;
-    case 'C':
-        p.panel.clearPlay();
-        p.cue.cueTrackStart();
-        break;
-    case '/':
-        p.panel.clearPlay();
-        p.shuffle.startShufflePlay();
-        break;
-    case 'W':
-        p.cue.walkTracks();
-        t.leaveSpecialPlay();
-        if (k.keyCommand.empty()) t.playOrContinue();
-        break;
-    case 'P':
-        t.playOrContinue();
-        k.flushKeys();
-        break;
-    case 'R': p.repeat.cycleRepeatMode(); break;
-    case 'S': p.repeat.toggleSectionRepeat(); break;
-    case 'M':
-        p.queue.openQueueMenu();
-        p.loading.checkMediaChange();
-        break;
-    case 'T': p.queue.toggleQueueMode(); break;
-    case 'I': p.screens.showDriveInfo(); break;
-    case 'Y': p.digits.toggleTrackScale(); break;
-    case 'G': p.digits.cycleTimeMode(); break;
-    case 'Z':
-    case 'X':
-    case 'V': p.palette.changePaperColour(command); break;
-    case 'L': p.channels.cycleChannelMode(); break;
-    case '*': p.queries.toggleAddressingMode(); break;
-    case '=': p.replay.togglePlaySleep(); break;
-    case 'U': p.commands.unlockDoor(); break;
-    case '!':
-        p.display.beep();
-        p.panel.clearPlay();
-        p.commands.resetDrive();
-        break;
-    case '@': p.screens.showCreditLine(); break;
-    case 'Q': p.startUp.quit();
-    case '#':
-        p.panel.clearPlay();
-        p.commands.resetDrive();
-        p.loading.discReady = NO;
-        p.poll.pollDisc();
-        break;
-    case 'H':
-    case '?': p.screens.showHelpPage(); break;
-    case '`':
-    case '~': p.poll.drawTrackDots(); break;
-    case 'O': p.drives.askPlayOptions(); break;
-    case '$': p.device.toggleErrorReport(); break;
-    case '_': t.stopOrResume(); break;
-    case 'K': p.channels.toggleChannelRestart(); break;
-    default:
-        if (command >= '1' && command <= '9') {
-            t.leaveSpecialPlay();
-            p.entry.enterStartTrack();
-        }
-        break;
+    // The disc keys come next; they fold the key to upper case.
+    the.discLoading.handleDiscKey();
+    if (k.keyCommand.size() == 1) {
+        const char command = k.keyCommand[0];
+        if (const KeyBinding* binding = findBinding(command, false)) run(*binding, command);
     }
     commonEnd();
 }
+
+} // namespace talv

@@ -1,22 +1,82 @@
 #pragma once
 #include <cstdint>
+#include <span>
+#include <string_view>
 
-class Player;
+#include "core/core_parts.h"
+
+namespace talv {
 
 // The main loop and the key dispatcher.
 class MainLoop {
 public:
-    explicit MainLoop(Player& player) : p(player) {}
+    explicit MainLoop(const CoreParts& parts) : the(parts) {}
 
     // Set once the loop has started, for those who watch the player.
     bool running = false;
 
-    void mainLoop();
+    // Runs until a key ends the program (by throwing ProgramEnd).
+    [[noreturn]] void mainLoop();
     void waitWhilePlaying();
     void dispatchKey();
     // Discards waiting keys and draws one random number, as most commands end.
     void commonEnd();
+    // The * key: the addressing mode and a line that names it.
+    void toggleAddressingMode();
+
+    // One entry of the key table.
+    struct KeyBinding {
+        std::string_view keys;           // the characters it answers
+        void (MainLoop::*handle)(char);  // called with the character
+        // Matched on the key as typed, before the disc keys, and returns at
+        // once; the others are matched after the disc keys folded the key to
+        // upper case, and reach the common end.
+        bool returnsAtOnce;
+        bool clearsPlay;   // the play symbol goes out first
+        bool flushesKeys;  // waiting keys are discarded after it
+    };
+    // The key table, in the order it is matched.
+    static std::span<const KeyBinding> keyTable();
 
 private:
-    Player& p;
+    void skipTime(char key);
+    void pauseOrRelease(char key);
+    void skipTrack(char key);
+    void replaySection(char key);
+    void setBeginMark(char key);
+    void setFinishMark(char key);
+    void cueTrackStart(char key);
+    void startShufflePlay(char key);
+    void walkTracks(char key);
+    void playOrContinue(char key);
+    void cycleRepeatMode(char key);
+    void toggleSectionRepeat(char key);
+    void openQueueMenu(char key);
+    void toggleQueueMode(char key);
+    void showDriveInfo(char key);
+    void toggleTrackScale(char key);
+    void cycleTimeMode(char key);
+    void changePaperColour(char key);
+    void cycleChannelMode(char key);
+    void toggleAddressingModeKey(char key);
+    void togglePlaySleep(char key);
+    void unlockDoor(char key);
+    void resetDriveWithBeep(char key);
+    void showCreditLine(char key);
+    [[noreturn]] void quit(char key);
+    void resetDriveAndReadDisc(char key);
+    void showHelpPage(char key);
+    void drawTrackDots(char key);
+    void askPlayOptions(char key);
+    void toggleErrorReport(char key);
+    void stopOrResume(char key);
+    void toggleChannelRestart(char key);
+    void enterStartTrack(char key);
+
+    const KeyBinding* findBinding(char key, bool returnsAtOnce) const;
+    void run(const KeyBinding& binding, char key);
+
+    CoreParts the;
 };
+
+} // namespace talv

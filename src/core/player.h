@@ -1,10 +1,8 @@
 #pragma once
-#include "core/configuration.h"
-#include "core/flags.h"
-#include "core/keys.h"
 #include "core/main_loop.h"
 #include "core/start_up.h"
 #include "device/drive_commands.h"
+#include "device/flags.h"
 #include "device/ioctl_queries.h"
 #include "device/mscdex.h"
 #include "disc/play_position.h"
@@ -12,6 +10,7 @@
 #include "drives/disc_loading.h"
 #include "drives/drive_selection.h"
 #include "modes/audio_channels.h"
+#include "modes/configuration.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
 #include "modes/section_replay.h"
@@ -25,16 +24,18 @@
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
+#include "screen/drive_picture.h"
 #include "screen/key_panel.h"
+#include "screen/keys.h"
 #include "screen/message_line.h"
 #include "screen/palette.h"
 #include "screen/screens.h"
 
-using namespace talv;
+namespace talv {
 
-// The whole player: one object per subsystem, each owning its part of the
-// program-wide state and reaching the others through this object. Nothing is
-// global, so many players can run side by side.
+// The whole player: it creates one object per subsystem, layer by layer,
+// hands each the few others it works with, and wires the events that cross
+// layers upward. Nothing is global, so many players can run side by side.
 class Player {
 public:
     explicit Player(Platform& platform);
@@ -46,39 +47,55 @@ public:
 
     Platform& platform;
 
-    // Program core.
-    Configuration config{*this};
-    Keys keys{*this};
-    StartUp startUp{*this};
-    MainLoop loop{*this};
     // CD device access.
-    Mscdex device{*this};
-    IoctlQueries queries{*this};
-    DriveCommands commands{*this};
-    // Disc model.
-    TableOfContents disc{*this};
-    PlayPosition position{*this};
-    // Display.
-    Display display{*this};
+    Mscdex mscdex{platform};
+    IoctlQueries ioctlQueries{mscdex};
+    DriveCommands driveCommands{mscdex};
+    // Display and keyboard.
+    Display display{platform};
+    Keys keys{platform};
     Colours colours;
-    Palette palette{*this};
-    MessageLine messages{*this};
-    BigDigits digits{*this};
-    KeyPanel panel{*this};
-    Screens screens{*this};
-    // Playback control.
-    PlayControl transport{*this};
-    TrackEntry entry{*this};
-    SlideCue slide{*this};
-    CueAndWalk cue{*this};
-    DiscPoll poll{*this};
+    KeyPanel keyPanel{display, colours, bigDigits};
+    MessageLine messageLine{display, keyPanel};
+    Palette palette{display, messageLine};
+    Screens screens{display, colours, messageLine, ioctlQueries};
+    DrivePicture drivePicture{display, mscdex, tableOfContents};
+    BigDigits bigDigits{display, colours, keyPanel, tableOfContents, playPosition, ioctlQueries};
+    // Disc model.
+    TableOfContents tableOfContents{mscdex, driveCommands, display, keyPanel, drivePicture};
+    PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, tableOfContents,
+                              display, keys, drivePicture};
     // Play modes.
-    RepeatModes repeat{*this};
-    PlayQueue queue{*this};
-    ShufflePlay shuffle{*this};
-    SectionReplay replay{*this};
-    AudioChannels channels{*this};
+    Configuration configuration{mscdex, palette};
+    AudioChannels audioChannels{platform,      display,       keyPanel,      messageLine, ioctlQueries,
+                                driveCommands, playPosition, configuration, playControl};
+    RepeatModes repeatModes{platform, display, colours, keyPanel, audioChannels};
+    PlayQueue playQueue;
+    ShufflePlay shufflePlay;
+    SectionReplay sectionReplay{keys};
+    // Playback control.
+    PlayControl playControl{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
+                             bigDigits, keyPanel, repeatModes, playQueue, audioChannels, driveSelection, discLoading,
+                             discPoll}};
+    TrackEntry trackEntry;
+    SlideCue slideCue{keys};
+    CueAndWalk cueAndWalk;
+    DiscPoll discPoll{{display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits,
+                       keyPanel, messageLine, drivePicture, repeatModes, playQueue, audioChannels, playControl,
+                       discLoading}};
     // Drives and discs.
-    DriveSelection drives{*this};
-    DiscLoading loading{*this};
+    DriveSelection driveSelection{drivesParts()};
+    DiscLoading discLoading{drivesParts()};
+    // Program core.
+    StartUp startUp{coreParts()};
+    MainLoop mainLoop{coreParts()};
+
+private:
+    DrivesParts drivesParts();
+    CoreParts coreParts();
 };
+
+} // namespace talv
+
+// The program's entry names the player without the namespace.
+using talv::Player;

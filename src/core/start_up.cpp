@@ -1,6 +1,23 @@
 #include "core/start_up.h"
 
-#include "core/player.h"
+#include "device/drive_commands.h"
+#include "device/mscdex.h"
+#include "drives/disc_loading.h"
+#include "drives/drive_selection.h"
+#include "modes/configuration.h"
+#include "modes/repeat_modes.h"
+#include "platform/platform.h"
+#include "playback/disc_poll.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/drive_picture.h"
+#include "screen/key_panel.h"
+#include "screen/keys.h"
+#include "screen/message_line.h"
+#include "screen/palette.h"
+#include "screen/screens.h"
+
+namespace talv {
 
 namespace {
 // What F1-F12 deliver until a screen reassigns them.
@@ -9,149 +26,100 @@ constexpr char FUNCTION_KEY_STRINGS[12] = {'E', '_', 'P', ';', '{', '[', ']', '}
 
 void StartUp::startUp()
 {
-    p.device.clearRequestArea();
+    the.mscdex.clearRequestArea();
     initialise();
     startUpSequence();
-    p.loop.mainLoop();
 }
 
 void StartUp::initialise()
 {
     // Start values are the members' initial values; only what the platform
     // holds needs setting here.
-    for (int k = 0; k < 12; ++k) p.platform.assignFunctionKey(k + 1, FUNCTION_KEY_STRINGS[k]);
-    p.config.text = p.platform.environment("TALV").value_or("");
-    p.display.setTextMode();
-    if (p.config.text.empty()) {
-        p.palette.applyStartPalette();
+    for (int k = 0; k < 12; ++k) the.platform.assignFunctionKey(k + 1, FUNCTION_KEY_STRINGS[k]);
+    the.configuration.text = the.platform.environment("TALV").value_or("");
+    the.display.setTextMode();
+    if (the.configuration.text.empty()) {
+        the.palette.applyStartPalette();
         return;
     }
-    p.config.readOptions();
-    p.palette.applyStartPalette();
-    p.keys.keyCode = 32;
+    the.configuration.readOptions();
+    the.palette.applyStartPalette();
+    the.keys.keyCode = ' ';
+}
+
+void StartUp::drawStartScreens()
+{
+    the.screens.drawHelpPageBehind();
+    drawMainScreen();
+}
+
+void StartUp::drawMainScreen()
+{
+    the.screens.drawMainScreenGround();
+    the.discLoading.clearDiscDisplay();
+    the.screens.drawMainScreenLabels();
+    the.keyPanel.drawKeyPanel();
+    the.repeatModes.showRepeatKeys();
+    the.screens.drawPanelFrame();
+    // The finished screen stands a moment before the drive is probed.
+    the.display.sleepSeconds(2);
 }
 
 void StartUp::startUpSequence()
 {
-    p.screens.drawStartScreens();
-    p.loading.drivePictureShown = 0;
+    drawStartScreens();
+    the.drivePicture.shown = false;
     findDrives();
-    p.commands.resetChannels();
-    p.commands.setAudioChannels();
-    if (p.keys.keyCode == 'D' || p.keys.keyCode == 'd') p.drives.selectDrive();
-    p.messages.showKeyLegend();
-    p.poll.pollDisc();
+    the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);
+    the.driveCommands.setAudioChannels();
+    if (the.keys.keyCode == 'D' || the.keys.keyCode == 'd') the.driveSelection.selectDrive();
+    the.messageLine.showKeyLegend();
+    the.discPoll.pollDisc();
 }
 
 void StartUp::findDrives()
 {
-    Mscdex& m = p.device;
-    probeAttempts = 0;
-    p.loading.drivePictureShown = 0;
+    Mscdex& m = the.mscdex;
+    the.driveSelection.probeAttempts = 0;
+    the.drivePicture.shown = false;
     for (int i = 0; i <= 9; ++i) {
-        m.driveStates[size_t(i)] = NoDrive;
+        m.driveStates[size_t(i)] = DriveState::NoDrive;
         m.driveLetters[size_t(i)] = 0;
     }
-    p.drives.showDriveList();
-    m.checkMscdex();
+    the.driveSelection.showDriveList();
+    MscdexCheck found = m.checkMscdex();
+    if (found == MscdexCheck::Missing) showMscdexMissing();
+    if (found == MscdexCheck::TooOld) showMscdexTooOld();
     for (int i = 0; i <= 9; ++i)
-        if (i < m.driveCount) m.driveStates[size_t(i)] = Available;
-    if (p.drives.currentDrive + 1 > m.driveCount) p.drives.currentDrive = 0;
-    probeDrive();
-}
-
-void StartUp::probeDrive()
-{
-    Mscdex& m = p.device;
-    IoctlQueries& q = p.queries;
-    DriveSelection& drives = p.drives;
-    for (;;) {
-        m.driveStates[size_t(drives.currentDrive)] = InUse;
-        drives.driveType = 2;
-        drives.driveRevision = 10;
-        p.loading.drawDrivePicture();
-        p.loading.showTrayOut();
-        // The drive needs a moment before its status means anything.
-        p.display.sleepSeconds(1);
-        q.decodeDeviceStatus();
-        if ((q.doorOpen == 1 || q.noDisc == 8) && probeAttempts < 1) {
-            drives.readDriveModel();
-            if (m.requestStatus > 3) ++probeAttempts;
-            // The error code may be that of an earlier failure: it is kept
-            // until the next one.
-            if (m.requestError == 2) {
-                promptPowerOn();
-                int16_t key = p.keys.keyCode;
-                if (key == 'D' || key == 'd') return;
-                if (key != 'A' && key != 'a') continue;
-            }
-        }
-        if (probeAttempts < 2 && q.doorOpen == 1) {
-            ++probeAttempts;
-            continue;
-        }
-        break;
-    }
-    if (q.audioSupported == 0) {
-        p.messages.startMessage();
-        p.display.beep();
-        p.display.printText("Driver has no audio support");
-        p.messages.holdStatusLine();
-    }
-    if (q.redBookSupported == 1) m.addressingMode = 1;
-    drives.readDriveModel();
-    drives.showDriveList();
-    p.channels.showChannelMode();
-    p.loading.drivePictureShown = 0;
-    p.loading.drawDrivePicture();
-    if (q.doorClosed == 1)
-        p.loading.showTrayIn();
-    else
-        p.loading.showTrayOut();
-    p.display.sleepSeconds(2);
-}
-
-void StartUp::promptPowerOn()
-{
-    p.device.driveStates[size_t(p.drives.currentDrive)] = NeedsPower;
-    p.drives.showDriveList();
-    p.messages.startMessage();
-    p.display.beep();
-    p.display.printLine("Power ON Drive & Press Key");
-    p.keys.waitKey();
-    if (p.keys.keyCode == 27 || p.keys.keyCode == 'Q') showExitScreen();
-    p.messages.clearStatusLine();
+        if (i < m.driveCount) m.driveStates[size_t(i)] = DriveState::Available;
+    if (m.currentDrive + 1 > m.driveCount) m.currentDrive = 0;
+    the.driveSelection.probeDrive();
 }
 
 void StartUp::showMscdexMissing()
 {
-    p.messages.startMessage();
-    p.display.beep();
-    p.display.printText("MSCDEX not loaded... ");
-    p.display.sleepSeconds(5);
+    the.messageLine.startMessage();
+    the.display.beep();
+    the.display.printText("MSCDEX not loaded... ");
+    the.display.sleepSeconds(5);
+    showExitScreen();
+}
+
+void StartUp::showMscdexTooOld()
+{
+    Display& d = the.display;
+    d.placeCursor(STATUS_ROW, 5);
+    d.setColour(Colours::textColour, Colours::backColour);
+    d.beep();
+    d.printText("Requires MSCDEX Ver. 2.10 UP");
+    d.sleepSeconds(20);
     showExitScreen();
 }
 
 void StartUp::showExitScreen()
 {
-    Display& d = p.display;
-    d.setColour(Colours::inkAttribute, Colours::paperAttribute);
-    d.clearScreen();
-    d.placeCursor(13, 23);
-    d.printLine("Press H for help during operation.");
-    d.placeCursor(15, 14);
-    d.printLine("MSCDEX and compatible CD-ROM device drivers required.");
-    d.placeCursor(21, 6);
-    d.printLine("Enjoy...");
-    d.sleepSeconds(10);
-    d.setColour(Colours::textColour, Colours::backColour);
-    d.clearScreen();
+    the.screens.drawClosingScreen();
     throw ProgramEnd{0};
 }
 
-void StartUp::quit()
-{
-    p.display.setColour(7, 0);
-    p.display.clearScreen();
-    throw ProgramEnd{0};
-}
+} // namespace talv

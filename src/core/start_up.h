@@ -1,29 +1,31 @@
 #pragma once
 #include <cstdint>
-#include <string>
 
-class Player;
+#include "core/core_parts.h"
+
+namespace talv {
 
 // Everything between the program's start and the first pass of the main
-// loop, and the two screens that end the program early.
+// loop, and the screens that end the program early.
 class StartUp {
 public:
-    explicit StartUp(Player& player) : p(player) {}
+    explicit StartUp(const CoreParts& parts) : the(parts) {}
 
-    int16_t probeAttempts = 0;
-
-    // Program entry: never returns (the program ends by throwing ProgramEnd).
+    // Up to the first pass of the main loop; ends the program (by throwing
+    // ProgramEnd) when there is no redirector or the user gives up.
     void startUp();
     void initialise();
     void startUpSequence();
+    // The help page behind, then the main screen.
+    void drawStartScreens();
+    void drawMainScreen();
     void findDrives();
-    void probeDrive();
-    void promptPowerOn();
     [[noreturn]] void showMscdexMissing();
+    [[noreturn]] void showMscdexTooOld();
     [[noreturn]] void showExitScreen();
-    // The Q key: a cleared light-grey screen and the end.
-    [[noreturn]] void quit();
 
 private:
-    Player& p;
+    CoreParts the;
 };
+
+} // namespace talv

@@ -1,150 +1,81 @@
 #include "device/drive_commands.h"
 
-#include "core/player.h"
+namespace talv {
 
-void DriveCommands::sendPlayRequest()
+using namespace protocol;
+
+std::optional<RequestResult> DriveCommands::sendPlayRequest(Command command, PlayStart start, int32_t sectors)
 {
-    Mscdex& m = p.device;
-    playLength = playEndAddress - playStartAddress - 1;
-    if (playLength < 1) {
-        p.display.beep();
-        return;
-    }
-    m.setHeader(2, m.commandCode);
-    m.setHeader(3, 0);
-    m.setHeader(13, m.addressingMode);
-    if (m.commandCode == 132) {
-        m.setHeader(14, playStartFrame);
-        m.setHeader(15, playStartSecond);
-        m.setHeader(16, playStartMinute);
-        m.setHeader(17, 0);
-        m.setHeader(18, playLength & 255);
-        m.setHeader(19, (playLength >> 8) & 255);
-        m.setHeader(20, (playLength >> 16) & 255);
-        m.setHeader(21, 0);
+    if (sectors < 1) return std::nullopt;
+    Mscdex& m = mscdex_;
+    // Bytes 0, 1 and 4 stay as the last request left them.
+    m.setHeader(header::COMMAND, code(command));
+    m.setHeader(header::ERROR_CODE, 0);
+    m.setHeader(header::ADDRESSING_MODE, int(m.addressingMode));
+    if (command == Command::PlayAudio) {
+        m.setHeader(header::PLAY_START, start.low);
+        m.setHeader(header::PLAY_START + 1, start.middle);
+        m.setHeader(header::PLAY_START + 2, start.high);
+        m.setHeader(header::PLAY_START + 3, 0);
+        m.setHeader(header::PLAY_SECTORS, sectors & 255);
+        m.setHeader(header::PLAY_SECTORS + 1, (sectors >> 8) & 255);
+        m.setHeader(header::PLAY_SECTORS + 2, (sectors >> 16) & 255);
+        m.setHeader(header::PLAY_SECTORS + 3, 0);
     } else {
-        for (int i = 14; i <= 19; ++i) m.setHeader(i, 0);
-        m.setHeader(20, playStartFrame);
-        m.setHeader(21, playStartSecond);
-        m.setHeader(22, playStartMinute);
-        m.setHeader(23, 0);
+        for (int i = header::SEEK_TRANSFER_ADDRESS; i < header::SEEK_START; ++i) m.setHeader(i, 0);
+        m.setHeader(header::SEEK_START, start.low);
+        m.setHeader(header::SEEK_START + 1, start.middle);
+        m.setHeader(header::SEEK_START + 2, start.high);
+        m.setHeader(header::SEEK_START + 3, 0);
     }
-    p.disc.showActivityDiamond();
-    m.sendDeviceRequest();
+    return m.sendDeviceRequest(command);
 }
 
-void DriveCommands::stopAudio()
+RequestResult DriveCommands::sendWithoutAddress(Command command)
 {
-    Mscdex& m = p.device;
-    p.disc.audioStopIssued = YES;
-    m.commandCode = 133;
-    m.controlCode = 0;
-    m.setHeader(2, 133);
-    for (int i = 14; i <= 21; ++i) m.setHeader(i, 0);
-    m.sendDeviceRequest();
-    p.panel.clearPlay();
+    Mscdex& m = mscdex_;
+    m.forgetControlCode();
+    m.setHeader(header::COMMAND, code(command));
+    for (int i = header::PLAY_START; i < header::PLAY_SECTORS + 4; ++i) m.setHeader(i, 0);
+    return m.sendDeviceRequest(command);
 }
 
-void DriveCommands::resumeAudio()
+RequestResult DriveCommands::stopAudio()
 {
-    Mscdex& m = p.device;
-    m.commandCode = 136;
-    m.controlCode = 0;
-    m.setHeader(2, 136);
-    for (int i = 14; i <= 21; ++i) m.setHeader(i, 0);
-    m.sendDeviceRequest();
-    if (m.requestStatus < 4) p.channels.showPlaying();
-    p.position.waitForPlayStart();
+    RequestResult r = sendWithoutAddress(Command::StopAudio);
+    if (onAudioStopped) onAudioStopped();
+    return r;
 }
 
-void DriveCommands::setAudioChannels()
+RequestResult DriveCommands::resumeAudio() { return sendWithoutAddress(Command::ResumeAudio); }
+
+RequestResult DriveCommands::setAudioChannels()
 {
-    Mscdex& m = p.device;
-    m.commandCode = 12;
-    m.controlCode = 3;
-    m.transferCount = 9;
-    m.setTransfer(0, 3);
+    Mscdex& m = mscdex_;
+    m.setTransfer(0, code(IoctlOutput::AudioChannels));
     for (int k = 0; k < 4; ++k) {
-        m.setTransfer(1 + 2 * k, channelSetting[size_t(k)].input & 255);
-        m.setTransfer(2 + 2 * k, channelSetting[size_t(k)].volume & 255);
+        m.setTransfer(block::CHANNELS + 2 * k, channelSetting[size_t(k)].input & 255);
+        m.setTransfer(block::CHANNELS + 2 * k + 1, channelSetting[size_t(k)].volume & 255);
     }
-    m.sendIoctlRequest();
+    return m.sendIoctlRequest(Command::IoctlOutput, code(IoctlOutput::AudioChannels),
+                              transferCount(IoctlOutput::AudioChannels));
 }
 
-void DriveCommands::resetChannels()
+void DriveCommands::resetChannels(int16_t leftVolume, int16_t rightVolume)
 {
-    for (int k = 0; k < 4; ++k) channelSetting[size_t(k)] = {int16_t(k), p.config.leftVolume};
-    channelSetting[1].volume = p.config.rightVolume;
+    for (int k = 0; k < 4; ++k) channelSetting[size_t(k)] = {int16_t(k), leftVolume};
+    channelSetting[1].volume = rightVolume;
 }
 
-void DriveCommands::applyChannelMode()
-{
-    int16_t left = p.config.leftVolume;
-    int16_t right = p.config.rightVolume;
-    ChannelPair& out0 = channelSetting[0];
-    ChannelPair& out1 = channelSetting[1];
-    switch (p.channels.channelMode) {
-    case 0: out0 = {0, left}; out1 = {1, right}; break;
-    case 1: out0 = {0, left}; out1 = {1, 0}; break;
-    case 2: out0 = {0, 0}; out1 = {1, right}; break;
-    case 3: out0.volume = 0; out1.volume = 0; break;
-    case 4: out0 = {0, left}; out1 = {0, right}; break;
-    case 5: out0 = {1, left}; out1 = {1, right}; break;
-    case 6: out0 = {1, left}; out1 = {0, right}; break;
-    default: break;
-    }
-    setAudioChannels();
-}
-
-void DriveCommands::resetDrive()
+RequestResult DriveCommands::resetDrive()
 {
     stopAudio();
-    Mscdex& m = p.device;
-    m.commandCode = 12;
-    m.controlCode = 2;
-    m.transferCount = 1;
-    m.sendControlBlock();
-    p.poll.waitResetEnd();
+    return mscdex_.sendControlBlock(IoctlOutput::ResetDrive);
 }
 
-void DriveCommands::requestEject()
-{
-    Mscdex& m = p.device;
-    m.commandCode = 12;
-    m.controlCode = 0;
-    m.transferCount = 1;
-    m.sendControlBlock();
-    p.disc.hideActivityDiamond();
-}
+RequestResult DriveCommands::requestEject() { return mscdex_.sendControlBlock(IoctlOutput::Eject); }
+RequestResult DriveCommands::closeTray() { return mscdex_.sendControlBlock(IoctlOutput::CloseTray); }
+RequestResult DriveCommands::lockDoor() { return mscdex_.sendControlBlock(IoctlOutput::LockDoor, LOCK); }
+RequestResult DriveCommands::unlockDoor() { return mscdex_.sendControlBlock(IoctlOutput::LockDoor, UNLOCK); }
 
-void DriveCommands::closeTray()
-{
-    Mscdex& m = p.device;
-    m.commandCode = 12;
-    m.controlCode = 5;
-    m.transferCount = 1;
-    m.sendControlBlock();
-}
-
-void DriveCommands::sendDoorLock(int lock, int colour)
-{
-    Mscdex& m = p.device;
-    m.commandCode = 12;
-    m.controlCode = 1;
-    m.controlByte1 = int16_t(lock);
-    m.transferCount = 2;
-    m.sendControlBlock();
-    // A refused lock or unlock leaves the indicator as it was.
-    if (m.requestStatus > 3) return;
-    p.display.setColour(colour, Colours::textColour);
-    drawLockIndicator();
-}
-
-void DriveCommands::lockDoor() { sendDoorLock(1, Colours::redColour); }
-void DriveCommands::unlockDoor() { sendDoorLock(0, Colours::backColour); }
-
-void DriveCommands::drawLockIndicator()
-{
-    p.display.placeCursor(INDICATOR_ROW, 6);
-    p.display.printText(chr(127));
-}
+} // namespace talv

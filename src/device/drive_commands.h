@@ -1,8 +1,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
-class Player;
+#include "device/mscdex.h"
+
+namespace talv {
 
 // An input channel and its volume for one output of the drive.
 struct ChannelPair {
@@ -10,35 +14,49 @@ struct ChannelPair {
     int16_t volume = 0;
 };
 
+// Where a play or seek starts, as header bytes 14-16 carry it: frame,
+// second and minute in Red Book mode; the sector number, low byte first, in
+// HSG mode.
+struct PlayStart {
+    int16_t low = 0;
+    int16_t middle = 0;
+    int16_t high = 0;
+};
+
 // Every request that makes the drive do something: play, seek, stop,
 // resume, channels, reset, eject, close, lock and unlock.
 class DriveCommands {
 public:
-    explicit DriveCommands(Player& player) : p(player) {}
+    explicit DriveCommands(Mscdex& mscdex) : mscdex_(mscdex) {}
 
-    int32_t playStartAddress = 0;
-    int32_t playEndAddress = 0;
-    int16_t playStartFrame = 0;
-    int16_t playStartSecond = 0;
-    int16_t playStartMinute = 0;
-    int32_t playLength = 0;
-
+    // The routing and volume of each output, as last sent.
     std::array<ChannelPair, 4> channelSetting{};
 
-    void sendPlayRequest();
-    void stopAudio();
-    void resumeAudio();
-    void setAudioChannels();
-    void resetChannels();
-    void applyChannelMode();
-    void resetDrive();
-    void requestEject();
-    void closeTray();
-    void lockDoor();
-    void unlockDoor();
-    void drawLockIndicator();
+    // Told after every stop request (the disc read notes it, the panel
+    // puts the play symbol out).
+    std::function<void()> onAudioStopped;
+
+    // A play or a seek over `sectors` sectors; a range of less than one
+    // sector sends nothing and gives no result.
+    std::optional<RequestResult> sendPlayRequest(protocol::Command command, PlayStart start, int32_t sectors);
+    RequestResult stopAudio();
+    RequestResult resumeAudio();
+    RequestResult setAudioChannels();
+    // Every output its own input at the configured volume; the right one
+    // at the right volume.
+    void resetChannels(int16_t leftVolume, int16_t rightVolume);
+    // Stops, then resets the drive.
+    RequestResult resetDrive();
+    RequestResult requestEject();
+    RequestResult closeTray();
+    RequestResult lockDoor();
+    RequestResult unlockDoor();
 
 private:
-    void sendDoorLock(int lock, int colour);
-    Player& p;
+    // Stop and resume: the play form with every address byte 0.
+    RequestResult sendWithoutAddress(protocol::Command command);
+
+    Mscdex& mscdex_;
 };
+
+} // namespace talv

@@ -1,94 +1,114 @@
 #include "device/ioctl_queries.h"
 
-#include "core/player.h"
+namespace talv {
 
-void IoctlQueries::readQChannel()
+using namespace protocol;
+
+namespace {
+// Model names by drive type, from type 3 on.
+const char* const MODEL_NAMES[] = {"CDR1503S", "CDR3500", "CDR3600", "CDR1700S", "CDR3700", "CDR101A", "CDR6700"};
+// Filled into the drive-bytes block before the request: what a short
+// answer leaves behind.
+constexpr uint8_t DRIVE_BYTE_FILL = '?';
+constexpr uint8_t DRIVE_BYTE_END = '*';
+constexpr int DRIVE_BYTES_KEPT = 52;
+// The media byte before the request: a driver that leaves it alone reads
+// as neither changed nor unchanged.
+constexpr int MEDIA_BYTE_FILL = 2;
+// Byte 1 of the Q-channel block as the player sends it; the drive
+// overwrites it with the CONTROL/ADR byte.
+constexpr int Q_CHANNEL_BYTE1 = 11;
+} // namespace
+
+DeviceStatus DeviceStatus::decode(uint32_t word)
 {
-    Mscdex& m = p.device;
-    m.commandCode = 3;
-    m.controlCode = 12;
-    m.controlByte1 = 11;
-    m.transferCount = 11;
-    m.sendControlBlock();
-    if (m.requestStatus > 3) {
-        qReadFailed = YES;
-        return;
-    }
-    for (int i = 1; i <= 10; ++i) qChannel[size_t(i)] = m.transfer(i);
+    DeviceStatus s;
+    s.word = word;
+    s.doorOpen = word & device_status::DOOR_OPEN;
+    s.doorUnlocked = word & device_status::DOOR_UNLOCKED;
+    s.noDisc = word & device_status::NO_DISC;
+    s.audio = word & device_status::AUDIO;
+    s.channelControl = word & device_status::CHANNEL_CONTROL;
+    s.redBook = word & device_status::RED_BOOK;
+    return s;
 }
 
-void IoctlQueries::readDeviceStatus()
+RequestResult IoctlQueries::readQChannel()
 {
-    Mscdex& m = p.device;
-    m.commandCode = 3;
-    m.controlCode = 6;
-    m.transferCount = 5;
-    m.sendControlBlock();
+    RequestResult r = mscdex_.sendControlBlock(IoctlInput::QChannel, Q_CHANNEL_BYTE1);
+    if (r.failed()) return r;
+    for (int i = block::Q_CONTROL_ADR; i <= block::Q_DISC_FRAME; ++i) qChannel[size_t(i)] = mscdex_.transfer(i);
+    return r;
+}
+
+RequestResult IoctlQueries::readDeviceStatus()
+{
+    RequestResult r = mscdex_.sendControlBlock(IoctlInput::DeviceStatus);
     // Copied whatever the outcome; callers that care test the status.
-    deviceStatusLow = m.transfer(1);
-    deviceStatusHigh = m.transfer(2);
-    noDisc = int16_t(deviceStatusHigh & 8);
-    doorOpen = int16_t(deviceStatusLow & 1);
+    uint32_t word = mscdex_.transfer(block::STATUS_DWORD) | uint32_t(mscdex_.transfer(block::STATUS_DWORD + 1)) << 8;
+    deviceStatus = DeviceStatus::decode(word);
+    return r;
 }
 
-void IoctlQueries::readMediaChanged()
+uint8_t IoctlQueries::readMediaChanged()
 {
-    Mscdex& m = p.device;
-    m.commandCode = 3;
-    m.controlCode = 9;
-    m.controlByte1 = 2;
-    m.transferCount = 2;
-    m.sendControlBlock();
-    mediaChanged = m.transfer(1);
+    mscdex_.sendControlBlock(IoctlInput::MediaChanged, MEDIA_BYTE_FILL);
+    return mscdex_.transfer(block::MEDIA_BYTE);
 }
 
-void IoctlQueries::readDriveBytes()
+RequestResult IoctlQueries::readDriveBytes()
 {
-    Mscdex& m = p.device;
-    for (int i = 2; i <= 52; ++i) m.setTransfer(i, '?');
-    m.setTransfer(53, '*');
-    for (int i = 1; i <= 51; ++i) driveBytes[size_t(i)] = '?';
-    driveBytes[52] = ' ';
-    m.commandCode = 3;
-    m.controlCode = 5;
-    m.transferCount = 130;
-    m.sendControlBlock();
-    if (m.requestStatus > 3) return;
-    for (int i = 1; i <= 52; ++i) driveBytes[size_t(i)] = m.transfer(i + 1);
+    for (int i = block::DRIVE_BYTES; i < block::DRIVE_BYTES + DRIVE_BYTES_KEPT - 1; ++i)
+        mscdex_.setTransfer(i, DRIVE_BYTE_FILL);
+    mscdex_.setTransfer(block::DRIVE_BYTES + DRIVE_BYTES_KEPT - 1, DRIVE_BYTE_END);
+    for (int i = 1; i < DRIVE_BYTES_KEPT; ++i) driveBytes[size_t(i)] = DRIVE_BYTE_FILL;
+    driveBytes[DRIVE_BYTES_KEPT] = ' ';
+    RequestResult r = mscdex_.sendControlBlock(IoctlInput::DriveBytes);
+    if (r.failed()) return r;
+    for (int i = 1; i <= DRIVE_BYTES_KEPT; ++i) driveBytes[size_t(i)] = mscdex_.transfer(block::DRIVE_BYTES + i - 1);
+    return r;
 }
 
-void IoctlQueries::decodeDeviceStatus()
+RequestResult IoctlQueries::decodeDeviceStatus()
 {
-    readDeviceStatus();
-    audioSupported = int16_t((deviceStatusLow & 16) / 16);
-    channelControlSupported = int16_t(deviceStatusHigh & 1);
-    redBookSupported = int16_t((deviceStatusHigh & 2) / 2);
-    doorClosed = int16_t(doorOpen ^ 1);
+    RequestResult r = readDeviceStatus();
+    capabilities.audio = deviceStatus.audio;
+    capabilities.channelControl = deviceStatus.channelControl;
+    capabilities.redBook = deviceStatus.redBook;
+    capabilities.doorClosed = !deviceStatus.doorOpen;
+    return r;
 }
 
-void IoctlQueries::toggleAddressingMode()
+void IoctlQueries::readDriveModel()
 {
-    decodeDeviceStatus();
-    Mscdex& m = p.device;
-    if (m.requestStatus > 3) return;
-    Display& d = p.display;
-    d.placeCursor(2, 5);
-    d.setColour(Colours::textColour, Colours::backColour);
-    if (redBookSupported == 0) {
-        d.setColour(Colours::yellowColour);
-        m.addressingMode = 0;
-        d.printText("No Redbook support");
-        d.beep();
-        p.messages.holdStatusLine();
-        return;
+    DriveModel& model = driveModel;
+    model.name.clear();
+    readDriveBytes();
+    int byte = driveBytes[DRIVE_BYTES_KEPT] & 255;
+    model.type = int16_t(byte >> 4);
+    model.revision = int16_t(byte & 15);
+    if (byte == 255 || (model.type < 3 && model.revision != 10)) {
+        model.type = 0;
+        model.revision = 10;
     }
-    if (m.addressingMode == 0) {
-        m.addressingMode = 1;
-        d.printText("Redbook Min Sec Frame");
+    if (model.type >= 3 && model.type <= 9) {
+        model.name = MODEL_NAMES[model.type - 3];
+        if (model.type == 6 && model.revision > 1) model.name += "A";
     } else {
-        m.addressingMode = 0;
-        d.printText("HSG Sector");
+        model.name = mscdex_.mscdexVersionText;
     }
-    d.printText(" mode");
-    p.messages.holdStatusLine();
 }
+
+AddressingChange IoctlQueries::toggleAddressingMode()
+{
+    if (decodeDeviceStatus().failed()) return AddressingChange::StatusFailed;
+    if (!capabilities.redBook) {
+        mscdex_.addressingMode = AddressingMode::Hsg;
+        return AddressingChange::NoRedBook;
+    }
+    mscdex_.addressingMode =
+        mscdex_.addressingMode == AddressingMode::Hsg ? AddressingMode::RedBook : AddressingMode::Hsg;
+    return AddressingChange::Changed;
+}
+
+} // namespace talv

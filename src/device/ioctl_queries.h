@@ -2,39 +2,74 @@
 #include <array>
 #include <cstdint>
 
-class Player;
+#include "device/mscdex.h"
+
+namespace talv {
+
+// The device status the drive reported: its parameter word and the bits the
+// player looks at.
+struct DeviceStatus {
+    uint32_t word = 0;  // bits 0-15; the player reads the first two bytes
+    bool doorOpen = false;
+    bool doorUnlocked = false;
+    bool noDisc = false;
+    bool audio = false;
+    bool channelControl = false;
+    bool redBook = false;
+
+    static DeviceStatus decode(uint32_t word);
+};
+
+// What the drive can do, as the last capability decode found it.
+struct Capabilities {
+    bool audio = false;
+    // Until a drive says otherwise its channels can be set.
+    bool channelControl = true;
+    bool redBook = false;
+    bool doorClosed = false;
+};
+
+// The drive's identification from its drive bytes.
+struct DriveModel {
+    int16_t type = 2;
+    int16_t revision = 10;
+    std::string name;
+};
+
+// What the * key found.
+enum class AddressingChange { StatusFailed, NoRedBook, Changed };
 
 // The four questions the player asks a drive: position, status, media
-// change and the drive's own bytes; plus the capability decode.
+// change and the drive's own bytes; plus the capability decode, the drive
+// model and the addressing mode switch.
 class IoctlQueries {
 public:
-    explicit IoctlQueries(Player& player) : p(player) {}
+    explicit IoctlQueries(Mscdex& mscdex) : mscdex_(mscdex) {}
 
     // Bytes 1-10 of the last Q sub-channel report; index 0 is unused.
     std::array<int16_t, 11> qChannel{};
-    int16_t qReadFailed = 0;
-
-    int16_t deviceStatusLow = 0;
-    int16_t deviceStatusHigh = 0;
-    int16_t doorOpen = 0;
-    int16_t noDisc = 0;
-
-    int16_t audioSupported = 0;
-    int16_t channelControlSupported = 1;
-    int16_t redBookSupported = 0;
-    int16_t doorClosed = 0;
-
-    int16_t mediaChanged = 0;
-    // Drive bytes 1-52; index 0 is unused.
+    // The last device status read, whatever its request's outcome.
+    DeviceStatus deviceStatus;
+    Capabilities capabilities;
+    // Drive bytes 1-52 as last read; index 0 is unused.
     std::array<int16_t, 53> driveBytes{};
+    DriveModel driveModel;
 
-    void readQChannel();
-    void readDeviceStatus();
-    void readMediaChanged();
-    void readDriveBytes();
-    void decodeDeviceStatus();
-    void toggleAddressingMode();
+    // On failure qChannel keeps the last report.
+    RequestResult readQChannel();
+    RequestResult readDeviceStatus();
+    // The media byte: 1 not changed, 0 unknown, 255 changed, 2 when the
+    // driver left it alone.
+    uint8_t readMediaChanged();
+    RequestResult readDriveBytes();
+    RequestResult decodeDeviceStatus();
+    // Reads the drive bytes and names the model; drives the player does not
+    // know are named by the redirector's version.
+    void readDriveModel();
+    AddressingChange toggleAddressingMode();
 
 private:
-    Player& p;
+    Mscdex& mscdex_;
 };
+
+} // namespace talv

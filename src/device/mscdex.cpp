@@ -3,56 +3,57 @@
 #include <cmath>
 #include <string>
 
-#include "core/player.h"
+namespace talv {
 
-Mscdex::Mscdex(Player& player) : p(player) {}
+using namespace protocol;
 
 uint32_t Mscdex::headerAddress() const { return DosMemory::linear(REQUEST_SEGMENT, REQUEST_HEADER_OFFSET); }
 uint32_t Mscdex::transferAddress() const { return DosMemory::linear(REQUEST_SEGMENT, TRANSFER_BUFFER_OFFSET); }
 
-uint8_t Mscdex::header(int offset) const { return p.platform.memory().read8(headerAddress() + uint32_t(offset)); }
+uint8_t Mscdex::header(int offset) const { return platform_.memory().read8(headerAddress() + uint32_t(offset)); }
 void Mscdex::setHeader(int offset, int value)
 {
-    p.platform.memory().write8(headerAddress() + uint32_t(offset), uint8_t(value));
+    platform_.memory().write8(headerAddress() + uint32_t(offset), uint8_t(value));
 }
 uint8_t Mscdex::transfer(int offset) const
 {
-    return p.platform.memory().read8(transferAddress() + uint32_t(offset));
+    return platform_.memory().read8(transferAddress() + uint32_t(offset));
 }
 void Mscdex::setTransfer(int offset, int value)
 {
-    p.platform.memory().write8(transferAddress() + uint32_t(offset), uint8_t(value));
+    platform_.memory().write8(transferAddress() + uint32_t(offset), uint8_t(value));
 }
 
 void Mscdex::clearRequestArea()
 {
-    for (int i = 0; i < REQUEST_HEADER_SIZE; ++i) setHeader(i, 0);
+    for (int i = 0; i < header::SIZE; ++i) setHeader(i, 0);
     for (int i = 0; i < 14; ++i) setTransfer(i, 0);
-    setHeader(0, 13);
+    setHeader(header::LENGTH, header::LENGTH_VALUE);
 }
 
-void Mscdex::checkMscdex()
+MscdexCheck Mscdex::checkMscdex()
 {
     firstDriveLetter = 0;
     Registers r;
-    r.ax = 0x1500;
+    r.ax = uint16_t(RedirectorFunction::InstallationCheck);
     r.bx = 0;
     r.cx = 0;
-    p.platform.redirector().interrupt2F(r);
+    platform_.redirector().interrupt2F(r);
     firstDriveLetter = int16_t(r.cx);
     driveCount = int16_t(r.bx);
     // Only CX tells: without a redirector nothing answers and CX keeps its 0.
-    if (firstDriveLetter == 0) p.startUp.showMscdexMissing();
-    checkMscdexVersion();
+    if (firstDriveLetter == 0) return MscdexCheck::Missing;
+    if (!checkMscdexVersion()) return MscdexCheck::TooOld;
     readDriveLetters();
+    return MscdexCheck::Found;
 }
 
-void Mscdex::checkMscdexVersion()
+bool Mscdex::checkMscdexVersion()
 {
     Registers r;
-    r.ax = 0x150C;
+    r.ax = uint16_t(RedirectorFunction::Version);
     r.bx = 0;
-    p.platform.redirector().interrupt2F(r);
+    platform_.redirector().interrupt2F(r);
     int v = r.bx;
     // The major number is the quotient rounded to nearest; that is the high
     // byte for every minor number below 128.
@@ -61,85 +62,85 @@ void Mscdex::checkMscdexVersion()
     std::string minor = std::to_string(mscdexMinor);
     if (mscdexMinor < 10) minor = "0" + minor;
     mscdexVersionText = " " + std::to_string(mscdexMajor) + "." + minor;
-    if (mscdexMajor < 2 || (mscdexMajor == 2 && mscdexMinor < 10)) {
-        Display& d = p.display;
-        d.placeCursor(2, 5);
-        d.setColour(Colours::textColour, Colours::backColour);
-        d.beep();
-        d.printText("Requires MSCDEX Ver. 2.10 UP");
-        d.sleepSeconds(20);
-        p.startUp.showExitScreen();
-    }
+    return mscdexMajor > 2 || (mscdexMajor == 2 && mscdexMinor >= 10);
 }
 
 void Mscdex::readDriveLetters()
 {
     Registers r;
-    r.ax = 0x150D;
+    r.ax = uint16_t(RedirectorFunction::DriveLetters);
     r.es = REQUEST_SEGMENT;
     r.bx = TRANSFER_BUFFER_OFFSET;
-    p.platform.redirector().interrupt2F(r);
+    platform_.redirector().interrupt2F(r);
     // The table has room for 11 letters; more are not kept.
     for (int i = 0; i < driveCount && i < int(driveLetters.size()); ++i) driveLetters[size_t(i)] = transfer(i);
 }
 
-void Mscdex::sendControlBlock()
+RequestResult Mscdex::sendControlBlock(IoctlInput block)
 {
-    setTransfer(0, controlCode & 255);
-    setTransfer(1, controlByte1 & 255);
-    sendIoctlRequest();
+    return sendBlock(Command::IoctlInput, code(block), transferCount(block));
 }
 
-void Mscdex::sendIoctlRequest()
+RequestResult Mscdex::sendControlBlock(IoctlInput block, int byte1)
 {
-    setHeader(0, 13);
-    setHeader(1, 0);
-    setHeader(2, commandCode);
-    setHeader(3, 0);
-    setHeader(4, 0);
-    setHeader(13, addressingMode);
-    setHeader(14, TRANSFER_BUFFER_OFFSET & 255);
-    setHeader(15, TRANSFER_BUFFER_OFFSET >> 8);
-    setHeader(16, REQUEST_SEGMENT & 255);
-    setHeader(17, REQUEST_SEGMENT >> 8);
-    setHeader(18, transferCount & 255);
-    setHeader(19, (transferCount >> 8) & 255);
-    for (int i = 20; i <= 25; ++i) setHeader(i, 0);
-    sendDeviceRequest();
+    controlByte1_ = int16_t(byte1);
+    return sendControlBlock(block);
 }
 
-void Mscdex::sendDeviceRequest()
+RequestResult Mscdex::sendControlBlock(IoctlOutput block)
+{
+    return sendBlock(Command::IoctlOutput, code(block), transferCount(block));
+}
+
+RequestResult Mscdex::sendControlBlock(IoctlOutput block, int byte1)
+{
+    controlByte1_ = int16_t(byte1);
+    return sendControlBlock(block);
+}
+
+RequestResult Mscdex::sendBlock(Command command, uint8_t controlCode, uint16_t count)
+{
+    setTransfer(0, controlCode);
+    setTransfer(1, controlByte1_ & 255);
+    return sendIoctlRequest(command, controlCode, count);
+}
+
+RequestResult Mscdex::sendIoctlRequest(Command command, uint8_t controlCode, uint16_t transferCount)
+{
+    controlCode_ = controlCode;
+    setHeader(header::LENGTH, header::LENGTH_VALUE);
+    setHeader(header::SUBUNIT, 0);
+    setHeader(header::COMMAND, code(command));
+    setHeader(header::ERROR_CODE, 0);
+    setHeader(header::STATUS_HIGH, 0);
+    setHeader(header::ADDRESSING_MODE, int(addressingMode));
+    setHeader(header::TRANSFER_ADDRESS, TRANSFER_BUFFER_OFFSET & 255);
+    setHeader(header::TRANSFER_ADDRESS + 1, TRANSFER_BUFFER_OFFSET >> 8);
+    setHeader(header::TRANSFER_ADDRESS + 2, REQUEST_SEGMENT & 255);
+    setHeader(header::TRANSFER_ADDRESS + 3, REQUEST_SEGMENT >> 8);
+    setHeader(header::TRANSFER_COUNT, transferCount & 255);
+    setHeader(header::TRANSFER_COUNT + 1, (transferCount >> 8) & 255);
+    for (int i = header::IOCTL_START_SECTOR; i < header::VOLUME_ID + 4; ++i) setHeader(i, 0);
+    return sendDeviceRequest(command);
+}
+
+RequestResult Mscdex::sendDeviceRequest(Command command)
 {
     Registers r;
-    r.ax = 0x1510;
+    r.ax = uint16_t(RedirectorFunction::SendDeviceRequest);
     r.es = REQUEST_SEGMENT;
     r.bx = REQUEST_HEADER_OFFSET;
-    int index = p.drives.currentDrive;
+    int index = currentDrive;
     r.cx = uint16_t(index >= 0 && index < int(driveLetters.size()) ? driveLetters[size_t(index)] : 0);
-    p.platform.redirector().interrupt2F(r);
-    int s = header(4);
-    requestStatus = int16_t(s);
-    if (s < 4) return;
-    requestStatus = int16_t(s & 0x83);
+    platform_.redirector().interrupt2F(r);
+    int s = header(header::STATUS_HIGH);
     // Reserved bits alone are no error.
-    if (requestStatus < 4) return;
-    requestError = header(3);
-    if (!errorReport) return;
-    Display& d = p.display;
-    d.placeCursor(2, 2);
-    d.setColour(Colours::textColour, Colours::backColour);
-    d.printText("Error");
-    d.printNumber(requestError);
-    d.printText(" Cmdb0");
-    d.printNumber(controlCode);
-    d.printText(" Stat");
-    d.printNumber(requestStatus);
-    d.printText(" cmd");
-    d.printNumber(header(0));
-    d.printText(" Cmd#");
-    d.printNumber(commandCode);
-    d.sleepSeconds(4);
-    p.messages.clearStatusLine();
+    requestStatus = int16_t(s & STATUS_MASK);
+    if (!requestFailed(requestStatus)) return {requestStatus, 0};
+    requestError = header(header::ERROR_CODE);
+    if (errorReport && onRequestFailed)
+        onRequestFailed({requestError, controlCode_, requestStatus, header(header::LENGTH), code(command)});
+    return {requestStatus, requestError};
 }
 
-void Mscdex::toggleErrorReport() { errorReport = errorReport == YES ? NO : YES; }
+} // namespace talv

@@ -1,15 +1,16 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "platform/dos/request_protocol.h"
 #include "platform/dos/dos_memory.h"
+#include "platform/platform.h"
 
-using namespace talv;
+namespace talv {
 
-class Player;
-
-enum DriveState : int16_t {
+enum class DriveState : int16_t {
     NoDrive = 0,
     Available = 1,
     InUse = 2,
@@ -22,23 +23,44 @@ enum DriveState : int16_t {
 constexpr uint16_t REQUEST_SEGMENT = 0x0800;
 constexpr uint16_t REQUEST_HEADER_OFFSET = 0x0000;
 constexpr uint16_t TRANSFER_BUFFER_OFFSET = 28;
-constexpr int REQUEST_HEADER_SIZE = 28;
-constexpr int TRANSFER_BUFFER_SIZE = 132;
 
-// Status bits of the header's status high byte.
-constexpr int STATUS_ERROR = 0x80;
-constexpr int STATUS_BUSY = 0x02;
-constexpr int STATUS_DONE = 0x01;
+// What a request came back with.
+struct RequestResult {
+    // The status high byte as kept: masked to error, busy and done when any
+    // other bit is set.
+    int16_t status = 0;
+    // The driver's error code when this request failed, else 0.
+    int16_t error = 0;
 
-// The redirector calls, the request header every request reuses, and the
-// evaluation of the status the driver returns.
+    bool failed() const { return protocol::requestFailed(status); }
+    // Done and busy: the drive plays audio.
+    bool playing() const { return protocol::requestPlaying(status); }
+    bool idle() const { return protocol::requestIdle(status); }
+    bool busy() const { return protocol::requestBusy(status); }
+};
+
+// A failed request as the diagnostic error line names it.
+struct FailedRequest {
+    int16_t error = 0;
+    int16_t controlCode{};
+    int16_t status = 0;
+    int16_t headerLength = 0;  // header byte 0 as the driver left it
+    int16_t command = 0;
+};
+
+// What the redirector said about itself at start-up.
+enum class MscdexCheck { Found, Missing, TooOld };
+
+// The redirector calls, the request header every request reuses, the
+// evaluation of the status the driver returns, and the drive-letter table.
 class Mscdex {
 public:
-    explicit Mscdex(Player& player);
+    explicit Mscdex(Platform& platform) : platform_(platform) {}
 
-    // The drive-letter table.
+    // The drive-letter table and the index every request goes to.
     std::array<int16_t, 11> driveLetters{};
-    std::array<int16_t, 11> driveStates{};
+    std::array<DriveState, 11> driveStates{};
+    int16_t currentDrive = 0;
 
     // What the redirector reported.
     int16_t driveCount = 0;
@@ -47,25 +69,35 @@ public:
     int16_t mscdexMinor = 0;
     std::string mscdexVersionText;
 
-    // Request fields set by the callers before sending.
-    int16_t commandCode = 0;
-    int16_t controlCode = 0;
-    int16_t controlByte1 = 0;
-    int16_t transferCount = 0;
-    int16_t addressingMode = 1;
-    // Results.
-    int16_t requestStatus = 0;
+    protocol::AddressingMode addressingMode = protocol::AddressingMode::RedBook;
+    // The record of the last request: its status, and the error code of the
+    // last one that failed (kept through any number of successes).
+    int16_t requestStatus{};
     int16_t requestError = 0;
-    int16_t errorReport = 0;
+    // The diagnostic switch: failed requests are reported to the listener.
+    bool errorReport = false;
+    // Told of every failed request while errorReport is on, before the
+    // request returns (the message line shows the error line).
+    std::function<void(const FailedRequest&)> onRequestFailed;
 
     void clearRequestArea();
-    void checkMscdex();
-    void checkMscdexVersion();
-    void readDriveLetters();
-    void sendControlBlock();
-    void sendIoctlRequest();
-    void sendDeviceRequest();
-    void toggleErrorReport();
+    // Installation check, version and drive letters; stops at the first
+    // thing missing.
+    MscdexCheck checkMscdex();
+    void toggleErrorReport() { errorReport = !errorReport; }
+
+    // An IOCTL control block: byte 0 the code, byte 1 the value given or,
+    // without one, whatever the last request that set byte 1 left there.
+    RequestResult sendControlBlock(protocol::IoctlInput block);
+    RequestResult sendControlBlock(protocol::IoctlInput block, int byte1);
+    RequestResult sendControlBlock(protocol::IoctlOutput block);
+    RequestResult sendControlBlock(protocol::IoctlOutput block, int byte1);
+    // The IOCTL form of the header around a block the caller has written.
+    RequestResult sendIoctlRequest(protocol::Command command, uint8_t controlCode, uint16_t transferCount);
+    // The header as the caller filled it, to the current drive.
+    RequestResult sendDeviceRequest(protocol::Command command);
+    // A request that ran but whose outcome the caller counts as failed.
+    void countLastRequestFailed() { requestStatus = protocol::STATUS_ERROR | protocol::STATUS_BUSY; }
 
     // The request header (offsets 0-27) and transfer buffer (0-131) bytes.
     uint8_t header(int offset) const;
@@ -73,8 +105,24 @@ public:
     uint8_t transfer(int offset) const;
     void setTransfer(int offset, int value);
 
+    // Stop and resume send no control block; the error line then names
+    // control code 0.
+    void forgetControlCode() { controlCode_ = 0; }
+
 private:
+    bool checkMscdexVersion();
+    void readDriveLetters();
+    RequestResult sendBlock(protocol::Command command, uint8_t code, uint16_t count);
     uint32_t headerAddress() const;
     uint32_t transferAddress() const;
-    Player& p;
+
+    Platform& platform_;
+    // Byte 1 of the transfer buffer as last set: requests that need no value
+    // there send what it holds (the drivers ignore or overwrite it).
+    int16_t controlByte1_ = 0;
+    // The control code of the last control block sent, for the error line;
+    // a play or seek leaves it as it was.
+    int16_t controlCode_ = 0;
 };
+
+} // namespace talv

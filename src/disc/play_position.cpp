@@ -2,60 +2,75 @@
 
 #include <cmath>
 
-#include "core/player.h"
+#include "platform/dos/cd_time.h"
+
+#include "device/ioctl_queries.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/drive_picture.h"
+#include "screen/keys.h"
+
+namespace talv {
+
+using namespace protocol;
 
 namespace {
-constexpr int32_t FRAMES_PER_SECOND = 75;
-constexpr int32_t LEAD_IN_FRAMES = 150;
+// A play ends this far before the lead-out at the latest.
 constexpr int32_t END_GUARD_FRAMES = 33;
-
-bool hasDataBit(int control) { return (control & 0x40) == 0x40; }
 } // namespace
 
 int32_t PlayPosition::msfToFrames(const MsfTime& t)
 {
     // minute * 60 and second * 75 are 16-bit products, widened afterwards.
-    int16_t minutes = int16_t(t.minute * 60);
-    int16_t seconds = int16_t(t.second * 75);
-    return int32_t(minutes) * FRAMES_PER_SECOND + seconds + t.frame;
+    int16_t minutes = int16_t(t.minute * int16_t(SECONDS_PER_MINUTE));
+    int16_t seconds = int16_t(t.second * int16_t(FRAMES_PER_SECOND));
+    return int32_t(minutes) * int32_t(FRAMES_PER_SECOND) + seconds + t.frame;
+}
+
+MsfTime PlayPosition::reportedDiscTime() const
+{
+    const auto& q = ioctlQueries_.qChannel;
+    return {q[block::Q_DISC_MINUTE], q[block::Q_DISC_SECOND], q[block::Q_DISC_FRAME]};
 }
 
 void PlayPosition::computeEndAddress()
 {
-    DriveCommands& c = p.commands;
-    c.playEndAddress = msfToFrames(playRange.end);
-    if (c.playEndAddress + END_GUARD_FRAMES > discEndFrame) c.playEndAddress = discEndFrame - END_GUARD_FRAMES;
-    computeStartAddress();
+    playEndAddress = msfToFrames(playRange.end);
+    if (playEndAddress + END_GUARD_FRAMES > discEndFrame) playEndAddress = discEndFrame - END_GUARD_FRAMES;
 }
 
-void PlayPosition::computeStartAddress() { p.commands.playStartAddress = msfToFrames(playRange.start); }
-
-void PlayPosition::convertAddresses()
+PlayStart PlayPosition::convertAddresses(int32_t& startAddress)
 {
-    DriveCommands& c = p.commands;
-    if (p.device.addressingMode == 1) {
-        c.playStartFrame = playRange.start.frame;
-        c.playStartSecond = playRange.start.second;
-        c.playStartMinute = playRange.start.minute;
-        return;
+    if (mscdex_.addressingMode == AddressingMode::RedBook)
+        return {playRange.start.frame, playRange.start.second, playRange.start.minute};
+    startAddress -= int32_t(HSG_OFFSET);
+    if (startAddress < 0) startAddress = 0;
+    playEndAddress -= int32_t(HSG_OFFSET);
+    if (playEndAddress < 0) playEndAddress = startAddress + 1;
+    return {int16_t(startAddress & 255), int16_t((startAddress >> 8) & 255), int16_t((startAddress >> 16) & 255)};
+}
+
+std::optional<RequestResult> PlayPosition::sendRange(Command command)
+{
+    int32_t startAddress = msfToFrames(playRange.start);
+    PlayStart start = convertAddresses(startAddress);
+    int32_t sectors = playEndAddress - startAddress - 1;
+    if (sectors < 1) {
+        display_.beep();
+        return std::nullopt;
     }
-    c.playStartAddress -= LEAD_IN_FRAMES;
-    if (c.playStartAddress < 0) c.playStartAddress = 0;
-    c.playEndAddress -= LEAD_IN_FRAMES;
-    if (c.playEndAddress < 0) c.playEndAddress = c.playStartAddress + 1;
-    c.playStartFrame = int16_t(c.playStartAddress & 255);
-    c.playStartSecond = int16_t((c.playStartAddress >> 8) & 255);
-    c.playStartMinute = int16_t((c.playStartAddress >> 16) & 255);
+    tableOfContents_.showActivityDiamond();
+    return driveCommands_.sendPlayRequest(command, start, sectors);
 }
 
 void PlayPosition::playRangeNow()
 {
-    p.commands.stopAudio();
+    driveCommands_.stopAudio();
     computeEndAddress();
-    convertAddresses();
-    p.device.commandCode = 132;
-    p.commands.sendPlayRequest();
-    if ((p.device.requestStatus & 3) == 3) p.channels.showPlaying();
+    sendRange(Command::PlayAudio);
+    // The last request's status, even when the range was too short to send.
+    constexpr int doneAndBusy = STATUS_DONE | STATUS_BUSY;
+    if ((mscdex_.requestStatus & doneAndBusy) == doneAndBusy) onPlaying();
     readPosition();
     waitForPlayStart();
 }
@@ -65,12 +80,12 @@ const TrackRow& PlayPosition::row(int track) const
     // Track numbers outside the table read its nearest row.
     if (track < 0) track = 0;
     if (track > 100) track = 100;
-    return p.disc.trackTable[size_t(track)];
+    return tableOfContents_.trackTable[size_t(track)];
 }
 
 void PlayPosition::playTrackRange()
 {
-    TableOfContents& disc = p.disc;
+    TableOfContents& disc = tableOfContents_;
     if (disc.discHasAudio && disc.discHasData) {
         if (disc.firstAudioTrack > trackRangeFirst) trackRangeFirst = disc.firstAudioTrack;
         if (disc.lastDataTrack <= trackRangeLast) trackRangeLast = disc.lastAudioTrack;
@@ -81,7 +96,7 @@ void PlayPosition::playTrackRange()
             if (trackRangeFirst > trackRangeLast) break;
         }
         if (trackRangeFirst > trackRangeLast) {
-            p.display.beep();
+            display_.beep();
             return;
         }
     }
@@ -92,66 +107,62 @@ void PlayPosition::playTrackRange()
 
 void PlayPosition::seekToRangeStart()
 {
-    p.slide.savedChannelMode = p.channels.channelMode;
-    if (p.loading.drivePictureShown) p.disc.showActivityDiamond();
-    p.commands.stopAudio();
-    computeStartAddress();
-    convertAddresses();
-    p.device.commandCode = 131;
-    p.commands.sendPlayRequest();
-    p.disc.hideActivityDiamond();
+    if (drivePicture_.shown) tableOfContents_.showActivityDiamond();
+    driveCommands_.stopAudio();
+    sendRange(Command::Seek);
+    tableOfContents_.hideActivityDiamond();
 }
 
 void PlayPosition::resetPlayRange() { playRange = discRange; }
 
 void PlayPosition::readPosition()
 {
-    IoctlQueries& q = p.queries;
-    q.qReadFailed = NO;
+    IoctlQueries& q = ioctlQueries_;
     for (int attempt = 0; attempt <= 100; ++attempt) {
-        q.readQChannel();
-        int adr = q.qChannel[1] & 15;
-        if (adr == 1) return;
-        if (adr > 1 && p.repeat.repeatMode == Normal) showQModeMark(adr);
-        if (q.qReadFailed) return;
+        RequestResult r = q.readQChannel();
+        int adr = q.qChannel[block::Q_CONTROL_ADR] & ADR_MASK;
+        if (adr == ADR_POSITION) return;
+        if (adr > ADR_POSITION && marksOtherReports()) showQModeMark(adr);
+        if (r.failed()) return;
     }
 }
 
 void PlayPosition::showQModeMark(int adr)
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(Colours::busyMarkColour, Colours::backColour);
-    if (adr == 2) d.printAt(RULER_ROW, 80, chr(240));
-    if (adr == 3) d.printAt(RULER_ROW, 79, chr(240));
+    if (adr == ADR_CATALOGUE) d.printAt(RULER_ROW, 80, chr(240));
+    if (adr == ADR_ISRC) d.printAt(RULER_ROW, 79, chr(240));
 }
 
 void PlayPosition::waitForPlayStart()
 {
-    double t0 = p.platform.timeOfDay();
-    int16_t type = p.drives.driveType;
+    double t0 = platform_.timeOfDay();
+    int16_t type = ioctlQueries_.driveModel.type;
     for (;;) {
-        double elapsed = std::fabs(p.platform.timeOfDay() - t0);
-        if (elapsed > 0.2 && p.loading.drivePictureShown) p.disc.hideActivityDiamond();
-        p.keys.flushKeys();
+        double elapsed = std::fabs(platform_.timeOfDay() - t0);
+        if (elapsed > 0.2 && drivePicture_.shown) tableOfContents_.hideActivityDiamond();
+        keys_.flushKeys();
         if (elapsed > 0.3 && (type < 3 || type > 5)) break;
         if (elapsed > 0.5 && type == 5) break;
         if (elapsed >= 1.0) break;
     }
-    p.queries.readDeviceStatus();
-    if (p.device.requestStatus > 3) {
+    if (ioctlQueries_.readDeviceStatus().failed()) {
         waitOneSecond();
-        p.keys.flushKeys();
+        keys_.flushKeys();
     }
 }
 
 void PlayPosition::waitOneSecond()
 {
-    double t0 = p.platform.timeOfDay();
-    while (std::floor(std::fabs(p.platform.timeOfDay() - t0)) < 1) p.platform.idle();
+    double t0 = platform_.timeOfDay();
+    while (std::floor(std::fabs(platform_.timeOfDay() - t0)) < 1) platform_.idle();
 }
 
 void PlayPosition::waitShort()
 {
-    double t0 = p.platform.timeOfDay();
-    while (std::fabs(p.platform.timeOfDay() - t0) < 0.4) p.platform.idle();
+    double t0 = platform_.timeOfDay();
+    while (std::fabs(platform_.timeOfDay() - t0) < 0.4) platform_.idle();
 }
+
+} // namespace talv

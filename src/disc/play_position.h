@@ -1,8 +1,18 @@
 #pragma once
 #include <cstdint>
-#include "disc/table_of_contents.h"
+#include <functional>
+#include <optional>
 
-class Player;
+#include "device/drive_commands.h"
+#include "disc/table_of_contents.h"
+#include "platform/platform.h"
+
+namespace talv {
+
+class Display;
+class DrivePicture;
+class IoctlQueries;
+class Keys;
 
 struct MsfRange {
     MsfTime start;
@@ -12,7 +22,19 @@ struct MsfRange {
 // Play ranges, addresses, the position read and the clock waits.
 class PlayPosition {
 public:
-    explicit PlayPosition(Player& player) : p(player) {}
+    PlayPosition(Platform& platform, Mscdex& mscdex, IoctlQueries& ioctlQueries, DriveCommands& driveCommands,
+                 TableOfContents& tableOfContents, Display& display, Keys& keys, const DrivePicture& drivePicture)
+        : platform_(platform), mscdex_(mscdex), ioctlQueries_(ioctlQueries), driveCommands_(driveCommands),
+          tableOfContents_(tableOfContents), display_(display), keys_(keys), drivePicture_(drivePicture)
+    {
+    }
+
+    // Told when a play request leaves the drive playing (the play symbol
+    // and the channel indicator light).
+    std::function<void()> onPlaying;
+    // Asked before a report of another Q mode is marked on the ruler; the
+    // marks stay off while a repeat is on.
+    std::function<bool()> marksOtherReports;
 
     MsfRange playRange;
     MsfRange discRange{{0, 2, 0}, {80, 0, 0}};
@@ -20,11 +42,19 @@ public:
     int16_t trackRangeFirst = 0;
     int16_t trackRangeLast = 0;
     int32_t discEndFrame = 0;
+    // The end address of the last play computed. A seek computes no end of
+    // its own: its length check, and in HSG mode its sector conversion,
+    // work on this one as the last play left it.
+    int32_t playEndAddress = 0;
     int16_t discSeconds = 0;
 
     void computeEndAddress();
-    void computeStartAddress();
-    void convertAddresses();
+    // The start of playRange as a play request carries it; in HSG mode the
+    // start and the kept end become sectors.
+    PlayStart convertAddresses(int32_t& startAddress);
+    // A play or seek from playRange's start to the kept end; a range of
+    // less than two frames beeps and sends nothing.
+    std::optional<RequestResult> sendRange(protocol::Command command);
     void playRangeNow();
     void playTrackRange();
     void seekToRangeStart();
@@ -35,10 +65,21 @@ public:
     void waitShort();
 
     static int32_t msfToFrames(const MsfTime& t);
+    // The disc time of the last Q-channel report.
+    MsfTime reportedDiscTime() const;
     // The track table row of a track number, kept inside the table.
     const TrackRow& row(int track) const;
     void showQModeMark(int adr);
 
 private:
-    Player& p;
+    Platform& platform_;
+    Mscdex& mscdex_;
+    IoctlQueries& ioctlQueries_;
+    DriveCommands& driveCommands_;
+    TableOfContents& tableOfContents_;
+    Display& display_;
+    Keys& keys_;
+    const DrivePicture& drivePicture_;
 };
+
+} // namespace talv

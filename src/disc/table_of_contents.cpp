@@ -1,79 +1,77 @@
 #include "disc/table_of_contents.h"
 #include <algorithm>
 
-#include "core/player.h"
+#include "platform/dos/cd_time.h"
 
-namespace {
-// A data track has the data bit with neither four-channel nor pre-emphasis.
-bool isDataControl(int control) { return (control & 0xD0) == 0x40; }
-} // namespace
+#include "device/drive_commands.h"
+#include "device/flags.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/drive_picture.h"
+#include "screen/key_panel.h"
 
-void TableOfContents::readDiscInfo()
+namespace talv {
+
+using namespace protocol;
+
+bool TableOfContents::readDiscInfo()
 {
-    Mscdex& m = p.device;
+    Mscdex& m = mscdex_;
     attemptCounter = 0;
     audioStopIssued = NO;
     for (;;) {
         lowestTrack = 0;
         highestTrack = 0;
-        p.panel.clearPlay();
+        keyPanel_.clearPlay();
         showActivityDiamond();
-        m.commandCode = 3;
-        m.controlCode = 10;
-        m.transferCount = 7;
-        m.sendControlBlock();
-        lowestTrack = m.transfer(1);
-        highestTrack = m.transfer(2);
-        leadOut.frame = m.transfer(3);
-        leadOut.second = m.transfer(4);
-        leadOut.minute = m.transfer(5);
-        if (m.requestStatus <= 3) return;
+        RequestResult r = m.sendControlBlock(IoctlInput::AudioDiskInfo);
+        lowestTrack = m.transfer(block::DISK_FIRST_TRACK);
+        highestTrack = m.transfer(block::DISK_LAST_TRACK);
+        leadOut.frame = m.transfer(block::DISK_LEAD_OUT);
+        leadOut.second = m.transfer(block::DISK_LEAD_OUT + 1);
+        leadOut.minute = m.transfer(block::DISK_LEAD_OUT + 2);
+        if (!r.failed()) return true;
         hideActivityDiamond();
         if (attemptCounter == 0) {
             attemptCounter = 1;
         } else if (attemptCounter == 1) {
             attemptCounter = 2;
             // A drive that is playing may refuse the query until it stops.
-            p.commands.stopAudio();
+            driveCommands_.stopAudio();
         } else {
-            p.loading.rejectDisc();
-            return;
+            return false;
         }
     }
 }
 
-void TableOfContents::readTrackInfo(int track)
+RequestResult TableOfContents::readTrackInfo(int track)
 {
-    Mscdex& m = p.device;
-    if (m.requestStatus > 3) return;
-    m.commandCode = 3;
-    m.controlCode = 11;
-    m.controlByte1 = int16_t(track);
-    m.transferCount = 7;
-    m.sendControlBlock();
+    Mscdex& m = mscdex_;
+    // After a failure the table stops: nothing more is asked.
+    if (requestFailed(m.requestStatus)) return {m.requestStatus, 0};
+    return m.sendControlBlock(IoctlInput::AudioTrackInfo, track);
 }
 
-void TableOfContents::buildTrackTable()
+bool TableOfContents::buildTrackTable()
 {
-    Mscdex& m = p.device;
+    Mscdex& m = mscdex_;
     discHasData = NO;
     discHasAudio = NO;
     firstDataTrack = lastDataTrack = firstAudioTrack = lastAudioTrack = 0;
     showActivityDiamond();
-    if (highestTrack == 0) return;
+    if (highestTrack == 0) return false;
     // Track numbers come from the drive; the table has rows 0-100 and the
     // lead-out needs the row after the last track, so tracks stop at 99.
     int last = std::min<int>(highestTrack, 99);
     for (int t = lowestTrack; t <= last; ++t) {
-        readTrackInfo(t);
-        if (m.requestStatus > 3) break;
+        if (readTrackInfo(t).failed()) break;
         if (t < 0) continue;
         TrackRow& row = trackTable[size_t(t)];
-        row.start.minute = m.transfer(4);
-        row.start.second = m.transfer(3);
-        row.start.frame = m.transfer(2);
-        row.control = m.transfer(6);
-        if (isDataControl(row.control)) {
+        row.start.minute = m.transfer(block::TRACK_START + 2);
+        row.start.second = m.transfer(block::TRACK_START + 1);
+        row.start.frame = m.transfer(block::TRACK_START);
+        row.control = m.transfer(block::TRACK_CONTROL);
+        if (isDataTrackControl(row.control)) {
             discHasData = YES;
             if (firstDataTrack == 0) firstDataTrack = int16_t(t);
             lastDataTrack = int16_t(t);
@@ -83,12 +81,12 @@ void TableOfContents::buildTrackTable()
             lastAudioTrack = int16_t(t);
         }
     }
-    if (m.requestStatus > 3) {
-        p.commands.stopAudio();
-        return;
+    if (requestFailed(m.requestStatus)) {
+        driveCommands_.stopAudio();
+        return false;
     }
     trackTable[size_t(last + 1)].start = leadOut;
-    p.panel.colourDiscLine();
+    drivePicture_.colourDiscLine();
     for (int t = std::max<int>(lowestTrack, 0); t <= last; ++t) {
         TrackRow& row = trackTable[size_t(t)];
         const TrackRow& next = trackTable[size_t(t + 1)];
@@ -100,11 +98,12 @@ void TableOfContents::buildTrackTable()
         row.scaledLength = int16_t(product / 74);
     }
     hideActivityDiamond();
+    return true;
 }
 
 void TableOfContents::showActivityDiamond()
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(Colours::alertColour, Colours::backColour);
     if (highestTrack == 0) d.setColour(Colours::yellowColour);
     if (lastAudioTrack == 0) d.setColour(Colours::litColour);
@@ -114,8 +113,10 @@ void TableOfContents::showActivityDiamond()
 
 void TableOfContents::hideActivityDiamond()
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(Display::KEEP, Colours::backColour);
     d.placeCursor(BOX_TOP_ROW + 2, 4);
     d.printText(" ");
 }
+
+} // namespace talv

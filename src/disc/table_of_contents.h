@@ -2,7 +2,14 @@
 #include <array>
 #include <cstdint>
 
-class Player;
+#include "device/mscdex.h"
+
+namespace talv {
+
+class Display;
+class DriveCommands;
+class DrivePicture;
+class KeyPanel;
 
 struct MsfTime {
     int16_t minute = 0;
@@ -21,7 +28,12 @@ struct TrackRow {
 // The table of contents and the track table.
 class TableOfContents {
 public:
-    explicit TableOfContents(Player& player) : p(player) {}
+    TableOfContents(Mscdex& mscdex, DriveCommands& driveCommands, Display& display, KeyPanel& keyPanel,
+                    DrivePicture& drivePicture)
+        : mscdex_(mscdex), driveCommands_(driveCommands), display_(display), keyPanel_(keyPanel),
+          drivePicture_(drivePicture)
+    {
+    }
 
     std::array<TrackRow, 101> trackTable{};
     int16_t lowestTrack = 0;
@@ -36,12 +48,22 @@ public:
     int16_t audioStopIssued = 0;
     int16_t attemptCounter = 0;
 
-    void readDiscInfo();
-    void readTrackInfo(int track);
-    void buildTrackTable();
+    // The disc's first and last track and its lead-out, asked up to three
+    // times; false when the drive never answered.
+    bool readDiscInfo();
+    // Sends nothing once a request of the table has failed.
+    RequestResult readTrackInfo(int track);
+    // False when the disc has no tracks or a track could not be read.
+    bool buildTrackTable();
     void showActivityDiamond();
     void hideActivityDiamond();
 
 private:
-    Player& p;
+    Mscdex& mscdex_;
+    DriveCommands& driveCommands_;
+    Display& display_;
+    KeyPanel& keyPanel_;
+    DrivePicture& drivePicture_;
 };
+
+} // namespace talv

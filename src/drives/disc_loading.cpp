@@ -1,224 +1,238 @@
 #include "drives/disc_loading.h"
 
-#include "core/player.h"
+#include "device/drive_commands.h"
+#include "device/flags.h"
+#include "device/ioctl_queries.h"
+#include "disc/play_position.h"
+#include "disc/table_of_contents.h"
+#include "drives/disc_loading.h"
+#include "drives/drive_selection.h"
+#include "modes/audio_channels.h"
+#include "modes/configuration.h"
+#include "modes/play_queue.h"
+#include "modes/repeat_modes.h"
+#include "platform/platform.h"
+#include "playback/play_control.h"
+#include "screen/big_digits.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/drive_picture.h"
+#include "screen/key_panel.h"
+#include "screen/keys.h"
+#include "screen/message_line.h"
+#include "screen/screens.h"
+
+namespace talv {
 
 void DiscLoading::waitForDisc()
 {
-    p.queries.readDeviceStatus();
+    the.ioctlQueries.readDeviceStatus();
     checkDiscOnce();
 }
 
 void DiscLoading::checkDiscOnce()
 {
-    Keys& k = p.keys;
-    IoctlQueries& q = p.queries;
+    Keys& k = the.keys;
+    IoctlQueries& q = the.ioctlQueries;
     for (;;) {
         k.keyCommand = k.readKeyNow();
         // Space leaves the wait; the main loop comes back if still needed.
         if (k.keyCommand == " ") return;
         if (!k.keyCommand.empty()) handleDiscKey();
-        q.readDeviceStatus();
-        if (q.doorOpen || q.noDisc) showInsertDisc();
-        if (q.doorOpen == 0 && p.device.requestStatus < 4) {
-            p.panel.clearEject();
+        RequestResult status = q.readDeviceStatus();
+        if (q.deviceStatus.doorOpen || q.deviceStatus.noDisc) showInsertDisc();
+        if (!q.deviceStatus.doorOpen && !status.failed()) {
+            the.keyPanel.clearEject();
             return;
         }
         q.readDeviceStatus();
     }
 }
 
-int DiscLoading::pictureColumn() const { return p.drives.currentDrive == 1 ? 54 : 3; }
-
 void DiscLoading::showInsertDisc()
 {
-    p.panel.lightEject();
+    the.keyPanel.lightEject();
     if (insertPictureDrawn == 0) {
         drawDrivePicture();
         insertPictureDrawn = 1;
     }
     showTrayOut();
-    p.position.waitShort();
-    p.display.setColour(Colours::textColour, Colours::backColour);
-    p.display.printAt(TRAY_TOP_ROW + 1, pictureColumn() + 6, "INSERT  DISC");
+    the.playPosition.waitShort();
+    the.display.setColour(Colours::textColour, Colours::backColour);
+    the.display.printAt(TRAY_TOP_ROW + 1, the.drivePicture.column() + 6, "INSERT  DISC");
     if (discReady == 1) clearDiscDisplay();
-    if (p.queue.queueOn) p.queue.toggleQueueMode();
-    p.colours.positionMarkerColour = Colours::greenColour;
-    p.transport.paused = 0;
-    p.repeat.repeatMode = Normal;
-    p.position.waitOneSecond();
+    if (the.playQueue.queueOn) the.playQueue.toggleQueueMode();
+    the.colours.positionMarkerColour = Colours::greenColour;
+    the.playControl.paused = 0;
+    the.repeatModes.repeatMode = RepeatMode::Normal;
+    the.playPosition.waitOneSecond();
 }
 
 void DiscLoading::showTrayOut()
 {
-    p.platform.assignFunctionKey(1, 'A');
+    the.platform.assignFunctionKey(1, 'A');
     if (ejectPending) {
-        p.messages.clearStatusLine();
+        the.messageLine.clearStatusLine();
         ejectPending = 0;
     }
-    p.panel.clearStop();
-    if (drivePictureShown) {
-        p.display.setColour(Display::KEEP, Colours::backColour);
-        p.display.printAt(TRAY_TOP_ROW + 1, pictureColumn() + 2, spaces(21));
-    }
+    the.keyPanel.clearStop();
+    the.playControl.stopped = NO;
+    if (the.drivePicture.shown) the.drivePicture.clearTrayLine();
 }
 
 void DiscLoading::showTrayIn()
 {
-    p.platform.assignFunctionKey(1, 'E');
-    if (drivePictureShown) drawTrayLine(Colours::backColour);
-}
-
-void DiscLoading::drawTrayLine(int colour)
-{
-    p.display.setColour(colour, Colours::textColour);
-    p.display.printAt(TRAY_TOP_ROW + 1, pictureColumn() + 2, repeatChar(21, 205));
+    the.platform.assignFunctionKey(1, 'E');
+    if (the.drivePicture.shown) the.drivePicture.drawTrayLine(Colours::backColour);
 }
 
 void DiscLoading::ejectDisc()
 {
-    p.panel.lightEject();
-    p.commands.stopAudio();
+    the.keyPanel.lightEject();
+    the.driveCommands.stopAudio();
     clearDiscDisplay();
-    p.panel.lightEject();
+    the.keyPanel.lightEject();
     finishEject();
 }
 
 void DiscLoading::finishEject()
 {
-    Mscdex& m = p.device;
-    IoctlQueries& q = p.queries;
-    DriveCommands& c = p.commands;
-    q.readDeviceStatus();
-    if (q.doorOpen) return;
-    if (m.requestStatus & 2) c.stopAudio();
-    c.unlockDoor();
-    c.requestEject();
-    int16_t ejectStatus = m.requestStatus;
-    p.position.waitOneSecond();
-    if (ejectStatus > 1) {
-        p.transport.stopped = YES;
+    IoctlQueries& q = the.ioctlQueries;
+    DriveCommands& c = the.driveCommands;
+    RequestResult status = q.readDeviceStatus();
+    if (q.deviceStatus.doorOpen) return;
+    if (status.busy()) c.stopAudio();
+    unlockDoor();
+    RequestResult eject = c.requestEject();
+    the.tableOfContents.hideActivityDiamond();
+    the.playPosition.waitOneSecond();
+    // Anything but done and idle, a busy drive too, needs a hand.
+    if (eject.status > protocol::STATUS_DONE) {
+        the.playControl.stopped = YES;
         ejectPending = YES;
-        p.messages.startMessage();
-        p.display.printText("Manual eject needed...");
-        p.messages.holdStatusLine();
+        the.messageLine.startMessage();
+        the.display.printText("Manual eject needed...");
+        the.messageLine.holdStatusLine();
     }
     q.readDeviceStatus();
-    if (q.doorOpen == 0) {
-        p.transport.stopped = YES;
+    if (!q.deviceStatus.doorOpen) {
+        the.playControl.stopped = YES;
         ejectPending = YES;
-        p.messages.startMessage();
-        p.display.printText("Remove disc");
-        p.display.sleepSeconds(3);
+        the.messageLine.startMessage();
+        the.display.printText("Remove disc");
+        the.display.sleepSeconds(3);
     }
 }
 
 void DiscLoading::acceptDisc()
 {
-    Mscdex& m = p.device;
-    IoctlQueries& q = p.queries;
-    q.readDeviceStatus();
-    if (m.requestStatus & 2) {
-        p.commands.lockDoor();
+    IoctlQueries& q = the.ioctlQueries;
+    if (q.readDeviceStatus().busy()) {
+        lockDoor();
         return;
     }
-    p.panel.clearEject();
+    the.keyPanel.clearEject();
     ejectPending = 0;
-    p.transport.stopped = 0;
-    if (!q.doorOpen) return;
-    p.commands.closeTray();
-    if (m.requestStatus >= 4) {
-        p.display.beep();
-        p.messages.startMessage();
-        p.display.printText("Manual Disc Loading Required ");
-        p.display.printNumber(m.requestError);
-        p.messages.holdStatusLine();
+    the.playControl.stopped = 0;
+    if (!q.deviceStatus.doorOpen) return;
+    RequestResult close = the.driveCommands.closeTray();
+    if (close.failed()) {
+        the.display.beep();
+        the.messageLine.startMessage();
+        the.display.printText("Manual Disc Loading Required ");
+        the.display.printNumber(close.error);
+        the.messageLine.holdStatusLine();
         return;
     }
-    if (q.doorClosed == 0) p.platform.assignFunctionKey(1, 'E');
+    if (!q.capabilities.doorClosed) the.platform.assignFunctionKey(1, 'E');
     // The disc needs a few seconds to spin up before it can be read.
-    for (int i = 0; i < 4; ++i) p.position.waitOneSecond();
+    for (int i = 0; i < 4; ++i) the.playPosition.waitOneSecond();
 }
 
 void DiscLoading::rejectDisc()
 {
     clearDiscDisplay();
-    p.messages.startMessage();
-    p.display.printText(" Check Disc");
-    p.display.beep();
-    p.display.sleepSeconds(5);
+    the.messageLine.startMessage();
+    the.display.printText(" Check Disc");
+    the.display.beep();
+    the.display.sleepSeconds(5);
     finishEject();
 }
 
 void DiscLoading::handleDiscKey()
 {
-    Keys& k = p.keys;
+    Keys& k = the.keys;
     k.normaliseKey();
     if (k.keyCommand.size() != 1) return;
     switch (k.keyCommand[0]) {
     case 'A': acceptDisc(); break;
     case 'E': ejectDisc(); break;
     case 'D':
-        p.drives.selectDrive();
+        the.driveSelection.selectDrive();
         k.keyCommand.clear();
         k.keyCode = 122;
         break;
     case 27:
-        p.commands.unlockDoor();
-        p.startUp.showExitScreen();
+        unlockDoor();
+        the.screens.drawClosingScreen();
+        throw ProgramEnd{0};
     default: break;
     }
 }
 
 void DiscLoading::clearDiscDisplay()
 {
-    Display& d = p.display;
-    p.messages.clearStatusLine();
+    Display& d = the.display;
+    the.messageLine.clearStatusLine();
     d.setColour(Colours::dimColour, Colours::backColour);
     d.printAt(RULER_ROW, 1, repeatChar(80, 254));
-    p.panel.shownRulerMinute = 0;
-    p.digits.rulerMinute = 0;
-    p.colours.positionMarkerColour = Colours::dimColour;
-    p.screens.drawDigitBox();
+    the.keyPanel.shownRulerMinute = 0;
+    the.bigDigits.rulerMinute = 0;
+    the.colours.positionMarkerColour = Colours::dimColour;
+    the.screens.drawDigitBox();
+    // Until the next disc is read it holds neither audio nor data.
+    the.tableOfContents.discHasAudio = NO;
+    the.tableOfContents.discHasData = NO;
+    the.drivePicture.colourDiscLine();
     d.setColour(Colours::textColour, Colours::backColour);
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));
-    if (!p.drives.keepDriveList) p.repeat.removeRepeatPanel();
+    if (!the.driveSelection.keepDriveList) the.repeatModes.removeRepeatPanel();
     discReady = 0;
-    p.repeat.repeatMode = Normal;
+    the.repeatModes.repeatMode = RepeatMode::Normal;
     d.setColour(Colours::backColour, Colours::paperAttribute);
     d.printAt(SCALE_ROW, 3, repeatChar(76, 196));
 }
 
 void DiscLoading::checkMediaChange()
 {
-    p.queries.readMediaChanged();
-    if (p.queries.mediaChanged != 1) {
+    if (the.ioctlQueries.readMediaChanged() != protocol::MEDIA_NOT_CHANGED) {
         discReady = 0;
-        p.panel.clearPlay();
+        the.keyPanel.clearPlay();
     }
 }
 
 void DiscLoading::drawDrivePicture()
 {
-    int column = pictureColumn();
-    if (drivePictureShown == 1) return;
-    Display& d = p.display;
-    d.setColour(Colours::backColour, Colours::textColour);
-    d.printAt(TRAY_TOP_ROW, column + 1, repeatChar(23, 223));
-    d.printAt(TRAY_TOP_ROW + 1, column + 1, spaces(23));
-    d.printAt(TRAY_TOP_ROW + 2, column + 1, repeatChar(23, 220));
-    drivePictureShown = 1;
-    if (p.queries.doorOpen == 0)
+    DrivePicture& picture = the.drivePicture;
+    if (picture.shown) return;
+    picture.drawFace();
+    if (!the.ioctlQueries.deviceStatus.doorOpen)
         showTrayIn();
     else
         showTrayOut();
-    d.setColour(Colours::inkAttribute, Colours::paperAttribute);
+    the.display.setColour(Colours::inkAttribute, Colours::paperAttribute);
 }
 
-void DiscLoading::eraseDrivePicture()
+
+void DiscLoading::sendDoorLock(bool lock, int colour)
 {
-    drivePictureShown = 0;
-    int column = pictureColumn();
-    Display& d = p.display;
-    d.setColour(Colours::inkAttribute, Colours::backColour);
-    for (int row = TRAY_TOP_ROW; row <= TRAY_TOP_ROW + 2; ++row) d.printAt(row, column, spaces(24));
+    RequestResult r = lock ? the.driveCommands.lockDoor() : the.driveCommands.unlockDoor();
+    // A refused lock or unlock leaves the indicator as it was.
+    if (r.failed()) return;
+    the.keyPanel.drawEjectSymbol(colour);
 }
+
+void DiscLoading::lockDoor() { sendDoorLock(true, Colours::redColour); }
+void DiscLoading::unlockDoor() { sendDoorLock(false, Colours::backColour); }
+
+} // namespace talv

@@ -1,16 +1,17 @@
 #pragma once
 #include <cstdint>
 
-class Player;
+#include "drives/drives_parts.h"
+
+namespace talv {
 
 // The disc wait, eject, loading, the drive picture and the lock.
 class DiscLoading {
 public:
-    explicit DiscLoading(Player& player) : p(player) {}
+    explicit DiscLoading(const DrivesParts& parts) : the(parts) {}
 
     int16_t discReady = 0;
     int16_t ejectPending = 0;
-    int16_t drivePictureShown = 0;
     int16_t insertPictureDrawn = 0;
 
     void waitForDisc();
@@ -22,19 +23,21 @@ public:
     void handleDiscKey();
     void clearDiscDisplay();
     void checkMediaChange();
+    // The picture of the drive with its tray as the last status found it.
     void drawDrivePicture();
-    void eraseDrivePicture();
     void showTrayIn();
     void showTrayOut();
-    // The tray line of the drive picture in a colour on the grey face.
-    void drawTrayLine(int colour);
-    // Column L of the drive picture: on the right for the second drive only.
-    int pictureColumn() const;
+    // The door lock, shown on the eject cap in red (locked) or black.
+    void lockDoor();
+    void unlockDoor();
 
 private:
     // Everything an eject does once the display is cleared; also used when
     // an unreadable disc is given back.
     void finishEject();
+    void sendDoorLock(bool lock, int colour);
 
-    Player& p;
+    DrivesParts the;
 };
+
+} // namespace talv

@@ -2,28 +2,46 @@
 #include <algorithm>
 #include <string>
 
-#include "core/player.h"
+#include "device/drive_commands.h"
+#include "device/flags.h"
+#include "device/ioctl_queries.h"
+#include "disc/play_position.h"
+#include "disc/table_of_contents.h"
+#include "drives/disc_loading.h"
+#include "drives/drive_selection.h"
+#include "modes/audio_channels.h"
+#include "modes/configuration.h"
+#include "modes/play_queue.h"
+#include "modes/repeat_modes.h"
+#include "platform/platform.h"
+#include "playback/play_control.h"
+#include "screen/big_digits.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/drive_picture.h"
+#include "screen/key_panel.h"
+#include "screen/keys.h"
+#include "screen/message_line.h"
+#include "screen/screens.h"
 
-namespace {
-// Model names by drive type, from type 3 on.
-const char* const MODEL_NAMES[] = {"CDR1503S", "CDR3500", "CDR3600", "CDR1700S", "CDR3700", "CDR101A", "CDR6700"};
-} // namespace
+namespace talv {
 
 void DriveSelection::showDriveList()
 {
-    Mscdex& m = p.device;
-    Display& d = p.display;
-    if (p.repeat.repeatPanel != None) p.repeat.removeRepeatPanel();
+    Mscdex& m = the.mscdex;
+    Display& d = the.display;
+    if (the.keyPanel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
     int lastIndex = m.driveCount < 9 ? 7 : std::min<int>(m.driveCount - 1, 9);
     if (driveListShown == 0) {
-        p.screens.drawInfoBox(56, 20);
+        the.screens.drawInfoBox(56, 20);
         d.setColour(Colours::textColour, Colours::backColour);
         d.printAt(7, 56, "  Drive ");
         d.printAt(9, 56, "  ");
         for (int i = 0; i <= lastIndex; ++i) d.printText(std::to_string(i) + " ");
         driveListShown = 1;
     }
-    int16_t letter = m.driveLetters[size_t(currentDrive)];
+    int16_t letter = m.driveLetters[size_t(m.currentDrive)];
+    const std::string& driveModel = the.ioctlQueries.driveModel.name;
     if (letter > 0) {
         d.setColour(Colours::textColour, Colours::backColour);
         d.printAt(7, 64, chr(65 + letter) + ":");
@@ -34,17 +52,17 @@ void DriveSelection::showDriveList()
             d.printText(" " + m.mscdexVersionText + "    ");
     }
     for (int i = 0; i <= lastIndex; ++i) {
-        int16_t state = m.driveStates[size_t(i)];
+        DriveState state = m.driveStates[size_t(i)];
         d.placeCursor(8, 58 + 2 * i);
-        if (state == NoDrive) {
+        if (state == DriveState::NoDrive) {
             d.setColour(Colours::textColour, Colours::backColour);
             d.printText("-");
             continue;
         }
         int colour = Colours::greenColour;
-        if (state == InUse) colour = Colours::yellowColour;
-        if (state == Selected) colour = Colours::litColour;
-        if (state == NeedsPower) colour = Colours::alertColour;
+        if (state == DriveState::InUse) colour = Colours::yellowColour;
+        if (state == DriveState::Selected) colour = Colours::litColour;
+        if (state == DriveState::NeedsPower) colour = Colours::alertColour;
         d.setColour(colour, Colours::backColour);
         d.printText(RULER_GLYPH);
     }
@@ -53,60 +71,60 @@ void DriveSelection::showDriveList()
 
 void DriveSelection::selectDrive()
 {
-    if (p.transport.paused) p.transport.pauseOrRelease();
+    if (the.playControl.paused) the.playControl.pauseOrRelease();
     showDriveList();
-    if (p.loading.drivePictureShown == 0) {
-        p.loading.drawDrivePicture();
-        p.panel.colourDiscLine();
+    if (!the.drivePicture.shown) {
+        the.discLoading.drawDrivePicture();
+        the.drivePicture.colourDiscLine();
     }
     askDriveNumber();
 }
 
 void DriveSelection::askDriveNumber()
 {
-    Keys& k = p.keys;
-    Display& d = p.display;
+    Keys& k = the.keys;
+    Display& d = the.display;
     for (;;) {
         int target = 0;
         keepDriveList = YES;
-        p.transport.clearPromptField();
+        the.playControl.clearPromptField();
         d.printText("   Drive Number:  ");
         k.waitKey();
         k.normaliseKey();
         if (k.keyCode != 27) {
             d.printText(chr(k.keyCode));
-            p.position.waitOneSecond();
+            the.playPosition.waitOneSecond();
         }
         int16_t key = k.keyCode;
         bool digit = key >= '0' && key <= '9';
         if (digit) target = key - '0';
-        if (target + 1 > p.device.driveCount) {
+        if (target + 1 > the.mscdex.driveCount) {
             d.beep();
             continue;
         }
-        p.transport.clearPromptField();
+        the.playControl.clearPromptField();
         if (key == 'D') {
-            p.loading.checkMediaChange();
+            the.discLoading.checkMediaChange();
             return;
         }
         if (key == 'S') {
             keepDriveList = 0;
-            p.loading.checkMediaChange();
-            if (p.loading.discReady) p.repeat.removeRepeatPanel();
+            the.discLoading.checkMediaChange();
+            if (the.discLoading.discReady) the.repeatModes.removeRepeatPanel();
             return;
         }
         if (!digit) {
             k.keyCode = 122;
             keepDriveList = 0;
-            p.loading.checkMediaChange();
-            if (p.loading.discReady) {
-                p.repeat.removeRepeatPanel();
-                p.loading.eraseDrivePicture();
+            the.discLoading.checkMediaChange();
+            if (the.discLoading.discReady) {
+                the.repeatModes.removeRepeatPanel();
+                the.drivePicture.erase();
             }
             return;
         }
-        if (target == currentDrive) {
-            p.loading.checkMediaChange();
+        if (target == the.mscdex.currentDrive) {
+            the.discLoading.checkMediaChange();
             return;
         }
         switchDrive(target);
@@ -117,78 +135,128 @@ void DriveSelection::askDriveNumber()
 
 void DriveSelection::switchDrive(int target)
 {
-    Mscdex& m = p.device;
+    Mscdex& m = the.mscdex;
     if (target < 0 || target > 9) target = 0;
     if (m.driveLetters[size_t(target)] < m.driveLetters[0]) target = 0;
-    p.panel.clearStop();
-    if (m.driveStates[size_t(currentDrive)] != NeedsPower) m.driveStates[size_t(currentDrive)] = Available;
-    m.driveStates[size_t(target)] = Selected;
-    p.loading.clearDiscDisplay();
-    p.repeat.repeatMode = Normal;
-    currentDrive = int16_t(target);
-    p.disc.attemptCounter = 0;
-    p.loading.ejectPending = 0;
-    p.colours.positionMarkerColour = Colours::greenColour;
+    the.keyPanel.clearStop();
+    the.playControl.stopped = NO;
+    if (m.driveStates[size_t(m.currentDrive)] != DriveState::NeedsPower)
+        m.driveStates[size_t(m.currentDrive)] = DriveState::Available;
+    m.driveStates[size_t(target)] = DriveState::Selected;
+    the.discLoading.clearDiscDisplay();
+    the.repeatModes.repeatMode = RepeatMode::Normal;
+    m.currentDrive = int16_t(target);
+    the.tableOfContents.attemptCounter = 0;
+    the.discLoading.ejectPending = 0;
+    the.colours.positionMarkerColour = Colours::greenColour;
     keepDriveList = 0;
     showDriveList();
-    p.keys.keyCode = 'A';
-    p.loading.drivePictureShown = 0;
-    p.startUp.probeDrive();
-    p.commands.resetChannels();
-    p.channels.channelMode = 0;
-    p.commands.setAudioChannels();
-}
-
-void DriveSelection::readDriveModel()
-{
-    IoctlQueries& q = p.queries;
-    driveModel.clear();
-    q.readDriveBytes();
-    int byte = q.driveBytes[52] & 255;
-    driveType = int16_t(byte >> 4);
-    driveRevision = int16_t(byte & 15);
-    if (byte == 255 || (driveType < 3 && driveRevision != 10)) {
-        driveType = 0;
-        driveRevision = 10;
-    }
-    if (driveType >= 3 && driveType <= 9) {
-        driveModel = MODEL_NAMES[driveType - 3];
-        if (driveType == 6 && driveRevision > 1) driveModel += "A";
-    } else {
-        driveModel = p.device.mscdexVersionText;
-    }
+    the.keys.keyCode = 'A';
+    the.drivePicture.shown = false;
+    probeDrive();
+    the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);
+    the.audioChannels.channelMode = ChannelMode::Stereo;
+    the.driveCommands.setAudioChannels();
 }
 
 bool DriveSelection::askYesNo(const char* question)
 {
-    p.transport.clearPromptField();
-    p.display.printText(question);
-    p.keys.waitKey();
-    p.keys.normaliseKey();
-    return p.keys.keyCode == 'Y';
+    the.playControl.clearPromptField();
+    the.display.printText(question);
+    the.keys.waitKey();
+    the.keys.normaliseKey();
+    return the.keys.keyCode == 'Y';
+}
+
+void DriveSelection::probeDrive()
+{
+    Mscdex& m = the.mscdex;
+    IoctlQueries& q = the.ioctlQueries;
+    DriveSelection& drives = *this;
+    for (;;) {
+        m.driveStates[size_t(m.currentDrive)] = DriveState::InUse;
+        q.driveModel.type = 2;
+        q.driveModel.revision = 10;
+        the.discLoading.drawDrivePicture();
+        the.discLoading.showTrayOut();
+        // The drive needs a moment before its status means anything.
+        the.display.sleepSeconds(1);
+        q.decodeDeviceStatus();
+        if ((q.deviceStatus.doorOpen || q.deviceStatus.noDisc) && probeAttempts < 1) {
+            q.readDriveModel();
+            if (protocol::requestFailed(m.requestStatus)) ++probeAttempts;
+            // The error code may be that of an earlier failure: it is kept
+            // until the next one.
+            if (m.requestError == code(protocol::DriverError::NotReady)) {
+                promptPowerOn();
+                int16_t key = the.keys.keyCode;
+                if (key == 'D' || key == 'd') return;
+                if (key != 'A' && key != 'a') continue;
+            }
+        }
+        if (probeAttempts < 2 && q.deviceStatus.doorOpen) {
+            ++probeAttempts;
+            continue;
+        }
+        break;
+    }
+    if (!q.capabilities.audio) {
+        the.messageLine.startMessage();
+        the.display.beep();
+        the.display.printText("Driver has no audio support");
+        the.messageLine.holdStatusLine();
+    }
+    if (q.capabilities.redBook) m.addressingMode = protocol::AddressingMode::RedBook;
+    q.readDriveModel();
+    drives.showDriveList();
+    the.audioChannels.showChannelMode();
+    the.drivePicture.shown = false;
+    the.discLoading.drawDrivePicture();
+    if (q.capabilities.doorClosed)
+        the.discLoading.showTrayIn();
+    else
+        the.discLoading.showTrayOut();
+    the.display.sleepSeconds(2);
+}
+
+void DriveSelection::promptPowerOn()
+{
+    the.mscdex.driveStates[size_t(the.mscdex.currentDrive)] = DriveState::NeedsPower;
+    the.driveSelection.showDriveList();
+    the.messageLine.startMessage();
+    the.display.beep();
+    the.display.printLine("Power ON Drive & Press Key");
+    the.keys.waitKey();
+    if (the.keys.keyCode == 27 || the.keys.keyCode == 'Q') {
+        the.screens.drawClosingScreen();
+        throw ProgramEnd{0};
+    }
+    the.messageLine.clearStatusLine();
 }
 
 void DriveSelection::askPlayOptions()
 {
-    int16_t count = p.device.driveCount;
+    int16_t count = the.mscdex.driveCount;
     if (count > 1) {
         continuousTwoDrive = askYesNo("Continuous Two Drive Play? (Y/N)") ? YES : NO;
-        p.messages.hideKeyLegend();
+        the.messageLine.hideKeyLegend();
     }
     if (count > 5) {
         playSixOnChanger = askYesNo("Play Six on changer?") ? YES : NO;
-        p.messages.hideKeyLegend();
+        the.messageLine.hideKeyLegend();
     }
     if (!continuousTwoDrive) {
         stopAtEnd = askYesNo("Stop at End? (Y/N) ") ? YES : NO;
-        p.transport.clearPromptField();
+        the.playControl.clearPromptField();
     }
 }
 
 void DriveSelection::continueOnNextDrive()
 {
-    int next = currentDrive + 1;
+    int next = the.mscdex.currentDrive + 1;
     if (next > 1 && !playSixOnChanger) next = 0;
     if (next > 5) next = 0;
     switchDrive(next);
 }
+
+} // namespace talv

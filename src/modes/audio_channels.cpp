@@ -1,98 +1,131 @@
 #include "modes/audio_channels.h"
 
-#include "core/player.h"
+#include "device/drive_commands.h"
+#include "device/flags.h"
+#include "device/ioctl_queries.h"
+#include "disc/play_position.h"
+#include "modes/configuration.h"
+#include "platform/platform.h"
+#include "playback/play_control.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/key_panel.h"
+#include "screen/message_line.h"
+
+namespace talv {
 
 void AudioChannels::showPlaying()
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(Colours::litColour, Colours::textColour);
     d.printAt(INDICATOR_ROW, 18, PLAY_GLYPH);
-    p.panel.clearStop();
+    keyPanel_.clearStop();
+    playControl_.stopped = NO;
     showChannelMode();
 }
 
 bool AudioChannels::restartsOnChange() const
 {
-    int16_t type = p.drives.driveType;
-    return type == 3 || (type < 4 && p.config.channelRestartOff == 0);
+    int16_t type = ioctlQueries_.driveModel.type;
+    return type == 3 || (type < 4 && configuration_.channelRestartOff == 0);
 }
 
 void AudioChannels::showChannelMode()
 {
-    if (p.repeat.repeatPanel == TimePanel) return;
-    Display& d = p.display;
+    if (keyPanel_.repeatPanel == RepeatPanel::TimePanel) return;
+    Display& d = display_;
     d.setColour(Colours::backColour, Colours::textColour);
     d.printAt(INDICATOR_ROW, 62, spaces(3));
-    if (p.queries.channelControlSupported != 1) {
+    if (!ioctlQueries_.capabilities.channelControl) {
         d.placeCursor(INDICATOR_ROW, 62);
         d.printText(PLAY_GLYPH + chr(179) + BACK_GLYPH);
-        p.platform.assignFunctionKey(10, 'R');
+        platform_.assignFunctionKey(10, 'R');
         return;
     }
-    p.platform.assignFunctionKey(10, 'L');
+    platform_.assignFunctionKey(10, 'L');
     auto put = [&](int column, const std::string& text, int colour) {
         d.setColour(colour, Colours::textColour);
         d.printAt(INDICATOR_ROW, column, text);
     };
     const int lit = Colours::litColour, alert = Colours::alertColour, off = Colours::backColour;
     switch (channelMode) {
-    case 0: put(62, " S ", restartsOnChange() ? lit : alert); break;
-    case 1: put(62, PLAY_GLYPH, lit); put(63, "L", lit); put(64, BACK_GLYPH, off); break;
-    case 2: put(62, PLAY_GLYPH, off); put(63, "R", lit); put(64, BACK_GLYPH, lit); break;
-    case 4: put(62, PLAY_GLYPH + "L" + BACK_GLYPH, alert); break;
-    case 5: put(62, PLAY_GLYPH + "R" + BACK_GLYPH, alert); break;
-    case 6: put(62, "R L", lit); break;
+    case ChannelMode::Stereo: put(62, " S ", restartsOnChange() ? lit : alert); break;
+    case ChannelMode::LeftOnly: put(62, PLAY_GLYPH, lit); put(63, "L", lit); put(64, BACK_GLYPH, off); break;
+    case ChannelMode::RightOnly: put(62, PLAY_GLYPH, off); put(63, "R", lit); put(64, BACK_GLYPH, lit); break;
+    case ChannelMode::LeftOnBoth: put(62, PLAY_GLYPH + "L" + BACK_GLYPH, alert); break;
+    case ChannelMode::RightOnBoth: put(62, PLAY_GLYPH + "R" + BACK_GLYPH, alert); break;
+    case ChannelMode::Swapped: put(62, "R L", lit); break;
     default: break;
     }
 }
 
 void AudioChannels::cycleChannelMode()
 {
-    Mscdex& m = p.device;
-    if (p.queries.channelControlSupported == 0) {
-        p.display.beep();
-        p.messages.startMessage();
-        p.display.printText("Audio L/R control unsupported with drv/dvr");
-        p.messages.holdStatusLine();
+    if (!ioctlQueries_.capabilities.channelControl) {
+        display_.beep();
+        messageLine_.startMessage();
+        display_.printText("Audio L/R control unsupported with drv/dvr");
+        messageLine_.holdStatusLine();
         return;
     }
-    int16_t type = p.drives.driveType;
+    int16_t type = ioctlQueries_.driveModel.type;
     if (type >= 3 && type <= 9) {
         switch (channelMode) {
-        case 0: channelMode = 1; break;
-        case 1: channelMode = 2; break;
-        case 2: channelMode = 0; break;
+        case ChannelMode::Stereo: channelMode = ChannelMode::LeftOnly; break;
+        case ChannelMode::LeftOnly: channelMode = ChannelMode::RightOnly; break;
+        case ChannelMode::RightOnly: channelMode = ChannelMode::Stereo; break;
         default: break;
         }
     } else {
         switch (channelMode) {
-        case 0: channelMode = 1; break;
-        case 1: channelMode = 4; break;
-        case 4: channelMode = 2; break;
-        case 2: channelMode = 5; break;
-        case 5: channelMode = 6; break;
-        case 6: channelMode = 0; break;
+        case ChannelMode::Stereo: channelMode = ChannelMode::LeftOnly; break;
+        case ChannelMode::LeftOnly: channelMode = ChannelMode::LeftOnBoth; break;
+        case ChannelMode::LeftOnBoth: channelMode = ChannelMode::RightOnly; break;
+        case ChannelMode::RightOnly: channelMode = ChannelMode::RightOnBoth; break;
+        case ChannelMode::RightOnBoth: channelMode = ChannelMode::Swapped; break;
+        case ChannelMode::Swapped: channelMode = ChannelMode::Stereo; break;
         default: break;
         }
     }
     showChannelMode();
-    p.commands.applyChannelMode();
-    if (type == 3 || (type < 3 && p.config.channelRestartOff == 0)) {
+    applyChannelMode();
+    if (type == 3 || (type < 3 && configuration_.channelRestartOff == 0)) {
         // These drives take a new routing only when play starts again.
-        p.queries.readDeviceStatus();
-        if ((m.requestStatus & 0x82) == 2) {
-            PlayPosition& position = p.position;
+        // Busy without the error bit: the drive plays.
+        constexpr int errorOrBusy = protocol::STATUS_ERROR | protocol::STATUS_BUSY;
+        if ((ioctlQueries_.readDeviceStatus().status & errorOrBusy) == protocol::STATUS_BUSY) {
+            PlayPosition& position = playPosition_;
             position.resetPlayRange();
             position.readPosition();
-            const auto& q = p.queries.qChannel;
-            position.playRange.start = {q[8], q[9], q[10]};
+            position.playRange.start = position.reportedDiscTime();
             position.playRangeNow();
         }
     }
 }
 
+void AudioChannels::applyChannelMode()
+{
+    int16_t left = configuration_.leftVolume;
+    int16_t right = configuration_.rightVolume;
+    ChannelPair& out0 = driveCommands_.channelSetting[0];
+    ChannelPair& out1 = driveCommands_.channelSetting[1];
+    switch (channelMode) {
+    case ChannelMode::Stereo: out0 = {0, left}; out1 = {1, right}; break;
+    case ChannelMode::LeftOnly: out0 = {0, left}; out1 = {1, 0}; break;
+    case ChannelMode::RightOnly: out0 = {0, 0}; out1 = {1, right}; break;
+    case ChannelMode::Mute: out0.volume = 0; out1.volume = 0; break;
+    case ChannelMode::LeftOnBoth: out0 = {0, left}; out1 = {0, right}; break;
+    case ChannelMode::RightOnBoth: out0 = {1, left}; out1 = {1, right}; break;
+    case ChannelMode::Swapped: out0 = {1, left}; out1 = {0, right}; break;
+    default: break;
+    }
+    driveCommands_.setAudioChannels();
+}
+
 void AudioChannels::toggleChannelRestart()
 {
-    p.config.channelRestartOff = p.config.channelRestartOff == 1 ? 0 : 1;
+    configuration_.channelRestartOff = configuration_.channelRestartOff == 1 ? 0 : 1;
     showChannelMode();
 }
+
+} // namespace talv

@@ -1,22 +1,66 @@
 #pragma once
 #include <cstdint>
 
-class Player;
+#include "platform/platform.h"
+
+namespace talv {
+
+class Configuration;
+class Display;
+class DriveCommands;
+class IoctlQueries;
+class KeyPanel;
+class MessageLine;
+class PlayControl;
+class PlayPosition;
+
+// How the first two outputs are fed. Mute silences both and keeps their
+// inputs; the L key never steps to it.
+enum class ChannelMode : int16_t {
+    Stereo = 0,
+    LeftOnly = 1,
+    RightOnly = 2,
+    Mute = 3,
+    LeftOnBoth = 4,
+    RightOnBoth = 5,
+    Swapped = 6,
+};
 
 // The audio channel modes.
 class AudioChannels {
 public:
-    explicit AudioChannels(Player& player) : p(player) {}
+    AudioChannels(Platform& platform, Display& display, KeyPanel& keyPanel, MessageLine& messageLine,
+                  IoctlQueries& ioctlQueries, DriveCommands& driveCommands, PlayPosition& playPosition,
+                  Configuration& configuration, PlayControl& playControl)
+        : platform_(platform), display_(display), keyPanel_(keyPanel), messageLine_(messageLine),
+          ioctlQueries_(ioctlQueries), driveCommands_(driveCommands), playPosition_(playPosition),
+          configuration_(configuration), playControl_(playControl)
+    {
+    }
 
-    int16_t channelMode = 0;
+    ChannelMode channelMode = ChannelMode::Stereo;
 
+    // The play symbol lit, the stop symbol out and the drive no longer
+    // counted as stopped; then the channel indicator.
     void showPlaying();
     void showChannelMode();
     void cycleChannelMode();
     void toggleChannelRestart();
+    // The routing of the first two outputs for the channel mode, sent.
+    void applyChannelMode();
     // A channel change restarts play on this drive.
     bool restartsOnChange() const;
 
 private:
-    Player& p;
+    Platform& platform_;
+    Display& display_;
+    KeyPanel& keyPanel_;
+    MessageLine& messageLine_;
+    IoctlQueries& ioctlQueries_;
+    DriveCommands& driveCommands_;
+    PlayPosition& playPosition_;
+    Configuration& configuration_;
+    PlayControl& playControl_;
 };
+
+} // namespace talv

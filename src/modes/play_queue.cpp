@@ -1,7 +1,8 @@
 #include "modes/play_queue.h"
 
-#include "core/player.h"
+namespace talv {
 
+// Not built yet: the queue menu, its mode and its play.
 void PlayQueue::openQueueMenu() {}
 void PlayQueue::toggleQueueMode() {}
 void PlayQueue::nextQueueTrack() {}
@@ -11,3 +12,5 @@ void PlayQueue::clearQueue()
     queueLength = 1;
     queueTracks[0] = 0;
 }
+
+} // namespace talv

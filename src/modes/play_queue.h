@@ -2,13 +2,11 @@
 #include <array>
 #include <cstdint>
 
-class Player;
+namespace talv {
 
 // The play queue.
 class PlayQueue {
 public:
-    explicit PlayQueue(Player& player) : p(player) {}
-
     int16_t queueOn = 0;
 
     // The queue after a new disc: one empty entry.
@@ -19,7 +17,6 @@ public:
     void openQueueMenu();
     void toggleQueueMode();
     void nextQueueTrack();
-
-private:
-    Player& p;
 };
+
+} // namespace talv

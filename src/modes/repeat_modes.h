@@ -1,23 +1,33 @@
 #pragma once
 #include <cstdint>
 
-class Player;
+#include "platform/platform.h"
 
-enum RepeatMode : int16_t { Normal = 0, TrackRepeat = 1, SectionRepeat = 2 };
-enum RepeatPanel : int16_t { None = 0, TrackPanel = 1, TimePanel = 2 };
+namespace talv {
+
+class AudioChannels;
+struct Colours;
+class Display;
+class KeyPanel;
+
+enum class RepeatMode : int16_t { Normal = 0, TrackRepeat = 1, SectionRepeat = 2 };
 
 // Track and section repeat.
 class RepeatModes {
 public:
-    explicit RepeatModes(Player& player) : p(player) {}
+    RepeatModes(Platform& platform, Display& display, const Colours& colours, KeyPanel& keyPanel,
+                AudioChannels& audioChannels)
+        : platform_(platform), display_(display), colours_(colours), keyPanel_(keyPanel), audioChannels_(audioChannels)
+    {
+    }
 
-    int16_t repeatMode = Normal;
-    int16_t repeatPanel = None;
+    RepeatMode repeatMode = RepeatMode::Normal;
     int16_t sectionBarState = 0;
     int16_t sectionPassCount = 0;
     int16_t repeatBeginTrack = 0;
     int16_t repeatFinishTrack = 0;
 
+    // Not built yet: the repeat keys and their panels.
     void cycleRepeatMode();
     void toggleSectionRepeat();
     void setBeginMark();
@@ -26,6 +36,15 @@ public:
     void redrawPanel();
     void restartForRepeat();
 
+    // F9-F12 caps and the F9/F10 soft keys for the current repeat panel.
+    void showRepeatKeys();
+
 private:
-    Player& p;
+    Platform& platform_;
+    Display& display_;
+    const Colours& colours_;
+    KeyPanel& keyPanel_;
+    AudioChannels& audioChannels_;
 };
+
+} // namespace talv

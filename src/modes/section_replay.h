@@ -1,16 +1,20 @@
 #pragma once
 #include <cstdint>
 
-class Player;
+namespace talv {
+
+class Keys;
 
 // Section replay and play-sleep.
 class SectionReplay {
 public:
-    explicit SectionReplay(Player& player) : p(player) {}
+    explicit SectionReplay(Keys& keys) : keys_(keys) {}
 
     void replaySection();
     void togglePlaySleep();
 
 private:
-    Player& p;
+    Keys& keys_;
 };
+
+} // namespace talv

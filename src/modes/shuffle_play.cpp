@@ -1,5 +1,8 @@
 #include "modes/shuffle_play.h"
 
-#include "core/player.h"
+namespace talv {
 
+// Not built yet: shuffle play.
 void ShufflePlay::startShufflePlay() {}
+
+} // namespace talv

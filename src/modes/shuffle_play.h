@@ -1,15 +1,12 @@
 #pragma once
 #include <cstdint>
 
-class Player;
+namespace talv {
 
 // Shuffle play.
 class ShufflePlay {
 public:
-    explicit ShufflePlay(Player& player) : p(player) {}
-
     void startShufflePlay();
-
-private:
-    Player& p;
 };
+
+} // namespace talv

@@ -1,73 +1,93 @@
 #include "playback/disc_poll.h"
 #include <algorithm>
 
-#include "core/player.h"
+#include "platform/dos/cd_time.h"
+
+#include "device/drive_commands.h"
+#include "device/flags.h"
+#include "device/ioctl_queries.h"
+#include "disc/play_position.h"
+#include "disc/table_of_contents.h"
+#include "drives/disc_loading.h"
+#include "modes/audio_channels.h"
+#include "modes/play_queue.h"
+#include "modes/repeat_modes.h"
+#include "playback/play_control.h"
+#include "screen/big_digits.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/drive_picture.h"
+#include "screen/key_panel.h"
+#include "screen/keys.h"
+#include "screen/message_line.h"
+
+namespace talv {
 
 void DiscPoll::pollDisc()
 {
-    DiscLoading& loading = p.loading;
-    TableOfContents& disc = p.disc;
-    PlayPosition& position = p.position;
-    Mscdex& m = p.device;
-    Display& d = p.display;
+    DiscLoading& loading = the.discLoading;
+    TableOfContents& disc = the.tableOfContents;
+    PlayPosition& position = the.playPosition;
+    Mscdex& m = the.mscdex;
+    Display& d = the.display;
 
     loading.checkDiscOnce();
     if (loading.discReady == 1) return;
-    if (!loading.drivePictureShown) loading.drawDrivePicture();
+    if (!the.drivePicture.shown) loading.drawDrivePicture();
     loading.insertPictureDrawn = 0;
-    if (loading.drivePictureShown) loading.showTrayIn();
+    if (the.drivePicture.shown) loading.showTrayIn();
     if (loading.ejectPending) {
         // The tray line blinks while the disc waits to be taken or accepted.
         d.sleepSeconds(1);
-        loading.drawTrayLine(Colours::alertColour);
+        the.drivePicture.drawTrayLine(Colours::alertColour);
         d.sleepSeconds(1);
         return;
     }
-    p.repeat.repeatMode = Normal;
-    p.commands.lockDoor();
+    the.repeatModes.repeatMode = RepeatMode::Normal;
+    loading.lockDoor();
     position.resetPlayRange();
     loading.checkMediaChange();
     captureSectionStart();
     loading.clearDiscDisplay();
-    p.queue.clearQueue();
-    p.queue.queueOn = 0;
-    p.panel.shownRulerMinute = 0;
-    p.transport.paused = 0;
+    the.playQueue.clearQueue();
+    the.playQueue.queueOn = 0;
+    the.keyPanel.shownRulerMinute = 0;
+    the.playControl.paused = 0;
     disc.leadOut.minute = 0;
     disc.leadOut.second = 0;
     disc.highestTrack = 0;
-    p.digits.showIdleTime();
-    disc.readDiscInfo();
-    p.queries.readDeviceStatus();
-    if (p.queries.doorOpen == 1) m.requestStatus = 130;
-    if (m.requestStatus > 3) {
+    the.bigDigits.showIdleTime();
+    if (!disc.readDiscInfo()) loading.rejectDisc();
+    the.ioctlQueries.readDeviceStatus();
+    if (the.ioctlQueries.deviceStatus.doorOpen) m.countLastRequestFailed();
+    if (protocol::requestFailed(m.requestStatus)) {
         disc.hideActivityDiamond();
         loading.clearDiscDisplay();
         return;
     }
     if (loading.ejectPending) {
-        p.messages.startMessage();
+        the.messageLine.startMessage();
         d.printText(" Check Disc");
         return;
     }
     if (disc.highestTrack == 0) return;
-    p.digits.discMinutes = std::min<int16_t>(disc.leadOut.minute, 79);
-    p.digits.showDiscTotals();
+    the.bigDigits.discMinutes = std::min<int16_t>(disc.leadOut.minute, 79);
+    the.bigDigits.showDiscTotals();
     loading.discReady = 1;
     position.discSeconds = int16_t(disc.leadOut.minute * 60 + disc.leadOut.second);
-    position.discEndFrame = int32_t(position.discSeconds) * 75 + disc.leadOut.frame - 1;
+    position.discEndFrame = int32_t(position.discSeconds) * int32_t(FRAMES_PER_SECOND) + disc.leadOut.frame - 1;
     disc.buildTrackTable();
-    if (disc.discHasData) drawTrackDots();
-    p.repeat.repeatBeginTrack = disc.firstAudioTrack;
-    p.repeat.repeatFinishTrack = disc.lastAudioTrack;
+    if (disc.discHasData) drawTrackDots(the.keys.keyCommand == "~");
+    the.repeatModes.repeatBeginTrack = disc.firstAudioTrack;
+    the.repeatModes.repeatFinishTrack = disc.lastAudioTrack;
     position.trackRangeLast = disc.lastAudioTrack;
     position.trackRangeFirst = disc.firstAudioTrack;
     position.discRange.start = position.row(disc.lowestTrack).start;
     position.discRange.end = disc.leadOut;
     position.sectionMarks.end = position.discRange.end;
     position.playRange.end = position.discRange.end;
-    p.channels.channelMode = 0;
-    p.colours.positionMarkerColour = Colours::greenColour;
+    the.audioChannels.channelMode = ChannelMode::Stereo;
+    the.colours.positionMarkerColour = Colours::greenColour;
     d.setColour(Colours::greenColour, Colours::backColour);
     d.printAt(RULER_ROW, 1, MARKER_GLYPH);
     if (position.sectionMarks.start.minute > 0) {
@@ -81,23 +101,22 @@ void DiscPoll::pollDisc()
 
 void DiscPoll::captureSectionStart()
 {
-    PlayPosition& position = p.position;
+    PlayPosition& position = the.playPosition;
     position.sectionMarks = position.discRange;
     position.readPosition();
-    if (p.device.requestStatus == 3) {
-        const auto& q = p.queries.qChannel;
-        position.sectionMarks.start = {q[8], q[9], q[10]};
+    if (protocol::requestPlaying(the.mscdex.requestStatus)) {
+        position.sectionMarks.start = position.reportedDiscTime();
     }
 }
 
-void DiscPoll::drawTrackDots()
+void DiscPoll::drawTrackDots(bool numbers)
 {
-    TableOfContents& disc = p.disc;
-    Display& d = p.display;
-    bool numbers = p.keys.keyCommand == "~";
+    TableOfContents& disc = the.tableOfContents;
+    Display& d = the.display;
     d.setColour(Colours::dimColour, Colours::backColour);
     for (int t = disc.lowestTrack; t <= disc.highestTrack && t <= 99; ++t) {
-        const TrackRow& row = p.position.row(t);
+        const TrackRow& row = the.playPosition.row(t);
+        // The CONTROL nibble is the dot's colour.
         int colour = (row.control & 0xF0) / 16;
         d.setColour(colour > 0 ? colour : Colours::dimColour);
         int column = row.start.minute + 1;
@@ -106,7 +125,7 @@ void DiscPoll::drawTrackDots()
         d.placeCursor(STATUS_ROW, column);
         d.printText(".");
         if (!numbers) continue;
-        int nextMinute = p.position.row(t + 1).start.minute;
+        int nextMinute = the.playPosition.row(t + 1).start.minute;
         if (t < 10 && nextMinute > row.start.minute + 1) d.printNumberFormatted(t, 1);
         if (t >= 10 && nextMinute > row.start.minute + 2) d.printNumberFormatted(t, 2);
     }
@@ -114,11 +133,13 @@ void DiscPoll::drawTrackDots()
 
 void DiscPoll::waitResetEnd()
 {
-    Display& d = p.display;
+    Display& d = the.display;
     d.placeCursor(STATUS_ROW, 5);
     d.setColour(Colours::textColour, Colours::backColour);
     d.beep();
     d.printLine("Wait Reset End");
-    for (int i = 0; i < 4; ++i) p.position.waitOneSecond();
-    p.messages.clearStatusLine();
+    for (int i = 0; i < 4; ++i) the.playPosition.waitOneSecond();
+    the.messageLine.clearStatusLine();
 }
+
+} // namespace talv

@@ -3,39 +3,49 @@
 #include <cstdlib>
 #include <algorithm>
 
-#include "core/player.h"
+#include "device/drive_commands.h"
+#include "device/flags.h"
+#include "device/ioctl_queries.h"
+#include "disc/play_position.h"
+#include "disc/table_of_contents.h"
+#include "drives/disc_loading.h"
+#include "drives/drive_selection.h"
+#include "modes/audio_channels.h"
+#include "modes/play_queue.h"
+#include "modes/repeat_modes.h"
+#include "playback/disc_poll.h"
+#include "screen/big_digits.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/key_panel.h"
+#include "screen/keys.h"
+
+namespace talv {
 
 namespace {
-bool isForwardSkipKey(char c) { return c == '>' || c == '.' || c == '\''; }
 bool isBackSkipKey(char c) { return c == '<' || c == ',' || c == ';'; }
 } // namespace
 
-char PlayControl::keyHandled() const
-{
-    const KeyCommand& key = p.keys.keyCommand;
-    return key.size() == 1 ? key[0] : '\0';
-}
-
 void PlayControl::setMarkerColourByRepeatMode()
 {
-    switch (p.repeat.repeatMode) {
-    case TrackRepeat: p.colours.positionMarkerColour = Colours::lightMagentaColour; break;
-    case SectionRepeat: p.colours.positionMarkerColour = Colours::lightCyanColour; break;
-    default: p.colours.positionMarkerColour = Colours::greenColour; break;
+    switch (repeatModes_.repeatMode) {
+    case RepeatMode::TrackRepeat: colours_.positionMarkerColour = Colours::lightMagentaColour; break;
+    case RepeatMode::SectionRepeat: colours_.positionMarkerColour = Colours::lightCyanColour; break;
+    default: colours_.positionMarkerColour = Colours::greenColour; break;
     }
 }
 
 void PlayControl::playOrContinue()
 {
-    TableOfContents& disc = p.disc;
-    PlayPosition& position = p.position;
-    DriveSelection& drives = p.drives;
-    if (!p.loading.discReady) return;
+    TableOfContents& disc = tableOfContents_;
+    PlayPosition& position = playPosition_;
+    DriveSelection& drives = driveSelection_;
+    if (!discLoading_.discReady) return;
     if (disc.discHasData && !disc.discHasAudio) return;
-    bool idleAtLastTrack = p.device.requestStatus != 3 && disc.lastAudioTrack == p.digits.currentTrack;
+    bool idleAtLastTrack = !protocol::requestPlaying(mscdex_.requestStatus) && disc.lastAudioTrack == bigDigits_.currentTrack;
     if (idleAtLastTrack && drives.continuousTwoDrive) drives.continueOnNextDrive();
     if (idleAtLastTrack && drives.stopAtEnd) {
-        p.panel.lightStop();
+        keyPanel_.lightStop();
         stopped = YES;
         return;
     }
@@ -43,146 +53,143 @@ void PlayControl::playOrContinue()
         pauseOrRelease();
         return;
     }
-    if (p.repeat.repeatMode == TrackRepeat || p.repeat.repeatMode == SectionRepeat) {
-        p.repeat.restartForRepeat();
+    if (repeatModes_.repeatMode == RepeatMode::TrackRepeat || repeatModes_.repeatMode == RepeatMode::SectionRepeat) {
+        repeatModes_.restartForRepeat();
         return;
     }
-    if (p.queue.queueOn) {
-        p.queue.nextQueueTrack();
+    if (playQueue_.queueOn) {
+        playQueue_.nextQueueTrack();
         position.playTrackRange();
         return;
     }
     if (disc.discHasData) {
-        p.repeat.repeatBeginTrack = disc.firstAudioTrack;
-        p.repeat.repeatFinishTrack = disc.lastAudioTrack;
+        repeatModes_.repeatBeginTrack = disc.firstAudioTrack;
+        repeatModes_.repeatFinishTrack = disc.lastAudioTrack;
         position.playTrackRange();
         return;
     }
     position.resetPlayRange();
     position.playRangeNow();
-    if (drives.driveType == 5) {
+    if (ioctlQueries_.driveModel.type == 5) {
         // This drive can start far from where it was asked to; a reset
         // and a second request put it right.
         position.readPosition();
-        if (std::abs(position.playRange.start.minute - p.queries.qChannel[8]) > 1) p.commands.resetDrive();
+        if (std::abs(position.playRange.start.minute - position.reportedDiscTime().minute) > 1) {
+            driveCommands_.resetDrive();
+            discPoll_.waitResetEnd();
+        }
         position.playRangeNow();
     }
 }
 
 void PlayControl::pauseOrRelease()
 {
-    RepeatModes& repeat = p.repeat;
-    PlayPosition& position = p.position;
-    if (repeat.repeatMode == TrackRepeat) repeat.repeatMode = Normal;
+    RepeatModes& repeat = repeatModes_;
+    PlayPosition& position = playPosition_;
+    if (repeat.repeatMode == RepeatMode::TrackRepeat) repeat.repeatMode = RepeatMode::Normal;
     if (paused) {
-        if (repeat.repeatMode == SectionRepeat) position.playRange.end = position.sectionMarks.end;
+        if (repeat.repeatMode == RepeatMode::SectionRepeat) position.playRange.end = position.sectionMarks.end;
         leaveSpecialPlay();
         position.playRangeNow();
         return;
     }
     position.readPosition();
-    p.commands.stopAudio();
+    driveCommands_.stopAudio();
     enterPause();
     position.resetPlayRange();
-    const auto& q = p.queries.qChannel;
-    position.playRange.start = {q[8], q[9], q[10]};
+    position.playRange.start = position.reportedDiscTime();
 }
 
 void PlayControl::stopOrResume()
 {
     if (stopped != YES) {
-        p.commands.stopAudio();
-        p.commands.unlockDoor();
-        p.panel.lightStop();
+        driveCommands_.stopAudio();
+        discLoading_.unlockDoor();
+        keyPanel_.lightStop();
         stopped = YES;
-    } else if (p.loading.discReady) {
-        p.commands.lockDoor();
-        p.commands.resumeAudio();
+    } else if (discLoading_.discReady) {
+        discLoading_.lockDoor();
+        if (!driveCommands_.resumeAudio().failed()) audioChannels_.showPlaying();
+        playPosition_.waitForPlayStart();
     }
 }
 
-void PlayControl::skipTrack()
+void PlayControl::skipTrack(char key)
 {
-    KeyPanel& panel = p.panel;
+    const int step = isBackSkipKey(key) ? -1 : 1;
+    KeyPanel& panel = keyPanel_;
     panel.clearPlay();
-    if (skipStep == -1)
+    if (step == -1)
         panel.lightTrackBack();
     else
         panel.lightTrackForward();
     if (paused) {
-        p.position.waitForPlayStart();
+        playPosition_.waitForPlayStart();
         panel.clearTrackBack();
         panel.clearTrackForward();
         pauseOrRelease();
         return;
     }
-    p.position.readPosition();
-    if (p.device.requestStatus != 3) {
-        targetTrack = p.disc.firstAudioTrack;
+    playPosition_.readPosition();
+    if (!protocol::requestPlaying(mscdex_.requestStatus)) {
+        targetTrack = tableOfContents_.firstAudioTrack;
         playFromTargetTrack();
         return;
     }
-    const auto& q = p.queries.qChannel;
-    targetTrack = p.digits.bcdToDecimal(q[2]);
-    if (skipStep == -1 && (q[4] > 0 || q[5] > 5)) {
+    using namespace protocol::block;
+    const auto& q = ioctlQueries_.qChannel;
+    targetTrack = bigDigits_.bcdToDecimal(q[Q_TRACK]);
+    // More than five seconds into a track, back goes to its own start.
+    if (step == -1 && (q[Q_TRACK_MINUTE] > 0 || q[Q_TRACK_SECOND] > 5)) {
         playFromTargetTrack();
         return;
     }
-    char key = keyHandled();
-    if (isForwardSkipKey(key)) {
-        skipStep = 1;
-        stepTargetTrack();
-    } else if (isBackSkipKey(key)) {
-        skipStep = -1;
-        stepTargetTrack();
-    }
+    stepTargetTrack(step);
     playFromTargetTrack();
-    skipStep = 1;
 }
 
-void PlayControl::stepTargetTrack()
+void PlayControl::stepTargetTrack(int step)
 {
-    TableOfContents& disc = p.disc;
-    targetTrack = int16_t(targetTrack + skipStep);
+    TableOfContents& disc = tableOfContents_;
+    targetTrack = int16_t(targetTrack + step);
     if (targetTrack > disc.lastAudioTrack) targetTrack = disc.firstAudioTrack;
     if (targetTrack < disc.firstAudioTrack) targetTrack = disc.lastAudioTrack;
-    p.display.setColour(p.colours.digitColour, Colours::backColour);
-    p.digits.drawDecimal(targetTrack, 6);
+    display_.setColour(colours_.digitColour, Colours::backColour);
+    bigDigits_.drawDecimal(targetTrack, 6);
 }
 
 void PlayControl::playFromTargetTrack()
 {
-    PlayPosition& position = p.position;
+    PlayPosition& position = playPosition_;
     position.trackRangeFirst = targetTrack;
-    position.trackRangeLast = p.disc.lastAudioTrack;
-    if (paused || p.queue.queueOn) {
+    position.trackRangeLast = tableOfContents_.lastAudioTrack;
+    if (paused || playQueue_.queueOn) {
         leaveSpecialPlay();
     } else {
-        if (p.repeat.repeatMode == Normal) {
-            p.colours.positionMarkerColour = Colours::greenColour;
-            p.panel.redrawPositionMarker();
+        if (repeatModes_.repeatMode == RepeatMode::Normal) {
+            colours_.positionMarkerColour = Colours::greenColour;
+            keyPanel_.redrawPositionMarker();
         }
         paused = 0;
     }
     position.playTrackRange();
-    p.panel.clearTrackBack();
-    p.panel.clearTrackForward();
-    p.keys.flushKeys();
+    keyPanel_.clearTrackBack();
+    keyPanel_.clearTrackForward();
+    keys_.flushKeys();
 }
 
 void PlayControl::clearTimeSkipIndicators()
 {
-    KeyPanel& panel = p.panel;
+    KeyPanel& panel = keyPanel_;
     panel.clearTenForward();
     panel.clearTenBack();
     panel.clearMinuteForward();
     panel.clearMinuteBack();
 }
 
-void PlayControl::skipTime()
+void PlayControl::skipTime(char key)
 {
-    KeyPanel& panel = p.panel;
-    char key = keyHandled();
+    KeyPanel& panel = keyPanel_;
     switch (key) {
     case ']': panel.lightTenForward(); break;
     case '[': panel.lightTenBack(); break;
@@ -191,22 +198,22 @@ void PlayControl::skipTime()
     default: break;
     }
     if (paused) {
-        p.position.waitForPlayStart();
+        playPosition_.waitForPlayStart();
         clearTimeSkipIndicators();
         pauseOrRelease();
         return;
     }
     startSkipFromPosition();
-    if (p.device.requestStatus == 3) {
+    if (protocol::requestPlaying(mscdex_.requestStatus)) {
         switch (key) {
-        case '}': skipStep = 60; skipMinute(); break;
-        case '{': skipStep = -60; skipMinute(); break;
-        case ']': skipStep = 10; skipTenSeconds(); break;
-        case '[': skipStep = -10; skipTenSeconds(); break;
+        case '}': skipMinute(60); break;
+        case '{': skipMinute(-60); break;
+        case ']': skipTenSeconds(10); break;
+        case '[': skipTenSeconds(-10); break;
         default: break;
         }
     } else {
-        const MsfTime& start = p.position.row(p.disc.firstAudioTrack).start;
+        const MsfTime& start = playPosition_.row(tableOfContents_.firstAudioTrack).start;
         targetMinute = start.minute;
         targetSecond = start.second;
     }
@@ -215,85 +222,85 @@ void PlayControl::skipTime()
 
 void PlayControl::startSkipFromPosition()
 {
-    p.position.resetPlayRange();
-    p.position.readPosition();
-    const auto& q = p.queries.qChannel;
-    targetMinute = q[8];
-    targetSecond = q[9];
+    playPosition_.resetPlayRange();
+    playPosition_.readPosition();
+    MsfTime reported = playPosition_.reportedDiscTime();
+    targetMinute = reported.minute;
+    targetSecond = reported.second;
     targetSeconds = int16_t(60 * targetMinute + targetSecond);
-    p.digits.rulerMinute = std::min<int16_t>(targetMinute, 79);
-    p.panel.redrawPositionMarker();
+    bigDigits_.rulerMinute = std::min<int16_t>(targetMinute, 79);
+    keyPanel_.redrawPositionMarker();
 }
 
-void PlayControl::stepTargetSeconds(int16_t firstAllowed, int16_t backFromEnd)
+void PlayControl::stepTargetSeconds(int step, int16_t firstAllowed, int16_t backFromEnd)
 {
     // A step before the first allowed second wraps to near the end of the
     // disc; a step past the end wraps to its second second.
-    int16_t discSeconds = p.position.discSeconds;
-    targetSeconds = int16_t(targetSeconds + skipStep);
+    int16_t discSeconds = playPosition_.discSeconds;
+    targetSeconds = int16_t(targetSeconds + step);
     if (targetSeconds < firstAllowed) targetSeconds = int16_t(discSeconds - backFromEnd);
     if (targetSeconds > discSeconds) targetSeconds = 1;
     targetMinute = int16_t(targetSeconds / 60);
     targetSecond = int16_t(targetSeconds % 60);
 }
 
-void PlayControl::skipTenSeconds()
+void PlayControl::skipTenSeconds(int step)
 {
-    stepTargetSeconds(10, 10);
-    bool discClock = p.digits.timeMode == 2;
+    stepTargetSeconds(step, 10, 10);
+    bool discClock = bigDigits_.timeMode == TimeMode::DiscElapsed;
     if (discClock) {
-        p.display.setColour(p.colours.digitColour, Colours::backColour);
-        p.digits.drawDecimal(targetSecond, 36);
+        display_.setColour(colours_.digitColour, Colours::backColour);
+        bigDigits_.drawDecimal(targetSecond, 36);
     }
-    if (targetMinute == p.panel.shownRulerMinute) return;
-    if (discClock) p.digits.drawDecimal(targetMinute, 26);
-    p.digits.rulerMinute = std::min<int16_t>(targetMinute, 79);
-    p.panel.redrawPositionMarker();
+    if (targetMinute == keyPanel_.shownRulerMinute) return;
+    if (discClock) bigDigits_.drawDecimal(targetMinute, 26);
+    bigDigits_.rulerMinute = std::min<int16_t>(targetMinute, 79);
+    keyPanel_.redrawPositionMarker();
 }
 
-void PlayControl::skipMinute()
+void PlayControl::skipMinute(int step)
 {
-    stepTargetSeconds(60, 15);
-    p.digits.rulerMinute = std::min<int16_t>(targetMinute, 79);
-    if (p.digits.timeMode == 2) {
-        p.display.setColour(p.colours.digitColour, Colours::backColour);
-        p.digits.drawDecimal(targetMinute, 26);
+    stepTargetSeconds(step, 60, 15);
+    bigDigits_.rulerMinute = std::min<int16_t>(targetMinute, 79);
+    if (bigDigits_.timeMode == TimeMode::DiscElapsed) {
+        display_.setColour(colours_.digitColour, Colours::backColour);
+        bigDigits_.drawDecimal(targetMinute, 26);
     }
-    p.panel.redrawPositionMarker();
+    keyPanel_.redrawPositionMarker();
 }
 
 void PlayControl::playFromTarget()
 {
-    PlayPosition& position = p.position;
+    PlayPosition& position = playPosition_;
     position.playRange.start.minute = targetMinute;
     position.playRange.start.second = targetSecond;
-    if (paused || p.queue.queueOn) {
+    if (paused || playQueue_.queueOn) {
         leaveSpecialPlay();
-    } else if (p.repeat.repeatMode == SectionRepeat) {
-        p.colours.positionMarkerColour = Colours::lightCyanColour;
-    } else if (p.repeat.repeatMode == TrackRepeat) {
-        p.colours.positionMarkerColour = Colours::lightMagentaColour;
+    } else if (repeatModes_.repeatMode == RepeatMode::SectionRepeat) {
+        colours_.positionMarkerColour = Colours::lightCyanColour;
+    } else if (repeatModes_.repeatMode == RepeatMode::TrackRepeat) {
+        colours_.positionMarkerColour = Colours::lightMagentaColour;
     } else {
-        p.colours.positionMarkerColour = Colours::greenColour;
-        p.panel.redrawPositionMarker();
+        colours_.positionMarkerColour = Colours::greenColour;
+        keyPanel_.redrawPositionMarker();
         paused = 0;
     }
     position.playRangeNow();
     clearTimeSkipIndicators();
     position.readPosition();
-    p.digits.updatePositionDisplay();
+    bigDigits_.updatePositionDisplay();
 }
 
 void PlayControl::enterPause()
 {
     paused = 1;
-    p.panel.lightPause();
+    keyPanel_.lightPause();
 }
 
 void PlayControl::leaveSpecialPlay()
 {
-    if (p.queue.queueOn)
-        p.queue.toggleQueueMode();
+    if (playQueue_.queueOn)
+        playQueue_.toggleQueueMode();
     else
         leavePause();
 }
@@ -301,23 +308,25 @@ void PlayControl::leaveSpecialPlay()
 void PlayControl::leavePause()
 {
     if (paused) {
-        p.panel.clearPause();
+        keyPanel_.clearPause();
         paused = 0;
     }
     clearPromptField();
     setMarkerColourByRepeatMode();
-    if (p.repeat.repeatPanel == TimePanel) {
-        p.display.setColour(p.colours.positionMarkerColour, Colours::textColour);
-        p.display.placeCursor(INDICATOR_ROW, 57);
-        p.display.printLine(MARKER_GLYPH);
+    if (keyPanel_.repeatPanel == RepeatPanel::TimePanel) {
+        display_.setColour(colours_.positionMarkerColour, Colours::textColour);
+        display_.placeCursor(INDICATOR_ROW, 57);
+        display_.printLine(MARKER_GLYPH);
     }
-    p.panel.redrawPositionMarker();
+    keyPanel_.redrawPositionMarker();
 }
 
 void PlayControl::clearPromptField()
 {
-    Display& d = p.display;
-    d.setColour(p.colours.digitColour, Colours::backColour);
+    Display& d = display_;
+    d.setColour(colours_.digitColour, Colours::backColour);
     d.printAt(INDICATOR_ROW - 3, 24, spaces(20));
     d.placeCursor(INDICATOR_ROW - 3, 24);
 }
+
+} // namespace talv

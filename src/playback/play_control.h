@@ -1,16 +1,60 @@
 #pragma once
 #include <cstdint>
 
-class Player;
+namespace talv {
+
+class AudioChannels;
+class BigDigits;
+struct Colours;
+class DiscLoading;
+class DiscPoll;
+class Display;
+class DriveCommands;
+class DriveSelection;
+class IoctlQueries;
+class KeyPanel;
+class Keys;
+class Mscdex;
+class PlayPosition;
+class PlayQueue;
+class RepeatModes;
+class TableOfContents;
+
+// The collaborators of the transport.
+struct PlayControlParts {
+    Display& display;
+    Colours& colours;
+    Keys& keys;
+    Mscdex& mscdex;
+    IoctlQueries& ioctlQueries;
+    DriveCommands& driveCommands;
+    TableOfContents& tableOfContents;
+    PlayPosition& playPosition;
+    BigDigits& bigDigits;
+    KeyPanel& keyPanel;
+    RepeatModes& repeatModes;
+    PlayQueue& playQueue;
+    AudioChannels& audioChannels;
+    DriveSelection& driveSelection;
+    DiscLoading& discLoading;
+    DiscPoll& discPoll;
+};
 
 // Play, pause, stop and the skips.
 class PlayControl {
 public:
-    explicit PlayControl(Player& player) : p(player) {}
+    explicit PlayControl(const PlayControlParts& parts)
+        : display_(parts.display), colours_(parts.colours), keys_(parts.keys), mscdex_(parts.mscdex),
+          ioctlQueries_(parts.ioctlQueries), driveCommands_(parts.driveCommands),
+          tableOfContents_(parts.tableOfContents), playPosition_(parts.playPosition), bigDigits_(parts.bigDigits),
+          keyPanel_(parts.keyPanel), repeatModes_(parts.repeatModes), playQueue_(parts.playQueue),
+          audioChannels_(parts.audioChannels), driveSelection_(parts.driveSelection),
+          discLoading_(parts.discLoading), discPoll_(parts.discPoll)
+    {
+    }
 
     int16_t paused = 0;
     int16_t stopped = 0;
-    int16_t skipStep = 1;
     int16_t targetSeconds = 0;
     int16_t targetMinute = 0;
     int16_t targetSecond = 0;
@@ -19,25 +63,42 @@ public:
     void playOrContinue();
     void pauseOrRelease();
     void stopOrResume();
-    void skipTrack();
-    void skipTime();
+    // A track skip by one of its keys: back for < , ; and forward for the others.
+    void skipTrack(char key);
+    // A time skip by its key: { and } a minute, [ and ] ten seconds.
+    void skipTime(char key);
     void enterPause();
     void leaveSpecialPlay();
     void leavePause();
     void clearPromptField();
-    void stepTargetTrack();
+    void stepTargetTrack(int step);
     void playFromTargetTrack();
     void startSkipFromPosition();
-    void skipMinute();
-    void skipTenSeconds();
+    void skipMinute(int step);
+    void skipTenSeconds(int step);
     void playFromTarget();
     void setMarkerColourByRepeatMode();
 
 private:
     void clearTimeSkipIndicators();
-    void stepTargetSeconds(int16_t firstAllowed, int16_t backFromEnd);
-    // The one-character key being handled, or 0.
-    char keyHandled() const;
+    void stepTargetSeconds(int step, int16_t firstAllowed, int16_t backFromEnd);
 
-    Player& p;
+    Display& display_;
+    Colours& colours_;
+    Keys& keys_;
+    Mscdex& mscdex_;
+    IoctlQueries& ioctlQueries_;
+    DriveCommands& driveCommands_;
+    TableOfContents& tableOfContents_;
+    PlayPosition& playPosition_;
+    BigDigits& bigDigits_;
+    KeyPanel& keyPanel_;
+    RepeatModes& repeatModes_;
+    PlayQueue& playQueue_;
+    AudioChannels& audioChannels_;
+    DriveSelection& driveSelection_;
+    DiscLoading& discLoading_;
+    DiscPoll& discPoll_;
 };
+
+} // namespace talv

@@ -1,5 +1,8 @@
 #include "playback/track_entry.h"
 
-#include "core/player.h"
+namespace talv {
 
+// Not built yet: the entry keys.
 void TrackEntry::enterStartTrack() {}
+
+} // namespace talv

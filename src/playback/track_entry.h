@@ -1,15 +1,12 @@
 #pragma once
 #include <cstdint>
 
-class Player;
+namespace talv {
 
 // Choosing a track by its number.
 class TrackEntry {
 public:
-    explicit TrackEntry(Player& player) : p(player) {}
-
     void enterStartTrack();
-
-private:
-    Player& p;
 };
+
+} // namespace talv

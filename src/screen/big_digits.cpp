@@ -2,7 +2,17 @@
 
 #include <string>
 
-#include "core/player.h"
+#include "platform/dos/cd_time.h"
+
+#include "device/flags.h"
+#include "device/ioctl_queries.h"
+#include "disc/play_position.h"
+#include "disc/table_of_contents.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/key_panel.h"
+
+namespace talv {
 
 namespace {
 std::string glyphRow(const DigitGlyph& glyph, int row)
@@ -16,7 +26,7 @@ void BigDigits::drawDigitGlyph(int digit, int column)
 {
     if (digit < 0 || digit > 9) return;
     const DigitGlyph& glyph = DIGIT_GLYPHS[size_t(digit)];
-    Display& d = p.display;
+    Display& d = display_;
     d.placeCursor(DIGIT_TOP_ROW, column);
     d.printLine(glyphRow(glyph, 0));
     d.placeCursor(Display::KEEP, column);
@@ -54,21 +64,21 @@ int16_t BigDigits::splitBcd(int16_t bcd)
 
 int16_t BigDigits::bcdToDecimal(int16_t bcd)
 {
-    if (bcd < 10) return bcd;
-    return int16_t(((bcd >> 4) & 0x0F) * 10 + (bcd & 0x0F));
+    // Below 10 the byte is its own value, whatever its sign.
+    return bcd < 10 ? bcd : int16_t(fromBcd(bcd));
 }
 
 void BigDigits::showIdleTime()
 {
-    p.display.setColour(p.colours.digitColour + Colours::BLINK, Colours::backColour);
+    display_.setColour(colours_.digitColour + Colours::BLINK, Colours::backColour);
     for (int column : {TRACK_CELL, INDEX_CELL, MINUTE_CELL, SECOND_CELL}) drawDigitPair(0, 0, column);
 }
 
 void BigDigits::showDiscTotals()
 {
-    Display& d = p.display;
-    const TableOfContents& disc = p.disc;
-    d.setColour(p.colours.digitColour, Colours::backColour);
+    Display& d = display_;
+    const TableOfContents& disc = tableOfContents_;
+    d.setColour(colours_.digitColour, Colours::backColour);
     d.placeCursor(7, 46);
     d.printNumberFormatted(disc.highestTrack, 2);
     d.placeCursor(8, 46);
@@ -80,22 +90,22 @@ void BigDigits::showDiscTotals()
     drawDigitPair(0, 0, INDEX_CELL);
     drawDecimal(disc.leadOut.minute, MINUTE_CELL);
     drawDecimal(disc.leadOut.second, SECOND_CELL);
-    p.panel.lightRulerMinutes();
+    keyPanel_.lightRulerMinutes();
 }
 
 void BigDigits::showControlIndicators()
 {
-    Display& d = p.display;
-    const int16_t controlAdr = p.queries.qChannel[1];
+    Display& d = display_;
+    using namespace protocol;
+    const int16_t controlAdr = ioctlQueries_.qChannel[block::Q_CONTROL_ADR];
     d.setColour(Colours::litColour, Colours::backColour);
     d.printAt(7, 5, " ");
-    d.printAt(9, 5, (controlAdr & 0x20) ? DOT_GLYPH : std::string(" "));
-    // Four-channel 0x80, data 0x40, pre-emphasis 0x10; four-channel audio
-    // alone shows nothing.
-    switch (controlAdr & 0xD0) {
-    case 0x10: d.printAt(7, 5, DOT_GLYPH); break;
-    case 0x40: d.printAt(7, 5, "*"); break;
-    case 0xC0: d.printAt(7, 5, chr(240)); break;
+    d.printAt(9, 5, (controlAdr & CONTROL_COPY_PERMITTED) ? DOT_GLYPH : std::string(" "));
+    // Four-channel audio alone shows nothing.
+    switch (controlAdr & (CONTROL_FOUR_CHANNEL | CONTROL_DATA | CONTROL_PRE_EMPHASIS)) {
+    case CONTROL_PRE_EMPHASIS: d.printAt(7, 5, DOT_GLYPH); break;
+    case CONTROL_DATA: d.printAt(7, 5, "*"); break;
+    case CONTROL_FOUR_CHANNEL | CONTROL_DATA: d.printAt(7, 5, chr(240)); break;
     default: break;
     }
 }
@@ -104,7 +114,7 @@ void BigDigits::takeTrackLengths()
 {
     // A lead-out report (track byte 0xAA reads as 110) or any other number
     // beyond the table keeps the lengths of the last real track.
-    const auto& table = p.disc.trackTable;
+    const auto& table = tableOfContents_.trackTable;
     if (currentTrack < 0 || size_t(currentTrack) >= table.size()) return;
     currentTrackSeconds = table[size_t(currentTrack)].lengthSeconds;
     currentScaleDivisor = table[size_t(currentTrack)].scaledLength;
@@ -112,41 +122,42 @@ void BigDigits::takeTrackLengths()
 
 void BigDigits::updatePositionDisplay()
 {
-    const auto& q = p.queries.qChannel;
+    using namespace protocol::block;
+    const auto& q = ioctlQueries_.qChannel;
     showControlIndicators();
-    p.display.setColour(p.colours.digitColour);
+    display_.setColour(colours_.digitColour);
 
-    if (q[2] != shownTrackBcd) {
-        shownTrackBcd = q[2];
-        currentTrack = splitBcd(q[2]);
+    if (q[Q_TRACK] != shownTrackBcd) {
+        shownTrackBcd = q[Q_TRACK];
+        currentTrack = splitBcd(q[Q_TRACK]);
         drawDigitPair(splitTens, splitUnits, TRACK_CELL);
         takeTrackLengths();
     }
-    splitBcd(q[3]);
+    splitBcd(q[Q_INDEX]);
     drawDigitPair(splitTens, splitUnits, INDEX_CELL);
 
-    if (timeMode == 3) discElapsedSeconds = int16_t(q[8] * 60 + q[9]);
-    rulerMinute = q[8] > discMinutes ? discMinutes : q[8];
-    if (timeMode == 0 || timeMode == 1) trackElapsedSeconds = int16_t(q[4] * 60 + q[5]);
+    if (timeMode == TimeMode::DiscRemaining) discElapsedSeconds = int16_t(q[Q_DISC_MINUTE] * 60 + q[Q_DISC_SECOND]);
+    rulerMinute = q[Q_DISC_MINUTE] > discMinutes ? discMinutes : q[Q_DISC_MINUTE];
+    if (timeMode == TimeMode::TrackElapsed || timeMode == TimeMode::TrackRemaining) trackElapsedSeconds = int16_t(q[Q_TRACK_MINUTE] * 60 + q[Q_TRACK_SECOND]);
 
     int16_t minutes = 0, seconds = 0;
     switch (timeMode) {
-    case 0:
-        minutes = q[4];
-        seconds = q[5];
+    case TimeMode::TrackElapsed:
+        minutes = q[Q_TRACK_MINUTE];
+        seconds = q[Q_TRACK_SECOND];
         break;
-    case 1: {
+    case TimeMode::TrackRemaining: {
         int16_t left = int16_t(currentTrackSeconds - trackElapsedSeconds);
         minutes = int16_t(left / 60);
         seconds = int16_t(left % 60);
         break;
     }
-    case 2:
-        minutes = q[8];
-        seconds = q[9];
+    case TimeMode::DiscElapsed:
+        minutes = q[Q_DISC_MINUTE];
+        seconds = q[Q_DISC_SECOND];
         break;
-    default: {
-        int16_t left = int16_t(p.position.discSeconds - discElapsedSeconds);
+    case TimeMode::DiscRemaining: {
+        int16_t left = int16_t(playPosition_.discSeconds - discElapsedSeconds);
         minutes = int16_t(left / 60);
         seconds = int16_t(left % 60);
         break;
@@ -164,16 +175,15 @@ void BigDigits::updatePositionDisplay()
         }
         if (scalePosition > 75) scalePosition = 75;
     }
-    p.panel.moveScaleMark();
-    p.panel.redrawPositionMarker();
+    keyPanel_.moveScaleMark();
+    keyPanel_.redrawPositionMarker();
 }
 
 void BigDigits::cycleTimeMode()
 {
-    timeMode = int16_t(timeMode + 1);
-    if (timeMode > 3) timeMode = 0;
-    trackTime = timeMode <= 1 ? YES : NO;
-    remainingTime = (timeMode == 1 || timeMode == 3) ? YES : NO;
+    timeMode = timeMode == TimeMode::DiscRemaining ? TimeMode::TrackElapsed : TimeMode(int16_t(timeMode) + 1);
+    trackTime = timeMode == TimeMode::TrackElapsed || timeMode == TimeMode::TrackRemaining ? YES : NO;
+    remainingTime = (timeMode == TimeMode::TrackRemaining || timeMode == TimeMode::DiscRemaining) ? YES : NO;
 }
 
 void BigDigits::toggleTrackScale()
@@ -183,7 +193,9 @@ void BigDigits::toggleTrackScale()
         return;
     }
     scaleOn = YES;
-    timeMode = 0;
+    timeMode = TimeMode::TrackElapsed;
     trackTime = YES;
     remainingTime = NO;
 }
+
+} // namespace talv

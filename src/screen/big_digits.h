@@ -2,7 +2,14 @@
 #include <array>
 #include <cstdint>
 
-class Player;
+namespace talv {
+
+struct Colours;
+class Display;
+class IoctlQueries;
+class KeyPanel;
+class PlayPosition;
+class TableOfContents;
 
 // Columns of the tens glyph of each two-digit cell; the units glyph stands
 // four columns further right and the column between them is never written.
@@ -26,14 +33,22 @@ inline constexpr std::array<DigitGlyph, 10> DIGIT_GLYPHS = {{
     {{{218, 196, 191}, {192, 196, 180}, {32, 196, 217}}},  // 9
 }};
 
+// What the clock counts: the values are those G steps through in turn.
+enum class TimeMode : int16_t { TrackElapsed = 0, TrackRemaining = 1, DiscElapsed = 2, DiscRemaining = 3 };
+
 // The big-digit clock of track, index, minute and second, the time modes
 // and the small number conversions the digits need.
 class BigDigits {
 public:
-    explicit BigDigits(Player& player) : p(player) {}
+    BigDigits(Display& display, const Colours& colours, KeyPanel& keyPanel, const TableOfContents& tableOfContents,
+              const PlayPosition& playPosition, const IoctlQueries& ioctlQueries)
+        : display_(display), colours_(colours), keyPanel_(keyPanel), tableOfContents_(tableOfContents),
+          playPosition_(playPosition), ioctlQueries_(ioctlQueries)
+    {
+    }
 
     // Display mode, kept for the whole run; only G and Y change it.
-    int16_t timeMode = 0;       // 0 track elapsed, 1 track remaining, 2 disc elapsed, 3 disc remaining
+    TimeMode timeMode = TimeMode::TrackElapsed;
     int16_t trackTime = -1;     // modes 0 and 1
     int16_t remainingTime = 0;  // modes 1 and 3
     int16_t scaleOn = -1;       // the track scale follows the position in track time
@@ -76,5 +91,12 @@ private:
     void showControlIndicators();
     void takeTrackLengths();
 
-    Player& p;
+    Display& display_;
+    const Colours& colours_;
+    KeyPanel& keyPanel_;
+    const TableOfContents& tableOfContents_;
+    const PlayPosition& playPosition_;
+    const IoctlQueries& ioctlQueries_;
 };
+
+} // namespace talv

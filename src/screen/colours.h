@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace talv {
+
 // Colour roles of the screen. All but the marker and digit colours are fixed.
 struct Colours {
     static constexpr int backColour = 0;
@@ -52,3 +54,5 @@ inline const std::string BACK_GLYPH = chr(17);
 inline const std::string MARKER_GLYPH = chr(4);
 inline const std::string RULER_GLYPH = chr(254);
 inline const std::string DOT_GLYPH = chr(249);
+
+} // namespace talv

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "core/player.h"
 
-Display::Display(Player& player) : p(player), screen(player.platform.screen()) {}
+namespace talv {
 
 void Display::setTextMode() { screen.setTextMode(); }
 void Display::selectPages(int active, int visible) { screen.selectPages(active, visible); }
@@ -16,8 +15,8 @@ void Display::printNumber(int32_t value) { screen.printNumber(value); }
 void Display::printNumberFormatted(int32_t value, int width) { screen.printNumberFormatted(value, width); }
 void Display::clearScreen() { screen.clearScreen(); }
 bool Display::setPalette(int entry, int egaColour) { return screen.setPalette(entry, egaColour); }
-void Display::beep() { p.platform.beep(); }
-void Display::playTone(int hertz, int ticks) { p.platform.playTone(hertz, ticks); }
+void Display::beep() { platform_.beep(); }
+void Display::playTone(int hertz, int ticks) { platform_.playTone(hertz, ticks); }
 
 void Display::printAt(int row, int column, std::string_view text)
 {
@@ -27,10 +26,12 @@ void Display::printAt(int row, int column, std::string_view text)
 
 void Display::sleepSeconds(double seconds)
 {
-    double start = p.platform.timeOfDay();
+    double start = platform_.timeOfDay();
     // A clock passing midnight makes the difference large and ends the wait.
-    while (std::fabs(p.platform.timeOfDay() - start) < seconds) {
-        if (p.platform.keyPending()) return;
-        p.platform.idle();
+    while (std::fabs(platform_.timeOfDay() - start) < seconds) {
+        if (platform_.keyPending()) return;
+        platform_.idle();
     }
 }
+
+} // namespace talv

@@ -2,11 +2,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "platform/terminal/text_screen.h"
 
-using namespace talv;
-
-class Player;
+namespace talv {
 
 // The drawing operations every screen uses: the text screen's own, plus the
 // speaker and the key-breakable wait.
@@ -14,7 +13,7 @@ class Display {
 public:
     static constexpr int KEEP = TextScreen::KEEP;
 
-    explicit Display(Player& player);
+    explicit Display(Platform& platform) : platform_(platform), screen(platform.screen()) {}
 
     void setTextMode();
     void selectPages(int active, int visible);
@@ -35,6 +34,8 @@ public:
     void printAt(int row, int column, std::string_view text);
 
 private:
-    Player& p;
+    Platform& platform_;
     TextScreen& screen;
 };
+
+} // namespace talv

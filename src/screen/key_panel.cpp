@@ -1,6 +1,11 @@
+#include "device/flags.h"
 #include "screen/key_panel.h"
 
-#include "core/player.h"
+#include "screen/big_digits.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+
+namespace talv {
 
 namespace {
 using C = Colours;
@@ -24,17 +29,17 @@ constexpr int FIRST_CAP = 4;
 constexpr int SCALE_LEFT = 3;
 } // namespace
 
-bool KeyPanel::timePanelShown() const { return p.repeat.repeatPanel == TimePanel; }
+bool KeyPanel::timePanelShown() const { return repeatPanel == RepeatPanel::TimePanel; }
 
 void KeyPanel::drawIndicator(const Indicator& indicator, bool lit)
 {
-    p.display.setColour(lit ? indicator.litColour : C::backColour, C::textColour);
-    p.display.printAt(indicator.row, indicator.column, indicator.symbol);
+    display_.setColour(lit ? indicator.litColour : C::backColour, C::textColour);
+    display_.printAt(indicator.row, indicator.column, indicator.symbol);
 }
 
 void KeyPanel::drawKeyCell(int row, int column, int width)
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(C::paperAttribute, C::textColour);
     d.printAt(row, column, repeatChar(width, 223));
     d.printAt(row + 1, column, spaces(width));
@@ -43,7 +48,7 @@ void KeyPanel::drawKeyCell(int row, int column, int width)
 
 void KeyPanel::drawKeyPanel()
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(C::textColour, C::paperAttribute);
     for (int row = PANEL_TOP_ROW; row <= PANEL_TOP_ROW + 2; ++row) d.printAt(row, PANEL_LEFT, spaces(PANEL_WIDTH));
     // Four groups: F1-F4, F5-F6, F7-F8, F9-F12, one more column apart.
@@ -62,14 +67,13 @@ void KeyPanel::drawKeyPanel()
     clearTenForward();
     clearMinuteForward();
     clearTrackForward();
-    showRepeatKeys();
     drawSpaceBarCap();
     panelDrawn = YES;
 }
 
 void KeyPanel::drawSpaceBarCap()
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(C::backColour, C::paperAttribute);
     for (int row = TRAY_TOP_ROW; row <= TRAY_TOP_ROW + 2; ++row) {
         d.printAt(row, 28, " ");
@@ -94,7 +98,6 @@ void KeyPanel::lightStop()
 void KeyPanel::clearStop()
 {
     drawIndicator(STOP, false);
-    p.transport.stopped = NO;
 }
 
 void KeyPanel::lightEject()
@@ -107,8 +110,8 @@ void KeyPanel::clearEject() { drawIndicator(EJECT, false); }
 
 void KeyPanel::drawEjectSymbol(int colour)
 {
-    p.display.setColour(colour, C::textColour);
-    p.display.printAt(EJECT.row, EJECT.column, EJECT.symbol);
+    display_.setColour(colour, C::textColour);
+    display_.printAt(EJECT.row, EJECT.column, EJECT.symbol);
 }
 
 // While the time panel is up the F9 cap shows the mode diamond: the track
@@ -137,60 +140,24 @@ void KeyPanel::clearTenForward() { drawIndicator(TEN_FORWARD, false); }
 void KeyPanel::lightPause() { drawIndicator(PAUSE, true); }
 void KeyPanel::clearPause() { drawIndicator(PAUSE, false); }
 
-void KeyPanel::showRepeatKeys()
-{
-    Display& d = p.display;
-    if (p.repeat.repeatPanel == None) {
-        // The channel indicator also gives F10 its channel letter back.
-        p.channels.showChannelMode();
-        d.setColour(C::backColour, C::textColour);
-        drawMarkKeys();
-        clearTrackForward();
-        p.platform.assignFunctionKey(9, '\'');
-        return;
-    }
-    p.platform.assignFunctionKey(10, '|');
-    p.platform.assignFunctionKey(9, 'S');
-    d.setColour(C::backColour, C::textColour);
-    d.printAt(INDICATOR_ROW, 62, spaces(3));
-    d.printAt(INDICATOR_ROW, 62, chr(179) + chr(27));
-    d.setColour(p.colours.positionMarkerColour);
-    d.printAt(INDICATOR_ROW, 57, MARKER_GLYPH + " ");
-}
-
 void KeyPanel::drawMarkKeys()
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.printAt(INDICATOR_ROW, 68, chr(179) + "=" + chr(16));
     d.printAt(INDICATOR_ROW, 74, chr(16) + "=" + chr(179));
 }
 
-void KeyPanel::colourDiscLine()
-{
-    if (!p.loading.drivePictureShown) return;
-    const TableOfContents& disc = p.disc;
-    int colour = C::backColour;
-    if (disc.discHasAudio && disc.discHasData)
-        colour = C::alertColour;
-    else if (disc.discHasAudio)
-        colour = C::greenColour;
-    else if (disc.discHasData)
-        colour = C::yellowColour;
-    p.display.setColour(colour, C::textColour);
-    p.display.printAt(TRAY_TOP_ROW + 1, p.loading.pictureColumn() + 2, repeatChar(21, 205));
-}
-
 void KeyPanel::lightRulerMinutes()
 {
-    int last = p.digits.discMinutes > 79 ? 79 : p.digits.discMinutes;
+    int last = bigDigits_.discMinutes > 79 ? 79 : bigDigits_.discMinutes;
     if (last < 0) return;
-    p.display.printAt(RULER_ROW, 1, repeatChar(last + 1, 254));
+    display_.printAt(RULER_ROW, 1, repeatChar(last + 1, 254));
 }
 
 void KeyPanel::redrawPositionMarker()
 {
-    Display& d = p.display;
-    const int16_t minute = p.digits.rulerMinute;
+    Display& d = display_;
+    const int16_t minute = bigDigits_.rulerMinute;
     d.setColour(Display::KEEP, C::backColour);
     // The cell the marker leaves is restored whether or not it lies within
     // the disc's minutes.
@@ -199,15 +166,15 @@ void KeyPanel::redrawPositionMarker()
         d.printAt(RULER_ROW, shownRulerMinute + 1, RULER_GLYPH);
         shownRulerMinute = minute;
     }
-    d.setColour(p.colours.positionMarkerColour);
+    d.setColour(colours_.positionMarkerColour);
     d.printAt(RULER_ROW, minute + 1, MARKER_GLYPH);
-    d.setColour(p.colours.digitColour, C::paperAttribute);
+    d.setColour(colours_.digitColour, C::paperAttribute);
 }
 
 void KeyPanel::moveScaleMark()
 {
-    Display& d = p.display;
-    const BigDigits& digits = p.digits;
+    Display& d = display_;
+    const BigDigits& digits = bigDigits_;
     const bool active = digits.trackTime && digits.scaleOn;
     if (digits.scalePosition != shownScalePosition || !active) {
         d.setColour(C::backColour, C::paperAttribute);
@@ -219,3 +186,5 @@ void KeyPanel::moveScaleMark()
         d.printAt(SCALE_ROW, shownScalePosition + SCALE_LEFT, chr(196));
     }
 }
+
+} // namespace talv

@@ -2,12 +2,23 @@
 #include <cstdint>
 #include <string>
 
-class Player;
+namespace talv {
+
+class BigDigits;
+struct Colours;
+class Display;
+
+// Which information panel the repeat keys have up (the track or the time
+// panel), which changes what the F9-F12 caps show.
+enum class RepeatPanel : int16_t { None = 0, TrackPanel = 1, TimePanel = 2 };
 
 // The key panel with its indicators, the disc ruler and the track scale.
 class KeyPanel {
 public:
-    explicit KeyPanel(Player& player) : p(player) {}
+    KeyPanel(Display& display, const Colours& colours, const BigDigits& bigDigits)
+        : display_(display), colours_(colours), bigDigits_(bigDigits)
+    {
+    }
 
     // One indicator: a symbol at a fixed place on a cap's grey face, black
     // when off.
@@ -22,9 +33,10 @@ public:
     int16_t playLit = 0;
     int16_t shownRulerMinute = 0;
     int16_t shownScalePosition = 0;
+    RepeatPanel repeatPanel = RepeatPanel::None;
 
-    // The band, the twelve caps with every indicator off, the F9-F12 caps
-    // for the current repeat panel and the space-bar cap.
+    // The band, the twelve caps with every indicator off and the space-bar
+    // cap; the F9-F12 caps for the repeat panel are the repeat keys' own.
     void drawKeyPanel();
     // One light-grey cap with half-row margins, rows r to r + 2.
     void drawKeyCell(int row, int column, int width);
@@ -53,11 +65,8 @@ public:
     void lightPause();
     void clearPause();
 
-    // F9-F12 caps and the F9/F10 soft keys for the current repeat panel.
-    void showRepeatKeys();
     // F11 and F12 symbols in the colours current at the call.
     void drawMarkKeys();
-    void colourDiscLine();
 
     // Disc ruler and track scale.
     void lightRulerMinutes();
@@ -68,5 +77,9 @@ private:
     void drawIndicator(const Indicator& indicator, bool lit);
     bool timePanelShown() const;
 
-    Player& p;
+    Display& display_;
+    const Colours& colours_;
+    const BigDigits& bigDigits_;
 };
+
+} // namespace talv

@@ -1,32 +1,55 @@
+#include "device/flags.h"
 #include "screen/message_line.h"
 
-#include "core/player.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/key_panel.h"
+
+namespace talv {
 
 void MessageLine::clearStatusLine()
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(Colours::paperAttribute, Colours::backColour);
     d.placeCursor(STATUS_ROW, 1);
     d.printText(spaces(80));
 }
 
+void MessageLine::showRequestError(const FailedRequest& failure)
+{
+    Display& d = display_;
+    d.placeCursor(STATUS_ROW, 2);
+    d.setColour(Colours::textColour, Colours::backColour);
+    d.printText("Error");
+    d.printNumber(failure.error);
+    d.printText(" Cmdb0");
+    d.printNumber(failure.controlCode);
+    d.printText(" Stat");
+    d.printNumber(failure.status);
+    d.printText(" cmd");
+    d.printNumber(failure.headerLength);
+    d.printText(" Cmd#");
+    d.printNumber(failure.command);
+    holdStatusLine();
+}
+
 void MessageLine::holdStatusLine()
 {
-    p.display.sleepSeconds(4);
+    display_.sleepSeconds(4);
     clearStatusLine();
 }
 
 void MessageLine::startMessage()
 {
-    p.display.placeCursor(STATUS_ROW, 5);
-    p.display.setColour(Colours::textColour, Colours::backColour);
+    display_.placeCursor(STATUS_ROW, 5);
+    display_.setColour(Colours::textColour, Colours::backColour);
 }
 
 void MessageLine::showKeyLegend()
 {
-    if (!p.panel.panelDrawn) return;
+    if (!keyPanel_.panelDrawn) return;
     legendShown = YES;
-    Display& d = p.display;
+    Display& d = display_;
     d.placeCursor(PROMPT_ROW, 6);
     d.setColour(Colours::textColour, Colours::backColour);
     d.printLine("F1    F2    F3    F4     F5    F6    F7    F8     F9    F10   F11   F12");
@@ -35,8 +58,10 @@ void MessageLine::showKeyLegend()
 void MessageLine::hideKeyLegend()
 {
     legendShown = NO;
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(Colours::textColour, Colours::backColour);
     d.placeCursor(PROMPT_ROW, 6);
     d.printText(spaces(72));
 }
+
+} // namespace talv

@@ -1,16 +1,23 @@
 #pragma once
 #include <cstdint>
 
-class Player;
+#include "device/mscdex.h"
+
+namespace talv {
+
+class Display;
+class KeyPanel;
 
 // The message line on row 2 and the function-key legend on row 12.
 class MessageLine {
 public:
-    explicit MessageLine(Player& player) : p(player) {}
+    MessageLine(Display& display, const KeyPanel& keyPanel) : display_(display), keyPanel_(keyPanel) {}
 
     int16_t legendShown = 0;
 
     void clearStatusLine();
+    // The diagnostic line of a failed request, for up to four seconds.
+    void showRequestError(const FailedRequest& failure);
     void holdStatusLine();
     void showKeyLegend();
     void hideKeyLegend();
@@ -18,5 +25,8 @@ public:
     void startMessage();
 
 private:
-    Player& p;
+    Display& display_;
+    const KeyPanel& keyPanel_;
 };
+
+} // namespace talv

@@ -1,10 +1,14 @@
 #include "screen/palette.h"
 
-#include "core/player.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/message_line.h"
+
+namespace talv {
 
 void Palette::loadEntry(int entry, int colour)
 {
-    if (!p.display.setPalette(entry, colour)) p.display.beep();
+    if (!display_.setPalette(entry, colour)) display_.beep();
 }
 
 void Palette::applyStartPalette()
@@ -30,12 +34,14 @@ void Palette::changePaperColour(char key)
     if (paperColour == 63) inkColour = 0;
     loadEntry(Colours::paperAttribute, paperColour);
     loadEntry(Colours::inkAttribute, inkColour);
-    p.repeat.redrawPanel();
-    if (key == 'V') {
-        Display& d = p.display;
-        d.setColour(Colours::textColour, Colours::backColour);
-        d.placeCursor(2, 5);
-        d.printLine("Cobaltsparrow Version 27Jul94 95066 bytes");
-        p.messages.holdStatusLine();
-    }
 }
+
+void Palette::showVersionLine()
+{
+    display_.setColour(Colours::textColour, Colours::backColour);
+    display_.placeCursor(STATUS_ROW, 5);
+    display_.printLine("Cobaltsparrow Version 27Jul94 95066 bytes");
+    messageLine_.holdStatusLine();
+}
+
+} // namespace talv

@@ -1,12 +1,15 @@
 #pragma once
 #include <cstdint>
 
-class Player;
+namespace talv {
+
+class Display;
+class MessageLine;
 
 // The paper and ink colours, held in palette entries 1 and 15.
 class Palette {
 public:
-    explicit Palette(Player& player) : p(player) {}
+    Palette(Display& display, MessageLine& messageLine) : display_(display), messageLine_(messageLine) {}
 
     int16_t startPaper = 17;
     int16_t startInk = 63;
@@ -14,11 +17,16 @@ public:
     int16_t inkColour = 63;
 
     void applyStartPalette();
-    // The Z, X and V keys.
+    // The Z, X and V keys: the colours only.
     void changePaperColour(char key);
+    // What V shows once the colours are back.
+    void showVersionLine();
 
 private:
     // A failed load beeps and the next step goes on.
     void loadEntry(int entry, int colour);
-    Player& p;
+    Display& display_;
+    MessageLine& messageLine_;
 };
+
+} // namespace talv

@@ -1,6 +1,11 @@
 #include "screen/screens.h"
 
-#include "core/player.h"
+#include "device/ioctl_queries.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/message_line.h"
+
+namespace talv {
 
 namespace {
 using C = Colours;
@@ -8,7 +13,7 @@ using C = Colours;
 
 void Screens::drawInfoBox(int column, int width)
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(C::paperAttribute, C::backColour);
     d.printAt(BOX_TOP_ROW, column, repeatChar(width, 223));
     for (int row = BOX_TOP_ROW + 1; row <= BOX_TOP_ROW + 3; ++row) d.printAt(row, column, spaces(width));
@@ -18,16 +23,13 @@ void Screens::drawInfoBox(int column, int width)
 void Screens::drawDigitBox()
 {
     drawInfoBox(3, 41);
-    p.disc.discHasAudio = NO;
-    p.disc.discHasData = NO;
-    p.panel.colourDiscLine();
 }
 
 void Screens::drawTotalsBox() { drawInfoBox(44, 13); }
 
 void Screens::drawPanelFrame()
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(C::dimColour, C::backColour);
     for (int row = QUEUE_ROW; row <= QUEUE_ROW + 2; ++row) {
         d.printAt(row, 3, chr(219));
@@ -38,7 +40,7 @@ void Screens::drawPanelFrame()
 
 void Screens::drawHelpPage()
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(C::inkAttribute, C::paperAttribute);
     d.clearScreen();
     for (std::string_view line : HELP_LINES) d.printLine(line);
@@ -46,18 +48,17 @@ void Screens::drawHelpPage()
     d.printText(HELP_HINT);
 }
 
-void Screens::drawStartScreens()
+void Screens::drawHelpPageBehind()
 {
-    p.display.selectPages(1, 0);
+    display_.selectPages(1, 0);
     drawHelpPage();
-    p.display.selectPages(0, 0);
-    drawMainScreen();
+    display_.selectPages(0, 0);
 }
 
-void Screens::drawMainScreen()
+void Screens::drawMainScreenGround()
 {
-    Display& d = p.display;
-    p.colours.digitColour = C::textColour;
+    Display& d = display_;
+    colours_.digitColour = C::textColour;
     d.setColour(C::backColour, C::paperAttribute);
     d.clearScreen();
     d.printText(repeatChar(80, 205));
@@ -65,8 +66,11 @@ void Screens::drawMainScreen()
     // scroll.
     d.setColour(Display::KEEP, C::backColour);
     for (int row = QUEUE_ROW; row <= 25; ++row) d.printAt(row, 1, spaces(80));
+}
 
-    p.loading.clearDiscDisplay();
+void Screens::drawMainScreenLabels()
+{
+    Display& d = display_;
     drawTotalsBox();
 
     d.setColour(C::textColour, C::backColour);
@@ -83,52 +87,69 @@ void Screens::drawMainScreen()
     d.setColour(C::inkAttribute, C::paperAttribute);
     d.placeCursor(HEADER_ROW, 7);
     d.printLine("Track    Index     Minute    Second");
-
-    p.panel.drawKeyPanel();
-    drawPanelFrame();
-    // The finished screen stands a moment before the drive is probed.
-    d.sleepSeconds(2);
 }
 
 void Screens::showHelpPage()
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.selectPages(Display::KEEP, 1);
     d.sleepSeconds(20);
     d.selectPages(0, 0);
-    p.messages.hideKeyLegend();
+    messageLine_.hideKeyLegend();
 }
 
 void Screens::showDriveInfo()
 {
-    Display& d = p.display;
-    const DriveSelection& drive = p.drives;
+    Display& d = display_;
+    const DriveModel& drive = ioctlQueries_.driveModel;
     d.setColour(C::textColour, C::backColour);
     d.placeCursor(STATUS_ROW, 3);
     d.printText("Type:");
-    d.printNumber(drive.driveType);
+    d.printNumber(drive.type);
     d.printText(" Rev:");
-    d.printNumber(drive.driveRevision);
+    d.printNumber(drive.revision);
     d.printText(" ");
     // The bytes read at the last probe; this key sends no request.
     std::string bytes;
     for (int i = 1; i <= 52; ++i) {
-        int16_t code = p.queries.driveBytes[size_t(i)];
+        int16_t code = ioctlQueries_.driveBytes[size_t(i)];
         bytes += (code >= 32 && code <= 254) ? char(uint8_t(code)) : ' ';
     }
     d.printText(bytes);
-    if (drive.driveType < 3) {
+    if (drive.type < 3) {
         d.placeCursor(STATUS_ROW, 62);
         d.printLine("* unknown ");
     }
-    p.messages.holdStatusLine();
+    messageLine_.holdStatusLine();
 }
 
 void Screens::showCreditLine()
 {
-    Display& d = p.display;
+    Display& d = display_;
     d.setColour(C::textColour, C::backColour);
     d.placeCursor(STATUS_ROW, 5);
     d.printText(" The Cobaltsparrow");
-    p.messages.holdStatusLine();
+    messageLine_.holdStatusLine();
 }
+
+} // namespace talv
+
+namespace talv {
+
+void Screens::drawClosingScreen()
+{
+    Display& d = display_;
+    d.setColour(C::inkAttribute, C::paperAttribute);
+    d.clearScreen();
+    d.placeCursor(13, 23);
+    d.printLine("Press H for help during operation.");
+    d.placeCursor(15, 14);
+    d.printLine("MSCDEX and compatible CD-ROM device drivers required.");
+    d.placeCursor(21, 6);
+    d.printLine("Enjoy...");
+    d.sleepSeconds(10);
+    d.setColour(C::textColour, C::backColour);
+    d.clearScreen();
+}
+
+} // namespace talv

@@ -4,7 +4,13 @@
 #include <string>
 #include <string_view>
 
-class Player;
+namespace talv {
+
+struct Colours;
+class Display;
+class IoctlQueries;
+class KeyPanel;
+class MessageLine;
 
 // The help page, rows 1-23, and the start-up hint on row 24.
 inline constexpr std::array<std::string_view, 23> HELP_LINES = {
@@ -37,15 +43,21 @@ inline constexpr std::string_view HELP_HINT = "Set startup Drive/Paper/Ink: SET 
 // The main screen, the help page and the information lines.
 class Screens {
 public:
-    explicit Screens(Player& player) : p(player) {}
+    Screens(Display& display, Colours& colours, MessageLine& messageLine, const IoctlQueries& ioctlQueries)
+        : display_(display), colours_(colours), messageLine_(messageLine), ioctlQueries_(ioctlQueries)
+    {
+    }
 
     std::string titleText = "TALVERN Compact Disc Player";
 
-    // Help page on page 1, then the main screen on page 0.
-    void drawStartScreens();
+    // The help page drawn on page 1 while page 0 stays in view.
+    void drawHelpPageBehind();
     void drawHelpPage();
-    void drawMainScreen();
-    // The empty digit box; the disc holds neither audio nor data until read.
+    // The main screen's paper, top line and black lower half.
+    void drawMainScreenGround();
+    // The totals box, the title and the labels.
+    void drawMainScreenLabels();
+    // The empty digit box.
     void drawDigitBox();
     void drawTotalsBox();
     void drawPanelFrame();
@@ -53,9 +65,16 @@ public:
     void showHelpPage();
     void showDriveInfo();
     void showCreditLine();
+    // The closing screen for up to ten seconds, then a cleared screen.
+    void drawClosingScreen();
     // An empty black box on rows 6-10 with half-row top and bottom edges.
     void drawInfoBox(int column, int width);
 
 private:
-    Player& p;
+    Display& display_;
+    Colours& colours_;
+    MessageLine& messageLine_;
+    const IoctlQueries& ioctlQueries_;
 };
+
+} // namespace talv

@@ -5,22 +5,19 @@
 #include "rig/discs.h"
 #include "rig/rig.h"
 
+using namespace talv;
+using protocol::code;
+using protocol::Command;
+using protocol::IoctlInput;
+using protocol::IoctlOutput;
+
 namespace {
 
 // The frame address a play request starts from, in either addressing mode.
-uint32_t playStartFrame(const TraceRecord& r)
-{
-    const auto& h = r.headerSent;
-    if (h[13] == 1) return msfFrames(h[16], h[15], h[14]);
-    return uint32_t(h[14] | h[15] << 8 | h[16] << 16) + 150;
-}
-uint32_t playSectors(const TraceRecord& r)
-{
-    const auto& h = r.headerSent;
-    return uint32_t(h[18] | h[19] << 8 | h[20] << 16);
-}
+uint32_t playStartFrame(const TraceRecord& r) { return rig_requests::decodePlay(r).startFrame; }
+uint32_t playSectors(const TraceRecord& r) { return rig_requests::decodePlay(r).sectors; }
 
-bool playing(Rig& rig) { return rig.player.loop.running && rig.drive().playing(); }
+bool playing(Rig& rig) { return rig.loopRunning() && rig.drive().playing(); }
 
 TEST(MainLoop, AudioDiscIsReadLockedAndPlayedWholeAndAgain)
 {
@@ -28,26 +25,27 @@ TEST(MainLoop, AudioDiscIsReadLockedAndPlayedWholeAndAgain)
     rig.load(demoSimulation());
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
     EXPECT_TRUE(rig.drive().locked());
-    EXPECT_EQ(rig.player.loading.discReady, 1);
-    auto plays = rig.requests(132);
+    EXPECT_TRUE(rig.discReady());
+    auto plays = rig.requests(Command::PlayAudio);
     ASSERT_EQ(plays.size(), 1u);
     const VirtualDisc disc = demoDisc();
-    EXPECT_EQ(playStartFrame(plays[0]), msfFrames(0, 2, 0));
+    EXPECT_EQ(playStartFrame(plays[0]), talv::msfFrames(0, 2, 0));
     // The end stays 34 frames short of the lead-out.
-    EXPECT_EQ(playSectors(plays[0]), disc.leadOut - 34 - msfFrames(0, 2, 0) - 1);
+    EXPECT_EQ(playSectors(plays[0]), disc.leadOut - 34 - talv::msfFrames(0, 2, 0) - 1);
     // The lock came before the table of contents was read.
     size_t lockAt = 0, infoAt = 0;
     for (size_t i = 0; i < rig.trace.size(); ++i) {
         const TraceRecord& r = rig.trace[i];
-        if (!lockAt && r.command == 12 && r.blockSent[0] == 1 && r.blockSent[1] == 1) lockAt = i;
-        if (!infoAt && r.command == 3 && r.blockSent[0] == 10) infoAt = i;
+        rig_requests::RequestView v{r};
+        if (!lockAt && v.is(IoctlOutput::LockDoor) && v.blockByte1() == protocol::LOCK) lockAt = i;
+        if (!infoAt && v.is(IoctlInput::AudioDiskInfo)) infoAt = i;
     }
     EXPECT_LT(lockAt, infoAt);
     // The whole disc plays out, then plays again by itself.
-    double discSeconds = (disc.leadOut - msfFrames(0, 2, 0)) / 75.0;
-    ASSERT_TRUE(rig.runUntil([&] { return rig.drive().requestsServed(132) == 2; }, discSeconds + 60));
+    double discSeconds = (disc.leadOut - talv::msfFrames(0, 2, 0)) / 75.0;
+    ASSERT_TRUE(rig.runUntil([&] { return rig.drive().requestsServed(code(Command::PlayAudio)) == 2; }, discSeconds + 60));
     EXPECT_GT(rig.now(), discSeconds);
-    EXPECT_EQ(playStartFrame(rig.requests(132)[1]), msfFrames(0, 2, 0));
+    EXPECT_EQ(playStartFrame(rig.requests(Command::PlayAudio)[1]), talv::msfFrames(0, 2, 0));
 }
 
 TEST(MainLoop, HsgModeSendsSectorNumbers)
@@ -57,10 +55,10 @@ TEST(MainLoop, HsgModeSendsSectorNumbers)
     rig.runUntil([&] { return playing(rig); }, 60);
     rig.type(rig.now() + 0.5, "*");  // Red Book to HSG
     rig.runFor(6);
-    EXPECT_EQ(rig.player.device.addressingMode, 0);
+    EXPECT_EQ(rig.player.mscdex.addressingMode, protocol::AddressingMode::Hsg);
     rig.type(rig.now() + 0.5, "p");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() == 2; }, 10));
-    const TraceRecord play = rig.requests(132)[1];
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 2; }, 10));
+    const TraceRecord play = rig.requests(Command::PlayAudio)[1];
     EXPECT_EQ(play.headerSent[13], 0);
     EXPECT_EQ(play.headerSent[14], 0);
     EXPECT_EQ(play.headerSent[15], 0);
@@ -72,17 +70,17 @@ TEST(MainLoop, DiscWithADataTrackIsNotContinuedByItself)
     VirtualDisc mixed = makeDisc({{0, 2, 0, 0x41}, {0, 40, 0}, {1, 10, 0}}, {1, 40, 0});
     Rig rig;
     rig.load(oneDrive(driveWith(mixed)));
-    rig.runUntil([&] { return rig.player.loop.running; }, 60);
+    rig.runUntil([&] { return rig.loopRunning(); }, 60);
     rig.runFor(30);
-    EXPECT_EQ(rig.requests(132).size(), 0u);
-    EXPECT_EQ(rig.player.disc.discHasData, YES);
+    EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 0u);
+    EXPECT_EQ(rig.player.tableOfContents.discHasData, YES);
     // P plays the audio tracks; at their end nothing starts again.
     rig.type(rig.now() + 0.5, "P");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() == 1; }, 5));
-    EXPECT_EQ(playStartFrame(rig.requests(132)[0]), msfFrames(0, 40, 0));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 1; }, 5));
+    EXPECT_EQ(playStartFrame(rig.requests(Command::PlayAudio)[0]), talv::msfFrames(0, 40, 0));
     rig.runFor(120);
     EXPECT_FALSE(rig.drive().playing());
-    EXPECT_EQ(rig.requests(132).size(), 1u);
+    EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 1u);
 }
 
 TEST(MainLoop, QuitLeavesTheDoorLockedAndEscUnlocksIt)
@@ -118,12 +116,12 @@ TEST(MainLoop, TypedPHidesTheLegendButTheAutomaticPlayDoesNot)
     Rig rig;
     rig.load(demoSimulation());
     rig.runUntil([&] { return playing(rig); }, 60);
-    EXPECT_EQ(rig.player.messages.legendShown, YES);
+    EXPECT_EQ(rig.player.messageLine.legendShown, YES);
     rig.runFor(5);
     EXPECT_EQ(rig.text(12, 6, 7), "F1");
     rig.type(rig.now() + 0.5, "p");
     rig.runFor(2);
-    EXPECT_EQ(rig.player.messages.legendShown, NO);
+    EXPECT_EQ(rig.player.messageLine.legendShown, NO);
     EXPECT_EQ(rig.text(12, 6, 77), std::string(72, ' '));
 }
 

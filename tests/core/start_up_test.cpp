@@ -3,6 +3,12 @@
 #include "rig/discs.h"
 #include "rig/rig.h"
 
+using namespace talv;
+using protocol::code;
+using protocol::Command;
+using protocol::IoctlInput;
+using protocol::IoctlOutput;
+
 namespace {
 
 struct TalvCase {
@@ -43,13 +49,13 @@ TEST(Configuration, TalvOptions)
         if (c.text) platform.setEnvironment("TALV", c.text);
         Player p(platform);
         p.startUp.initialise();
-        EXPECT_EQ(p.drives.currentDrive, c.drive);
+        EXPECT_EQ(p.mscdex.currentDrive, c.drive);
         EXPECT_EQ(p.palette.startPaper, c.paper);
         EXPECT_EQ(p.palette.startInk, c.ink);
-        EXPECT_EQ(p.config.leftVolume, c.left);
-        EXPECT_EQ(p.config.rightVolume, c.right);
-        EXPECT_EQ(p.config.channelRestartOff, c.restartOff);
-        EXPECT_EQ(p.device.errorReport, c.errorReport);
+        EXPECT_EQ(p.configuration.leftVolume, c.left);
+        EXPECT_EQ(p.configuration.rightVolume, c.right);
+        EXPECT_EQ(p.configuration.channelRestartOff, c.restartOff);
+        EXPECT_EQ(p.mscdex.errorReport, c.errorReport == YES);
         EXPECT_EQ(p.keys.keyCode, c.keyCode);
         // The chosen colours are loaded into palette entries 1 and 15.
         EXPECT_EQ(platform.screen().paletteEntry(1), c.paper);
@@ -127,7 +133,7 @@ TEST(Palette, VersionLineStaysUntilAKey)
 {
     Rig rig;
     rig.load(demoSimulation());
-    rig.runUntil([&] { return rig.player.loop.running; }, 60);
+    rig.runUntil([&] { return rig.loopRunning(); }, 60);
     double at = rig.now() + 0.5;
     rig.type(at, "V");
     rig.runUntil([&] { return rig.text(2, 5, 45) == "Cobaltsparrow Version 27Jul94 95066 bytes"; }, 5);
@@ -136,7 +142,7 @@ TEST(Palette, VersionLineStaysUntilAKey)
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2) == std::string(80, ' '); }, 10));
     EXPECT_LT(rig.now() - at, 2.0);
     rig.runFor(5);
-    EXPECT_EQ(rig.player.device.addressingMode, 1);
+    EXPECT_EQ(rig.player.mscdex.addressingMode, protocol::AddressingMode::RedBook);
 }
 
 SimulationDescription withRedirector(bool present, uint8_t major, uint8_t minor)
@@ -193,10 +199,10 @@ TEST(StartUp, RedirectorVersions)
         Rig rig;
         rig.load(withRedirector(true, c.major, c.minor));
         bool refused = rig.runUntil([&] { return rig.text(2, 5, 32) == "Requires MSCDEX Ver. 2.10 UP"; }, 10);
-        EXPECT_EQ(rig.player.device.mscdexVersionText, c.text);
+        EXPECT_EQ(rig.player.mscdex.mscdexVersionText, c.text);
         EXPECT_EQ(refused, !c.accepted);
         if (c.accepted) {
-            EXPECT_TRUE(rig.runUntil([&] { return rig.player.loop.running; }, 30));
+            EXPECT_TRUE(rig.runUntil([&] { return rig.loopRunning(); }, 30));
         } else {
             double at = rig.now();
             ASSERT_TRUE(rig.runUntil([&] { return rig.text(21, 6, 13) == "Enjoy..."; }, 30));
@@ -215,15 +221,15 @@ TEST(StartUp, DriveLettersFillTheTable)
     d.drives[1].letter = 6;  // G:
     Rig rig;
     rig.load(d);
-    rig.runUntil([&] { return rig.player.loop.running; }, 60);
-    const Mscdex& m = rig.player.device;
+    rig.runUntil([&] { return rig.loopRunning(); }, 60);
+    const Mscdex& m = rig.player.mscdex;
     EXPECT_EQ(m.driveCount, 2);
     EXPECT_EQ(m.firstDriveLetter, 3);
     EXPECT_EQ(m.driveLetters[0], 3);
     EXPECT_EQ(m.driveLetters[1], 6);
-    EXPECT_EQ(m.driveStates[0], InUse);
-    EXPECT_EQ(m.driveStates[1], Available);
-    EXPECT_EQ(m.driveStates[2], NoDrive);
+    EXPECT_EQ(m.driveStates[0], DriveState::InUse);
+    EXPECT_EQ(m.driveStates[1], DriveState::Available);
+    EXPECT_EQ(m.driveStates[2], DriveState::NoDrive);
 }
 
 TEST(StartUp, DriveOptionBeyondTheDrivesFallsBackToTheFirst)
@@ -231,8 +237,8 @@ TEST(StartUp, DriveOptionBeyondTheDrivesFallsBackToTheFirst)
     Rig rig;
     rig.setTalv("D2");
     rig.load(demoSimulation());
-    rig.runUntil([&] { return rig.player.loop.running; }, 60);
-    EXPECT_EQ(rig.player.drives.currentDrive, 0);
+    rig.runUntil([&] { return rig.loopRunning(); }, 60);
+    EXPECT_EQ(rig.currentDrive(), 0);
 }
 
 TEST(StartUp, ChannelVolumesAreSentAfterTheProbe)
@@ -240,8 +246,8 @@ TEST(StartUp, ChannelVolumesAreSentAfterTheProbe)
     Rig rig;
     rig.setTalv("VL:300 VR:64");
     rig.load(demoSimulation());
-    rig.runUntil([&] { return rig.player.loop.running; }, 60);
-    auto channels = rig.requests(12, 3);
+    rig.runUntil([&] { return rig.loopRunning(); }, 60);
+    auto channels = rig.requests(IoctlOutput::AudioChannels);
     ASSERT_FALSE(channels.empty());
     EXPECT_EQ(std::vector<uint8_t>(channels[0].blockSent.begin(), channels[0].blockSent.end()),
               (std::vector<uint8_t>{3, 0, 44, 1, 64, 2, 44, 3, 44}));
@@ -254,13 +260,13 @@ TEST(StartUp, DoorThatStaysOpenIsProbedThreeTimes)
     Rig rig;
     rig.load(oneDrive(c));
     // Three probes, then the disc wait asks again and again.
-    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(3, 6).size() >= 5; }, 60));
-    auto status = rig.requests(3, 6);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(IoctlInput::DeviceStatus).size() >= 5; }, 60));
+    auto status = rig.requests(IoctlInput::DeviceStatus);
     ASSERT_GE(status.size(), 3u);
     EXPECT_NEAR(status[1].timeOfDay - status[0].timeOfDay, 1.0, 0.1);
     EXPECT_NEAR(status[2].timeOfDay - status[1].timeOfDay, 1.0, 0.1);
     // The first pass reads the drive model too.
-    EXPECT_EQ(rig.requests(3, 5).size(), 2u);
+    EXPECT_EQ(rig.requests(IoctlInput::DriveBytes).size(), 2u);
     // The drive is taken with its door open: the tray is drawn out, F1 loads.
     EXPECT_EQ(rig.platform.functionKeyString(1), 'A');
 }
@@ -273,14 +279,14 @@ TEST(StartUp, NotReadyDriveAsksForPower)
     rig.load(oneDrive(c));
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 30) == "Power ON Drive & Press Key"; }, 30))
         << rig.screenDump();
-    EXPECT_EQ(rig.player.device.driveStates[0], NeedsPower);
-    EXPECT_EQ(rig.player.device.requestError, 2);
+    EXPECT_EQ(rig.player.mscdex.driveStates[0], DriveState::NeedsPower);
+    EXPECT_EQ(rig.player.mscdex.requestError, 2);
     // Any other key probes again; the failed model read has counted as an
     // attempt, so this time the drive is taken as it is.
-    size_t statusBefore = rig.requests(3, 6).size();
+    size_t statusBefore = rig.requests(IoctlInput::DeviceStatus).size();
     rig.type(rig.now() + 1, "x");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(3, 6).size() > statusBefore; }, 10));
-    EXPECT_EQ(rig.player.device.driveStates[0], InUse);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(IoctlInput::DeviceStatus).size() > statusBefore; }, 10));
+    EXPECT_EQ(rig.player.mscdex.driveStates[0], DriveState::InUse);
     rig.runFor(5);
     EXPECT_NE(rig.text(2, 5, 30), "Power ON Drive & Press Key");
 }
@@ -296,7 +302,7 @@ TEST(StartUp, PowerPromptAcceptsTheDriveOnA)
     // The drive is taken as it is and keeps its mark; with no disc to be
     // seen the player waits for one.
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(18, 9, 20) == "INSERT  DISC"; }, 10));
-    EXPECT_EQ(rig.player.device.driveStates[0], NeedsPower);
+    EXPECT_EQ(rig.player.mscdex.driveStates[0], DriveState::NeedsPower);
     // The drive comes on later: the disc is read and played.
     rig.drive().setPowered(true);
     EXPECT_TRUE(rig.runUntil([&] { return rig.drive().playing(); }, 30)) << rig.screenDump();
@@ -323,7 +329,7 @@ TEST(StartUp, DriveWithoutAudioIsUsedWithAWarning)
     Rig rig;
     rig.load(oneDrive(c));
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 31) == "Driver has no audio support"; }, 30));
-    EXPECT_TRUE(rig.runUntil([&] { return rig.player.loop.running; }, 60));
+    EXPECT_TRUE(rig.runUntil([&] { return rig.loopRunning(); }, 60));
 }
 
 } // namespace

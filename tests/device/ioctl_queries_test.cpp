@@ -3,6 +3,8 @@
 #include "rig/direct_player.h"
 #include "rig/discs.h"
 
+using namespace talv;
+
 namespace {
 
 // A driver that answers device status with a parameter word the test sets.
@@ -35,15 +37,15 @@ TEST(DeviceStatus, CapabilityBitsDecode)
         StatusWordDriver driver;
         driver.word = c.word;
         d.useDriver(driver);
-        IoctlQueries& q = d.player.queries;
+        IoctlQueries& q = d.player.ioctlQueries;
         q.decodeDeviceStatus();
         SCOPED_TRACE(c.word);
-        EXPECT_EQ(q.audioSupported, c.audio);
-        EXPECT_EQ(q.channelControlSupported, c.channels);
-        EXPECT_EQ(q.redBookSupported, c.redBook);
-        EXPECT_EQ(q.doorOpen, c.doorOpen);
-        EXPECT_EQ(q.doorClosed, c.doorClosed);
-        EXPECT_EQ(q.noDisc, c.noDisc);
+        EXPECT_EQ(q.capabilities.audio, c.audio == 1);
+        EXPECT_EQ(q.capabilities.channelControl, c.channels == 1);
+        EXPECT_EQ(q.capabilities.redBook, c.redBook == 1);
+        EXPECT_EQ(q.deviceStatus.doorOpen, c.doorOpen == 1);
+        EXPECT_EQ(q.capabilities.doorClosed, c.doorClosed == 1);
+        EXPECT_EQ(q.deviceStatus.noDisc, c.noDisc == 8);
     }
 }
 
@@ -62,11 +64,10 @@ TEST(AddressingMode, StarAlternatesOnARedBookDrive)
         std::string line = statusLine(d, 5, 30);
         if (line != std::string(26, ' ') && (shown.empty() || shown.back() != line)) shown.push_back(line);
     };
-    IoctlQueries& q = d.player.queries;
-    q.toggleAddressingMode();
-    EXPECT_EQ(d.player.device.addressingMode, 0);
-    q.toggleAddressingMode();
-    EXPECT_EQ(d.player.device.addressingMode, 1);
+    d.player.mainLoop.toggleAddressingMode();
+    EXPECT_EQ(d.player.mscdex.addressingMode, protocol::AddressingMode::Hsg);
+    d.player.mainLoop.toggleAddressingMode();
+    EXPECT_EQ(d.player.mscdex.addressingMode, protocol::AddressingMode::RedBook);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], "HSG Sector mode           ");
     EXPECT_EQ(shown[1], "Redbook Min Sec Frame mode");
@@ -80,7 +81,7 @@ TEST(AddressingMode, DriveWithoutRedBookForcesHsgInYellow)
     VirtualDriveConfig c = driveWith(demoDisc());
     c.capabilities &= ~protocol::device_status::RED_BOOK;
     DirectPlayer d(oneDrive(c));
-    d.player.device.addressingMode = 1;
+    d.player.mscdex.addressingMode = protocol::AddressingMode::RedBook;
     std::string shown;
     uint8_t colour = 0;
     d.platform.checkpoint = [&] {
@@ -88,10 +89,10 @@ TEST(AddressingMode, DriveWithoutRedBookForcesHsgInYellow)
         shown = statusLine(d, 5, 22);
         colour = d.platform.screen().cell(0, 2, 5).attribute;
     };
-    d.player.queries.toggleAddressingMode();
+    d.player.mainLoop.toggleAddressingMode();
     EXPECT_EQ(shown, "No Redbook support");
     EXPECT_EQ(colour, 0x0E);
-    EXPECT_EQ(d.player.device.addressingMode, 0);
+    EXPECT_EQ(d.player.mscdex.addressingMode, protocol::AddressingMode::Hsg);
     EXPECT_EQ(d.platform.beeps.size(), 1u);
 }
 
@@ -100,8 +101,8 @@ TEST(AddressingMode, FailedStatusShowsNothing)
     VirtualDriveConfig c = driveWith(demoDisc());
     c.faults.notReady = true;
     DirectPlayer d(oneDrive(c));
-    d.player.queries.toggleAddressingMode();
-    EXPECT_EQ(d.player.device.addressingMode, 1);
+    d.player.mainLoop.toggleAddressingMode();
+    EXPECT_EQ(d.player.mscdex.addressingMode, protocol::AddressingMode::RedBook);
     EXPECT_EQ(statusLine(d, 1, 80), std::string(80, ' '));
 }
 
@@ -111,18 +112,18 @@ TEST(DriveBytes, ShortAnswerLeavesTheFillAndFailureTheBlank)
     shortBytes.driveBytes = "ABC";
     shortBytes.driveByteCount = 3;
     DirectPlayer d(oneDrive(shortBytes));
-    d.player.queries.readDriveBytes();
-    EXPECT_EQ(d.player.queries.driveBytes[1], 'A');
-    EXPECT_EQ(d.player.queries.driveBytes[3], 'C');
-    EXPECT_EQ(d.player.queries.driveBytes[4], '?');
-    EXPECT_EQ(d.player.queries.driveBytes[52], '*');
+    d.player.ioctlQueries.readDriveBytes();
+    EXPECT_EQ(d.player.ioctlQueries.driveBytes[1], 'A');
+    EXPECT_EQ(d.player.ioctlQueries.driveBytes[3], 'C');
+    EXPECT_EQ(d.player.ioctlQueries.driveBytes[4], '?');
+    EXPECT_EQ(d.player.ioctlQueries.driveBytes[52], '*');
 
     VirtualDriveConfig off = driveWith(demoDisc());
     off.faults.notReady = true;
     DirectPlayer failed(oneDrive(off));
-    failed.player.queries.readDriveBytes();
-    EXPECT_EQ(failed.player.queries.driveBytes[1], '?');
-    EXPECT_EQ(failed.player.queries.driveBytes[52], ' ');
+    failed.player.ioctlQueries.readDriveBytes();
+    EXPECT_EQ(failed.player.ioctlQueries.driveBytes[1], '?');
+    EXPECT_EQ(failed.player.ioctlQueries.driveBytes[52], ' ');
 }
 
 TEST(DriveModel, IdentificationByteNamesTheModel)
@@ -141,11 +142,11 @@ TEST(DriveModel, IdentificationByteNamesTheModel)
         config.driveBytes = std::string(51, 'x') + char(c.byte);
         config.driveByteCount = 52;
         DirectPlayer d(oneDrive(config));
-        d.player.device.mscdexVersionText = " 2.21";
-        d.player.drives.readDriveModel();
-        EXPECT_EQ(d.player.drives.driveType, c.type) << int(c.byte);
-        EXPECT_EQ(d.player.drives.driveRevision, c.revision) << int(c.byte);
-        EXPECT_EQ(d.player.drives.driveModel, c.model) << int(c.byte);
+        d.player.mscdex.mscdexVersionText = " 2.21";
+        d.player.ioctlQueries.readDriveModel();
+        EXPECT_EQ(d.player.ioctlQueries.driveModel.type, c.type) << int(c.byte);
+        EXPECT_EQ(d.player.ioctlQueries.driveModel.revision, c.revision) << int(c.byte);
+        EXPECT_EQ(d.player.ioctlQueries.driveModel.name, c.model) << int(c.byte);
     }
 }
 
@@ -153,18 +154,18 @@ TEST(DoorLock, IndicatorShowsTheLastSuccessfulRequest)
 {
     DirectPlayer d;
     const TextScreen& s = d.platform.screen();
-    d.player.commands.lockDoor();
+    d.player.discLoading.lockDoor();
     EXPECT_EQ(s.cell(0, INDICATOR_ROW, 6).character, 127);
     EXPECT_EQ(s.cell(0, INDICATOR_ROW, 6).attribute, 0x74);  // red on light grey
     EXPECT_TRUE(d.drive().locked());
-    d.player.commands.unlockDoor();
+    d.player.discLoading.unlockDoor();
     EXPECT_EQ(s.cell(0, INDICATOR_ROW, 6).attribute, 0x70);  // black on light grey
     EXPECT_FALSE(d.drive().locked());
 
     VirtualDriveConfig c = driveWith(demoDisc());
     c.faults.failures.push_back({12, 1, 1, protocol::DriverError::GeneralFailure});
     DirectPlayer failing(oneDrive(c));
-    failing.player.commands.unlockDoor();  // refused: nothing drawn
+    failing.player.discLoading.unlockDoor();  // refused: nothing drawn
     EXPECT_EQ(failing.platform.screen().cell(0, INDICATOR_ROW, 6).character, ' ');
 }
 

@@ -5,17 +5,23 @@
 #include "rig/direct_player.h"
 #include "rig/discs.h"
 
+using namespace talv;
+using protocol::code;
+using protocol::Command;
+using protocol::IoctlInput;
+using protocol::IoctlOutput;
+
 namespace {
 
 // The far address of the transfer buffer as the header carries it.
 constexpr uint8_t TRANSFER_OFFSET_LO = TRANSFER_BUFFER_OFFSET & 255, TRANSFER_OFFSET_HI = TRANSFER_BUFFER_OFFSET >> 8;
 constexpr uint8_t SEGMENT_LO = REQUEST_SEGMENT & 255, SEGMENT_HI = REQUEST_SEGMENT >> 8;
 
-std::array<uint8_t, 28> ioctlHeader(uint8_t command, uint16_t count, uint8_t mode = 1)
+std::array<uint8_t, 28> ioctlHeader(Command command, uint16_t count, uint8_t mode = 1)
 {
     std::array<uint8_t, 28> h{};
     h[0] = 13;
-    h[2] = command;
+    h[2] = code(command);
     h[13] = mode;
     h[14] = TRANSFER_OFFSET_LO;
     h[15] = TRANSFER_OFFSET_HI;
@@ -29,33 +35,44 @@ std::array<uint8_t, 28> ioctlHeader(uint8_t command, uint16_t count, uint8_t mod
 struct IoctlCase {
     const char* name;
     std::function<void(Player&)> send;
-    uint8_t command;
+    Command command;
     uint8_t controlCode;
-    int byte1;  // -1: whatever controlByte1 last held
+    int byte1;  // -1: whatever the last request that set byte 1 left there
     uint16_t count;
 };
 
 TEST(RequestForms, EveryIoctlRequestCarriesItsHeaderAndControlBlock)
 {
     const IoctlCase cases[] = {
-        {"q channel", [](Player& p) { p.queries.readQChannel(); }, 3, 12, 11, 11},
-        {"device status", [](Player& p) { p.queries.readDeviceStatus(); }, 3, 6, -1, 5},
-        {"media changed", [](Player& p) { p.queries.readMediaChanged(); }, 3, 9, 2, 2},
-        {"drive bytes", [](Player& p) { p.queries.readDriveBytes(); }, 3, 5, -1, 130},
-        {"disc info", [](Player& p) { p.disc.readDiscInfo(); }, 3, 10, -1, 7},
-        {"track info", [](Player& p) { p.disc.readTrackInfo(7); }, 3, 11, 7, 7},
-        {"eject", [](Player& p) { p.commands.requestEject(); }, 12, 0, -1, 1},
-        {"lock", [](Player& p) { p.commands.lockDoor(); }, 12, 1, 1, 2},
-        {"unlock", [](Player& p) { p.commands.unlockDoor(); }, 12, 1, 0, 2},
-        {"close tray", [](Player& p) { p.commands.closeTray(); }, 12, 5, -1, 1},
+        {"q channel", [](Player& p) { p.ioctlQueries.readQChannel(); }, Command::IoctlInput, code(IoctlInput::QChannel), 11,
+         11},
+        {"device status", [](Player& p) { p.ioctlQueries.readDeviceStatus(); }, Command::IoctlInput,
+         code(IoctlInput::DeviceStatus), -1, 5},
+        {"media changed", [](Player& p) { p.ioctlQueries.readMediaChanged(); }, Command::IoctlInput,
+         code(IoctlInput::MediaChanged), 2, 2},
+        {"drive bytes", [](Player& p) { p.ioctlQueries.readDriveBytes(); }, Command::IoctlInput,
+         code(IoctlInput::DriveBytes), -1, 130},
+        {"disc info", [](Player& p) { p.tableOfContents.readDiscInfo(); }, Command::IoctlInput, code(IoctlInput::AudioDiskInfo),
+         -1, 7},
+        {"track info", [](Player& p) { p.tableOfContents.readTrackInfo(7); }, Command::IoctlInput,
+         code(IoctlInput::AudioTrackInfo), 7, 7},
+        {"eject", [](Player& p) { p.driveCommands.requestEject(); }, Command::IoctlOutput, code(IoctlOutput::Eject), -1, 1},
+        {"lock", [](Player& p) { p.driveCommands.lockDoor(); }, Command::IoctlOutput, code(IoctlOutput::LockDoor), 1, 2},
+        {"unlock", [](Player& p) { p.driveCommands.unlockDoor(); }, Command::IoctlOutput, code(IoctlOutput::LockDoor), 0,
+         2},
+        {"close tray", [](Player& p) { p.driveCommands.closeTray(); }, Command::IoctlOutput, code(IoctlOutput::CloseTray),
+         -1, 1},
     };
     for (const IoctlCase& c : cases) {
         SCOPED_TRACE(c.name);
         DirectPlayer d;
-        d.player.device.controlByte1 = 0x5A;
+        // A track-info request for track 0x5A leaves 0x5A in byte 1 (the
+        // status read after it clears its failure).
+        d.player.tableOfContents.readTrackInfo(0x5A);
+        d.player.ioctlQueries.readDeviceStatus();
         c.send(d.player);
-        ASSERT_FALSE(d.trace.empty());
-        const TraceRecord& r = d.trace.front();
+        ASSERT_EQ(d.trace.size(), 3u);
+        const TraceRecord& r = d.trace[2];
         EXPECT_EQ(r.driveLetter, 3);
         EXPECT_EQ(r.headerSent, ioctlHeader(c.command, c.count));
         ASSERT_EQ(r.blockSent.size(), c.count);
@@ -69,7 +86,7 @@ TEST(RequestForms, EveryIoctlRequestCarriesItsHeaderAndControlBlock)
 TEST(RequestForms, DriveBytesRequestPrefillsItsBlock)
 {
     DirectPlayer d;
-    d.player.queries.readDriveBytes();
+    d.player.ioctlQueries.readDriveBytes();
     const TraceRecord& r = d.last();
     for (int i = 2; i <= 52; ++i) EXPECT_EQ(r.blockSent[size_t(i)], '?') << i;
     EXPECT_EQ(r.blockSent[53], '*');
@@ -79,14 +96,12 @@ TEST(RequestForms, ChannelRequestSendsLowBytesOfEveryPair)
 {
     DirectPlayer d;
     Player& p = d.player;
-    p.config.leftVolume = 300;
-    p.config.rightVolume = 64;
-    p.commands.resetChannels();
-    p.commands.setAudioChannels();
+    p.driveCommands.resetChannels(300, 64);
+    p.driveCommands.setAudioChannels();
     const TraceRecord& r = d.last();
-    EXPECT_EQ(r.headerSent, ioctlHeader(12, 9));
+    EXPECT_EQ(r.headerSent, ioctlHeader(Command::IoctlOutput, 9));
     EXPECT_EQ(std::vector<uint8_t>(r.blockSent.begin(), r.blockSent.end()),
-              (std::vector<uint8_t>{3, 0, 44, 1, 64, 2, 44, 3, 44}));
+              (std::vector<uint8_t>{code(IoctlOutput::AudioChannels), 0, 44, 1, 64, 2, 44, 3, 44}));
     const auto& kept = d.drive().channelSettings();
     EXPECT_EQ(std::vector<uint8_t>(kept.begin(), kept.end()), (std::vector<uint8_t>{0, 44, 1, 64, 2, 44, 3, 44}));
 }
@@ -105,11 +120,11 @@ TEST(RequestForms, ChannelModesSetTheFirstTwoOutputs)
     for (const Case& c : cases) {
         DirectPlayer d;
         Player& p = d.player;
-        p.config.leftVolume = 200;
-        p.config.rightVolume = 100;
-        p.commands.resetChannels();
-        p.channels.channelMode = int16_t(c.mode);
-        p.commands.applyChannelMode();
+        p.configuration.leftVolume = 200;
+        p.configuration.rightVolume = 100;
+        p.driveCommands.resetChannels(200, 100);
+        p.audioChannels.channelMode = ChannelMode(c.mode);
+        p.audioChannels.applyChannelMode();
         std::array<uint8_t, 8> sent{};
         std::copy(d.last().blockSent.begin() + 1, d.last().blockSent.end(), sent.begin());
         EXPECT_EQ(sent, c.sent) << "mode " << c.mode;
@@ -120,11 +135,11 @@ TEST(RequestForms, MuteKeepsTheInputsOfASwappedSetting)
 {
     DirectPlayer d;
     Player& p = d.player;
-    p.commands.resetChannels();
-    p.channels.channelMode = 6;
-    p.commands.applyChannelMode();
-    p.channels.channelMode = 3;
-    p.commands.applyChannelMode();
+    p.driveCommands.resetChannels(p.configuration.leftVolume, p.configuration.rightVolume);
+    p.audioChannels.channelMode = ChannelMode::Swapped;
+    p.audioChannels.applyChannelMode();
+    p.audioChannels.channelMode = ChannelMode::Mute;
+    p.audioChannels.applyChannelMode();
     const auto& b = d.last().blockSent;
     EXPECT_EQ(b[1], 1);
     EXPECT_EQ(b[2], 0);
@@ -132,27 +147,15 @@ TEST(RequestForms, MuteKeepsTheInputsOfASwappedSetting)
     EXPECT_EQ(b[4], 0);
 }
 
-// A play or seek request over frame addresses as the play-range code leaves them.
-void sendPlay(Player& p, int command, int32_t start, int32_t end, int minute, int second, int frame)
-{
-    p.device.commandCode = int16_t(command);
-    p.commands.playStartAddress = start;
-    p.commands.playEndAddress = end;
-    p.commands.playStartMinute = int16_t(minute);
-    p.commands.playStartSecond = int16_t(second);
-    p.commands.playStartFrame = int16_t(frame);
-    p.commands.sendPlayRequest();
-}
-
 TEST(RequestForms, PlayAndSeekCarryStartAndLength)
 {
     DirectPlayer d;
     Player& p = d.player;
-    p.queries.readDeviceStatus();  // leaves a status high byte behind
-    int32_t start = (1 * 60 + 2) * 75 + 3;
-    sendPlay(p, 132, start, start + 301, 1, 2, 3);
+    p.ioctlQueries.readDeviceStatus();  // leaves a status high byte behind
+    const PlayStart start{3, 2, 1};  // 01:02:03
+    ASSERT_TRUE(p.driveCommands.sendPlayRequest(Command::PlayAudio, start, 300));
     const TraceRecord& play = d.last();
-    EXPECT_EQ(play.command, 132);
+    EXPECT_EQ(play.command, code(Command::PlayAudio));
     EXPECT_EQ(play.headerSent[0], 13);
     EXPECT_EQ(play.headerSent[1], 0);
     EXPECT_EQ(play.headerSent[3], 0);
@@ -161,25 +164,37 @@ TEST(RequestForms, PlayAndSeekCarryStartAndLength)
     EXPECT_EQ(play.headerSent[13], 1);
     EXPECT_EQ(std::vector<uint8_t>(play.headerSent.begin() + 14, play.headerSent.begin() + 22),
               (std::vector<uint8_t>{3, 2, 1, 0, 44, 1, 0, 0}));
-    EXPECT_EQ(p.commands.playLength, 300);
+    const rig_requests::PlayRequest decoded = d.playRequests().back();
+    EXPECT_EQ(decoded.startFrame, talv::msfFrames(1, 2, 3));
+    EXPECT_EQ(decoded.sectors, 300u);
 
-    sendPlay(p, 131, start, start + 301, 1, 2, 3);
+    ASSERT_TRUE(p.driveCommands.sendPlayRequest(Command::Seek, start, 300));
     const TraceRecord& seek = d.last();
-    EXPECT_EQ(seek.command, 131);
+    EXPECT_EQ(seek.command, code(Command::Seek));
     EXPECT_EQ(std::vector<uint8_t>(seek.headerSent.begin() + 14, seek.headerSent.begin() + 24),
               (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 3, 2, 1, 0}));
 }
 
-TEST(RequestForms, RangeOfLessThanTwoSectorsBeepsAndSendsNothing)
+TEST(RequestForms, RangeOfLessThanTwoFramesBeepsAndSendsNothing)
 {
-    for (int command : {131, 132}) {
+    for (Command command : {Command::Seek, Command::PlayAudio}) {
+        SCOPED_TRACE(int(code(command)));
         DirectPlayer d;
-        sendPlay(d.player, command, 1000, 1002, 0, 13, 25);
+        PlayPosition& position = d.player.playPosition;
+        position.discEndFrame = talv::msfFrames(70, 0, 0);
+        // Two frames: one sector to play.
+        position.playRange = {{0, 13, 25}, {0, 13, 27}};
+        position.computeEndAddress();
+        EXPECT_TRUE(position.sendRange(command));
+        ASSERT_EQ(d.trace.size(), 1u);
+        if (command == Command::PlayAudio) {
+            EXPECT_EQ(d.playRequests().back().sectors, 1u);
+        }
+        position.playRange.end = {0, 13, 26};
+        position.computeEndAddress();
+        EXPECT_FALSE(position.sendRange(command));
         EXPECT_EQ(d.trace.size(), 1u);
-        EXPECT_EQ(d.player.commands.playLength, 1);
-        sendPlay(d.player, command, 1000, 1001, 0, 13, 25);
-        EXPECT_EQ(d.trace.size(), 1u) << command;
-        EXPECT_EQ(d.platform.beeps.size(), 1u) << command;
+        EXPECT_EQ(d.platform.beeps.size(), 1u);
     }
 }
 
@@ -187,21 +202,17 @@ TEST(RequestForms, StopAndResumeClearTheAddressBytesButNotTheStatus)
 {
     DirectPlayer d;
     Player& p = d.player;
-    sendPlay(p, 132, 150, 150 + 75 * 60, 0, 2, 0);
+    p.driveCommands.sendPlayRequest(Command::PlayAudio, PlayStart{0, 2, 0}, 75 * 60 - 1);
     uint8_t statusAfterPlay = d.last().headerReturned[4];
-    p.commands.stopAudio();
+    p.driveCommands.stopAudio();
     const TraceRecord& stop = d.last();
-    EXPECT_EQ(stop.command, 133);
+    EXPECT_EQ(stop.command, code(Command::StopAudio));
     EXPECT_EQ(stop.headerSent[4], statusAfterPlay);
     for (int i = 14; i <= 21; ++i) EXPECT_EQ(stop.headerSent[size_t(i)], 0) << i;
-    EXPECT_EQ(p.device.controlCode, 0);
-    p.commands.resumeAudio();
-    auto resumes = std::count_if(d.trace.begin(), d.trace.end(), [](const TraceRecord& r) { return r.command == 136; });
-    EXPECT_EQ(resumes, 1);
-    for (const TraceRecord& r : d.trace) {
-        if (r.command != 136) continue;
+    p.driveCommands.resumeAudio();
+    EXPECT_EQ(d.requestCount(Command::ResumeAudio), 1u);
+    for (const TraceRecord& r : d.requests(Command::ResumeAudio))
         for (int i = 14; i <= 21; ++i) EXPECT_EQ(r.headerSent[size_t(i)], 0) << i;
-    }
 }
 
 // A driver that answers every request with a status word the test chooses.
@@ -224,9 +235,9 @@ TEST(RequestStatus, HighByteIsMaskedAndErrorsKeepTheirCode)
         FixedStatusDriver driver;
         driver.status = c.word;
         d.useDriver(driver);
-        d.player.queries.readDeviceStatus();
-        EXPECT_EQ(d.player.device.requestStatus, c.status) << std::hex << c.word;
-        EXPECT_EQ(d.player.device.requestError, c.error) << std::hex << c.word;
+        d.player.ioctlQueries.readDeviceStatus();
+        EXPECT_EQ(d.player.mscdex.requestStatus, c.status) << std::hex << c.word;
+        EXPECT_EQ(d.player.mscdex.requestError, c.error) << std::hex << c.word;
     }
 }
 
@@ -236,11 +247,11 @@ TEST(RequestStatus, ErrorCodeOutlivesLaterSuccessAndFailuresStaySilentByDefault)
     FixedStatusDriver driver;
     d.useDriver(driver);
     driver.status = 0x8102;
-    d.player.queries.readDeviceStatus();
+    d.player.ioctlQueries.readDeviceStatus();
     driver.status = 0x0100;
-    d.player.queries.readDeviceStatus();
-    EXPECT_EQ(d.player.device.requestStatus, 1);
-    EXPECT_EQ(d.player.device.requestError, 2);
+    d.player.ioctlQueries.readDeviceStatus();
+    EXPECT_TRUE(protocol::requestIdle(d.player.mscdex.requestStatus));
+    EXPECT_EQ(d.player.mscdex.requestError, 2);
     EXPECT_EQ(d.platform.screen().cell(0, 2, 2).character, ' ');
     EXPECT_EQ(d.platform.clock().now(), 0);
 }
@@ -248,10 +259,10 @@ TEST(RequestStatus, ErrorCodeOutlivesLaterSuccessAndFailuresStaySilentByDefault)
 TEST(RequestStatus, LetterWithoutDriverFails)
 {
     DirectPlayer d;
-    d.player.device.driveLetters[0] = 7;  // H: has no driver
-    d.player.queries.readDeviceStatus();
-    EXPECT_GT(d.player.device.requestStatus, 3);
-    EXPECT_EQ(d.player.device.requestError, 15);
+    d.player.mscdex.driveLetters[0] = 7;  // H: has no driver
+    d.player.ioctlQueries.readDeviceStatus();
+    EXPECT_TRUE(protocol::requestFailed(d.player.mscdex.requestStatus));
+    EXPECT_EQ(d.player.mscdex.requestError, 15);
 }
 
 TEST(RequestStatus, ErrorLineNamesTheRequestForFourSeconds)
@@ -259,8 +270,8 @@ TEST(RequestStatus, ErrorLineNamesTheRequestForFourSeconds)
     VirtualDriveConfig off;
     off.faults.notReady = true;
     DirectPlayer d(oneDrive(off));
-    d.player.device.errorReport = YES;
-    d.player.queries.readDeviceStatus();
+    d.player.mscdex.errorReport = true;
+    d.player.ioctlQueries.readDeviceStatus();
     std::string row;
     for (int c = 2; c <= 44; ++c) row += char(d.platform.screen().cell(0, 2, c).character);
     // The line is cleared again by the time the request returns.
@@ -273,7 +284,7 @@ TEST(RequestStatus, ErrorLineText)
     VirtualDriveConfig off;
     off.faults.notReady = true;
     DirectPlayer d(oneDrive(off));
-    d.player.device.errorReport = YES;
+    d.player.mscdex.errorReport = true;
     std::string shown;
     uint8_t colour = 0;
     // Read the line while the wait runs: the first idle after it is written.
@@ -282,7 +293,7 @@ TEST(RequestStatus, ErrorLineText)
         for (int c = 1; c <= 80; ++c) shown += char(d.platform.screen().cell(0, 2, c).character);
         colour = d.platform.screen().cell(0, 2, 2).attribute;
     };
-    d.player.queries.readDeviceStatus();
+    d.player.ioctlQueries.readDeviceStatus();
     EXPECT_EQ(shown.substr(1, 43), "Error 2  Cmdb0 6  Stat 129  cmd 13  Cmd# 3 ");
     EXPECT_EQ(colour, 0x07);
 }
@@ -290,16 +301,46 @@ TEST(RequestStatus, ErrorLineText)
 TEST(RequestStatus, DollarKeyTogglesTheErrorLine)
 {
     DirectPlayer d;
-    MainLoop& loop = d.player.loop;
+    MainLoop& loop = d.player.mainLoop;
     d.player.keys.keyCommand = "$";
     loop.dispatchKey();
-    EXPECT_EQ(d.player.device.errorReport, YES);
+    EXPECT_TRUE(d.player.mscdex.errorReport);
     d.player.keys.keyCommand = "$";
     loop.dispatchKey();
-    EXPECT_EQ(d.player.device.errorReport, NO);
-    d.player.device.errorReport = 5;  // anything but true becomes true
-    d.player.device.toggleErrorReport();
-    EXPECT_EQ(d.player.device.errorReport, YES);
+    EXPECT_FALSE(d.player.mscdex.errorReport);
+}
+
+// The error line names the control code of the last control block: a stop
+// or resume sends none and names 0, a play or seek leaves the last one.
+TEST(RequestStatus, ErrorLineNamesTheLastControlBlock)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Player&)> send;
+        const char* shown;
+    } cases[] = {
+        {"stop", [](Player& p) { p.driveCommands.stopAudio(); }, "Error 2  Cmdb0 0  Stat 129  cmd 13  Cmd# 133 "},
+        {"resume", [](Player& p) { p.driveCommands.resumeAudio(); }, "Error 2  Cmdb0 0  Stat 129  cmd 13  Cmd# 136 "},
+        {"play", [](Player& p) { p.driveCommands.sendPlayRequest(Command::PlayAudio, {0, 2, 0}, 100); },
+         "Error 2  Cmdb0 6  Stat 129  cmd 13  Cmd# 132 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectPlayer d(SimulationDescription{});
+        FixedStatusDriver driver;
+        driver.status = protocol::STATUS_WORD_ERROR | protocol::STATUS_WORD_DONE | code(protocol::DriverError::NotReady);
+        d.useDriver(driver);
+        d.player.ioctlQueries.readDeviceStatus();  // control block 6, silently failed
+        d.player.mscdex.errorReport = true;
+        std::string shown;
+        d.platform.checkpoint = [&] {
+            if (!shown.empty()) return;
+            for (int col = 1; col <= 80; ++col) shown += char(d.platform.screen().cell(0, 2, col).character);
+        };
+        c.send(d.player);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.substr(1, std::string(c.shown).size()), c.shown);
+    }
 }
 
 } // namespace

@@ -3,6 +3,12 @@
 #include "rig/direct_player.h"
 #include "rig/discs.h"
 
+using namespace talv;
+using protocol::code;
+using protocol::Command;
+using protocol::IoctlInput;
+using protocol::IoctlOutput;
+
 namespace {
 
 // A player that has read its disc as the poll leaves it.
@@ -10,20 +16,20 @@ struct ReadDisc : DirectPlayer {
     explicit ReadDisc(VirtualDisc disc) : DirectPlayer(oneDrive(driveWith(std::move(disc))))
     {
         Player& p = player;
-        p.disc.readDiscInfo();
-        p.disc.buildTrackTable();
-        PlayPosition& pos = p.position;
-        pos.discSeconds = int16_t(p.disc.leadOut.minute * 60 + p.disc.leadOut.second);
-        pos.discEndFrame = int32_t(pos.discSeconds) * 75 + p.disc.leadOut.frame - 1;
-        pos.discRange = {p.disc.trackTable[size_t(p.disc.lowestTrack)].start, p.disc.leadOut};
+        p.tableOfContents.readDiscInfo();
+        p.tableOfContents.buildTrackTable();
+        PlayPosition& pos = p.playPosition;
+        pos.discSeconds = int16_t(p.tableOfContents.leadOut.minute * 60 + p.tableOfContents.leadOut.second);
+        pos.discEndFrame = int32_t(pos.discSeconds) * 75 + p.tableOfContents.leadOut.frame - 1;
+        pos.discRange = {p.tableOfContents.trackTable[size_t(p.tableOfContents.lowestTrack)].start, p.tableOfContents.leadOut};
         pos.resetPlayRange();
-        p.loading.discReady = 1;
+        p.discLoading.discReady = 1;
         trace.clear();
     }
     const TraceRecord& lastPlay() const
     {
         for (auto it = trace.rbegin(); it != trace.rend(); ++it)
-            if (it->command == 132) return *it;
+            if (it->command == code(Command::PlayAudio)) return *it;
         throw std::runtime_error("no play request");
     }
     // Start byte triple and length of the last play request.
@@ -46,48 +52,49 @@ TEST(PlayRange, WholeDiscInRedBookAndHsg)
     const int32_t discEnd = 60 * 60 * 75 - 1;
     for (int mode : {1, 0}) {
         ReadDisc d(sixtyMinuteDisc());
-        d.player.device.addressingMode = int16_t(mode);
-        d.player.position.playRangeNow();
-        DriveCommands& c = d.player.commands;
-        EXPECT_EQ(c.playStartAddress, mode ? 150 : 0);
-        EXPECT_EQ(c.playEndAddress, discEnd - 33 - (mode ? 0 : 150));
-        EXPECT_EQ(c.playLength, discEnd - 33 - 150 - 1);
-        EXPECT_EQ(d.sentLength(), c.playLength);
+        d.player.mscdex.addressingMode = protocol::AddressingMode(mode);
+        d.player.playPosition.playRangeNow();
+        const rig_requests::PlayRequest play = d.playRequests().back();
+        EXPECT_EQ(play.startFrame, 150u);
+        EXPECT_EQ(d.player.playPosition.playEndAddress, discEnd - 33 - (mode ? 0 : 150));
+        EXPECT_EQ(d.sentLength(), discEnd - 33 - 150 - 1);
         EXPECT_EQ(d.sentStart(), (std::array<int, 4>{0, mode ? 2 : 0, 0, 0}));
         EXPECT_EQ(d.lastPlay().headerSent[13], mode);
         // The stop comes first, and the drive really plays.
-        EXPECT_EQ(d.trace.front().command, 133);
+        EXPECT_EQ(d.trace.front().command, code(Command::StopAudio));
         EXPECT_TRUE(d.drive().playing());
-        EXPECT_EQ(d.player.device.requestStatus, 3);
+        EXPECT_TRUE(protocol::requestPlaying(d.player.mscdex.requestStatus));
     }
 }
 
 TEST(PlayRange, EndNearTheLeadOutIsPulledBack)
 {
     ReadDisc d(sixtyMinuteDisc());
-    PlayPosition& pos = d.player.position;
+    PlayPosition& pos = d.player.playPosition;
     pos.playRange.start = {30, 0, 0};
     pos.playRange.end = {59, 59, 65};  // ten frames before the lead-out
     pos.playRangeNow();
-    EXPECT_EQ(d.player.commands.playEndAddress, 60 * 60 * 75 - 34);
+    EXPECT_EQ(d.player.playPosition.playEndAddress, 60 * 60 * 75 - 34);
 }
 
 TEST(PlayRange, HsgStartInTheLeadInBecomesSectorZero)
 {
     ReadDisc d(sixtyMinuteDisc());
-    d.player.device.addressingMode = 0;
-    PlayPosition& pos = d.player.position;
+    d.player.mscdex.addressingMode = protocol::AddressingMode::Hsg;
+    PlayPosition& pos = d.player.playPosition;
     pos.playRange.start = {0, 1, 50};
     pos.computeEndAddress();
-    pos.convertAddresses();
-    EXPECT_EQ(d.player.commands.playStartAddress, 0);
+    int32_t start = PlayPosition::msfToFrames(pos.playRange.start);
+    PlayStart bytes = pos.convertAddresses(start);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(bytes.low | bytes.middle | bytes.high, 0);
 }
 
 TEST(PlayRange, HsgStartBytesAreTheSectorNumber)
 {
     ReadDisc d(sixtyMinuteDisc());
-    d.player.device.addressingMode = 0;
-    PlayPosition& pos = d.player.position;
+    d.player.mscdex.addressingMode = protocol::AddressingMode::Hsg;
+    PlayPosition& pos = d.player.playPosition;
     pos.playRange.start = {40, 0, 0};  // sector 180000 - 150 = 179850 = 0x02BE8A
     pos.playRangeNow();
     EXPECT_EQ(d.sentStart(), (std::array<int, 4>{0x8A, 0xBE, 0x02, 0}));
@@ -109,7 +116,7 @@ TEST(PlayRange, TrackRangesLeaveDataTracksOut)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ReadDisc d(c.disc);
-        PlayPosition& pos = d.player.position;
+        PlayPosition& pos = d.player.playPosition;
         pos.trackRangeFirst = int16_t(c.first);
         pos.trackRangeLast = int16_t(c.last);
         pos.playTrackRange();
@@ -118,7 +125,7 @@ TEST(PlayRange, TrackRangesLeaveDataTracksOut)
             EXPECT_EQ(d.platform.beeps.size(), 1u);
             continue;
         }
-        const auto& rows = d.player.disc.trackTable;
+        const auto& rows = d.player.tableOfContents.trackTable;
         EXPECT_EQ(pos.playRange.start, rows[size_t(c.playFirst)].start);
         EXPECT_EQ(pos.playRange.end, rows[size_t(c.playLast + 1)].start);
     }
@@ -127,32 +134,32 @@ TEST(PlayRange, TrackRangesLeaveDataTracksOut)
 TEST(PlayRange, AudioOnlyDiscMakesNoEmptinessTest)
 {
     ReadDisc d(sixtyMinuteDisc());
-    PlayPosition& pos = d.player.position;
+    PlayPosition& pos = d.player.playPosition;
     pos.trackRangeFirst = 3;
     pos.trackRangeLast = 1;
     pos.playTrackRange();
     // The drive is stopped, then the backwards range is refused.
-    EXPECT_EQ(d.trace.front().command, 133);
-    EXPECT_EQ(d.requestCount(132), 0u);
+    EXPECT_EQ(d.trace.front().command, code(Command::StopAudio));
+    EXPECT_EQ(d.requestCount(Command::PlayAudio), 0u);
     EXPECT_EQ(d.platform.beeps.size(), 1u);
 }
 
 TEST(PlayRange, SeekKeepsTheLastEndAddress)
 {
     ReadDisc d(sixtyMinuteDisc());
-    PlayPosition& pos = d.player.position;
+    PlayPosition& pos = d.player.playPosition;
     pos.playRangeNow();
-    int32_t end = d.player.commands.playEndAddress;
+    int32_t end = d.player.playPosition.playEndAddress;
     pos.playRange.start = {20, 0, 0};
     pos.playRange.end = {20, 0, 1};  // not looked at by a seek
     pos.seekToRangeStart();
-    EXPECT_EQ(d.player.commands.playEndAddress, end);
-    EXPECT_EQ(d.last().command, 131);
+    EXPECT_EQ(d.player.playPosition.playEndAddress, end);
+    EXPECT_EQ(d.last().command, code(Command::Seek));
     EXPECT_EQ(d.last().headerSent[20], 0);
     EXPECT_EQ(d.last().headerSent[21], 0);
     EXPECT_EQ(d.last().headerSent[22], 20);
     EXPECT_FALSE(d.drive().playing());
-    EXPECT_EQ(d.drive().headFrame(), msfFrames(20, 0, 0));
+    EXPECT_EQ(d.drive().headFrame(), talv::msfFrames(20, 0, 0));
 }
 
 TEST(PlayStart, WaitDependsOnTheDriveType)
@@ -163,11 +170,11 @@ TEST(PlayStart, WaitDependsOnTheDriveType)
     } cases[] = {{0, 0.3}, {2, 0.3}, {3, 1.0}, {4, 1.0}, {5, 0.5}, {6, 0.3}};
     for (const Case& c : cases) {
         ReadDisc d(sixtyMinuteDisc());
-        d.player.drives.driveType = int16_t(c.type);
+        d.player.ioctlQueries.driveModel.type = int16_t(c.type);
         double t0 = d.platform.clock().now();
-        d.player.position.waitForPlayStart();
+        d.player.playPosition.waitForPlayStart();
         EXPECT_NEAR(d.platform.clock().now() - t0, c.seconds, 0.05) << c.type;
-        EXPECT_EQ(d.last().blockSent[0], 6);
+        EXPECT_EQ(d.last().blockSent[0], code(IoctlInput::DeviceStatus));
     }
 }
 
@@ -175,7 +182,7 @@ TEST(PlayStart, KeysTypedDuringTheWaitAreDiscarded)
 {
     ReadDisc d(sixtyMinuteDisc());
     d.platform.type(0.1, "x");
-    d.player.position.waitForPlayStart();
+    d.player.playPosition.waitForPlayStart();
     EXPECT_FALSE(d.platform.keyPending());
     EXPECT_EQ(d.platform.keysLeft(), 0u);
 }
@@ -184,13 +191,13 @@ TEST(ClockWaits, MidnightEndsAWaitAtOnce)
 {
     VirtualPlatform platform(86400 - 0.05);
     Player p(platform);
-    p.position.waitOneSecond();
+    p.playPosition.waitOneSecond();
     EXPECT_LT(platform.clock().now(), 0.1);
     VirtualPlatform later(3600);
     Player q(later);
-    q.position.waitOneSecond();
+    q.playPosition.waitOneSecond();
     EXPECT_NEAR(later.clock().now(), 1.0, 0.02);
-    q.position.waitShort();
+    q.playPosition.waitShort();
     EXPECT_NEAR(later.clock().now(), 1.4, 0.02);
 }
 
@@ -201,9 +208,9 @@ TEST(Position, ReportsOfOtherModesAreSkippedAndMarked)
         c.faults.otherAdrReads = 2;
         c.faults.otherAdr = uint8_t(adr);
         DirectPlayer d(oneDrive(c));
-        d.player.position.readPosition();
-        EXPECT_EQ(d.requestCount(3, 12), 3u);
-        EXPECT_EQ(d.player.queries.qChannel[1] & 15, 1);
+        d.player.playPosition.readPosition();
+        EXPECT_EQ(d.requestCount(IoctlInput::QChannel), 3u);
+        EXPECT_EQ(d.player.ioctlQueries.qChannel[protocol::block::Q_CONTROL_ADR] & protocol::ADR_MASK, protocol::ADR_POSITION);
         const TextScreen::Cell& mark = d.platform.screen().cell(0, RULER_ROW, adr == 2 ? 80 : 79);
         EXPECT_EQ(mark.character, 240);
         EXPECT_EQ(mark.attribute, 0x08);
@@ -215,21 +222,21 @@ TEST(Position, DriveThatNeverReportsAPositionIsAsked101Times)
     VirtualDriveConfig c = driveWith(sixtyMinuteDisc());
     c.faults.otherAdrReads = 1000;
     DirectPlayer d(oneDrive(c));
-    d.player.position.readPosition();
-    EXPECT_EQ(d.requestCount(3, 12), 101u);
+    d.player.playPosition.readPosition();
+    EXPECT_EQ(d.requestCount(IoctlInput::QChannel), 101u);
 }
 
 TEST(Position, FailedReadKeepsTheLastPosition)
 {
     VirtualDriveConfig c = driveWith(sixtyMinuteDisc());
     DirectPlayer d(oneDrive(c));
-    d.player.position.readPosition();
-    auto before = d.player.queries.qChannel;
+    d.player.playPosition.readPosition();
+    auto before = d.player.ioctlQueries.qChannel;
     d.drive().setPowered(false);
-    d.player.position.readPosition();
-    EXPECT_EQ(d.requestCount(3, 12), 2u);
-    EXPECT_TRUE(d.player.queries.qReadFailed);
-    EXPECT_EQ(d.player.queries.qChannel, before);
+    d.player.playPosition.readPosition();
+    EXPECT_EQ(d.requestCount(IoctlInput::QChannel), 2u);
+    EXPECT_TRUE(protocol::requestFailed(d.player.mscdex.requestStatus));
+    EXPECT_EQ(d.player.ioctlQueries.qChannel, before);
 }
 
 } // namespace

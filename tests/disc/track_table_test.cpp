@@ -3,14 +3,20 @@
 #include "rig/direct_player.h"
 #include "rig/discs.h"
 
+using namespace talv;
+using protocol::code;
+using protocol::Command;
+using protocol::IoctlInput;
+using protocol::IoctlOutput;
+
 namespace {
 
 // Reads the disc as the poll does: disc info, status, then the table.
 void readTable(DirectPlayer& d)
 {
-    d.player.disc.readDiscInfo();
-    d.player.queries.readDeviceStatus();
-    d.player.disc.buildTrackTable();
+    d.player.tableOfContents.readDiscInfo();
+    d.player.ioctlQueries.readDeviceStatus();
+    d.player.tableOfContents.buildTrackTable();
 }
 
 TEST(TrackTable, AudioAndDataTracksAreClassified)
@@ -31,7 +37,7 @@ TEST(TrackTable, AudioAndDataTracksAreClassified)
         SCOPED_TRACE(c.name);
         DirectPlayer d(oneDrive(driveWith(c.disc)));
         readTable(d);
-        const TableOfContents& t = d.player.disc;
+        const TableOfContents& t = d.player.tableOfContents;
         EXPECT_EQ(t.discHasAudio, c.hasAudio);
         EXPECT_EQ(t.discHasData, c.hasData);
         EXPECT_EQ(t.firstAudioTrack, c.firstAudio);
@@ -46,7 +52,7 @@ TEST(TrackTable, LengthsIgnoreFramesAndScaleIn16Bits)
     // The last track is 3300 s long: ten times that does not fit 16 bits.
     DirectPlayer d(oneDrive(driveWith(makeDisc({{0, 2, 0}, {4, 10, 37}, {10, 0, 74}}, {65, 0, 0}))));
     readTable(d);
-    const auto& rows = d.player.disc.trackTable;
+    const auto& rows = d.player.tableOfContents.trackTable;
     EXPECT_EQ(rows[1].lengthSeconds, 248);
     EXPECT_EQ(rows[1].scaledLength, 33);
     EXPECT_EQ(rows[2].lengthSeconds, 350);
@@ -59,14 +65,14 @@ TEST(TrackTable, LengthsIgnoreFramesAndScaleIn16Bits)
 TEST(TrackTable, NinetyNineTracksPutTheLeadOutInTheLastRow)
 {
     VirtualDisc disc;
-    for (uint32_t t = 0; t < 99; ++t) disc.tracks.push_back(VirtualTrack{msfFrames(0, 2, 0) + t * 75 * 40, 0x01, 0});
-    disc.leadOut = msfFrames(0, 2, 0) + 99 * 75 * 40;
+    for (uint32_t t = 0; t < 99; ++t) disc.tracks.push_back(VirtualTrack{talv::msfFrames(0, 2, 0) + t * 75 * 40, 0x01, 0});
+    disc.leadOut = talv::msfFrames(0, 2, 0) + 99 * 75 * 40;
     DirectPlayer d(oneDrive(driveWith(disc)));
     readTable(d);
-    EXPECT_EQ(d.player.disc.highestTrack, 99);
-    EXPECT_EQ(d.player.disc.trackTable[100].start, (MsfTime{66, 2, 0}));
-    EXPECT_EQ(d.player.disc.trackTable[99].lengthSeconds, 40);
-    EXPECT_EQ(d.requestCount(3, 11), 99u);
+    EXPECT_EQ(d.player.tableOfContents.highestTrack, 99);
+    EXPECT_EQ(d.player.tableOfContents.trackTable[100].start, (MsfTime{66, 2, 0}));
+    EXPECT_EQ(d.player.tableOfContents.trackTable[99].lengthSeconds, 40);
+    EXPECT_EQ(d.requestCount(IoctlInput::AudioTrackInfo), 99u);
 }
 
 TEST(TrackTable, DiscInfoTriesThreeTimesTheLastAfterAStop)
@@ -74,14 +80,14 @@ TEST(TrackTable, DiscInfoTriesThreeTimesTheLastAfterAStop)
     VirtualDriveConfig c = driveWith(demoDisc());
     c.faults.failures.push_back({3, 10, 2, protocol::DriverError::GeneralFailure});
     DirectPlayer d(oneDrive(c));
-    d.player.disc.readDiscInfo();
-    EXPECT_LT(d.player.device.requestStatus, 4);
+    d.player.tableOfContents.readDiscInfo();
+    EXPECT_FALSE(protocol::requestFailed(d.player.mscdex.requestStatus));
     ASSERT_EQ(d.trace.size(), 4u);
     EXPECT_EQ(d.trace[0].blockSent[0], 10);
     EXPECT_EQ(d.trace[1].blockSent[0], 10);
-    EXPECT_EQ(d.trace[2].command, 133);
+    EXPECT_EQ(d.trace[2].command, code(Command::StopAudio));
     EXPECT_EQ(d.trace[3].blockSent[0], 10);
-    EXPECT_EQ(d.player.disc.highestTrack, 12);
+    EXPECT_EQ(d.player.tableOfContents.highestTrack, 12);
 }
 
 TEST(TrackTable, FailingTrackInfoLeavesAPartialTableAndStops)
@@ -89,10 +95,10 @@ TEST(TrackTable, FailingTrackInfoLeavesAPartialTableAndStops)
     VirtualDriveConfig c = driveWith(demoDisc());
     c.faults.failures.push_back({3, 11, 1, protocol::DriverError::GeneralFailure});
     DirectPlayer d(oneDrive(c));
-    d.player.disc.readDiscInfo();
-    d.player.disc.buildTrackTable();
-    EXPECT_EQ(d.last().command, 133);
-    EXPECT_EQ(d.player.disc.discHasAudio, 0);
+    d.player.tableOfContents.readDiscInfo();
+    d.player.tableOfContents.buildTrackTable();
+    EXPECT_EQ(d.last().command, code(Command::StopAudio));
+    EXPECT_EQ(d.player.tableOfContents.discHasAudio, 0);
     // The diamond stays on in its colour for a disc with no audio track known.
     const TextScreen::Cell& diamond = d.platform.screen().cell(0, 8, 4);
     EXPECT_EQ(diamond.character, 4);
@@ -101,10 +107,10 @@ TEST(TrackTable, FailingTrackInfoLeavesAPartialTableAndStops)
 
 TEST(TrackTable, NoTracksMakesNoTrackRequests)
 {
-    DirectPlayer d(oneDrive(driveWith(VirtualDisc{1, {}, msfFrames(0, 2, 0)})));
-    d.player.disc.readDiscInfo();
-    d.player.disc.buildTrackTable();
-    EXPECT_EQ(d.requestCount(3, 11), 0u);
+    DirectPlayer d(oneDrive(driveWith(VirtualDisc{1, {}, talv::msfFrames(0, 2, 0)})));
+    d.player.tableOfContents.readDiscInfo();
+    d.player.tableOfContents.buildTrackTable();
+    EXPECT_EQ(d.requestCount(IoctlInput::AudioTrackInfo), 0u);
     EXPECT_EQ(d.platform.screen().cell(0, 8, 4).character, 4);
 }
 

@@ -5,9 +5,15 @@
 #include "rig/discs.h"
 #include "rig/rig.h"
 
+using namespace talv;
+using protocol::code;
+using protocol::Command;
+using protocol::IoctlInput;
+using protocol::IoctlOutput;
+
 namespace {
 
-bool playing(Rig& rig) { return rig.player.loop.running && rig.drive().playing(); }
+bool playing(Rig& rig) { return rig.loopRunning() && rig.drive().playing(); }
 
 // The drive picture of drive 0: the tray line on row 18 from column 5.
 std::string trayLine(const Rig& rig) { return rig.text(18, 5, 25); }
@@ -21,7 +27,7 @@ TEST(DiscLoading, DoorOpenedByHandShowsInsertDiscAndClosingPlaysAgain)
     rig.runFor(10);
     rig.drive().openDoorByHand(true);
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(18, 9, 20) == "INSERT  DISC"; }, 5));
-    EXPECT_EQ(rig.player.loading.discReady, 0);
+    EXPECT_FALSE(rig.discReady());
     EXPECT_EQ(rig.platform.functionKeyString(1), 'A');
     // The disc's data is gone: a dim ruler, no totals, an empty scale.
     EXPECT_EQ(rig.text(3), std::string(80, char(254)));
@@ -29,10 +35,10 @@ TEST(DiscLoading, DoorOpenedByHandShowsInsertDiscAndClosingPlaysAgain)
     EXPECT_EQ(rig.text(7, 46, 47), "  ");
     EXPECT_EQ(rig.text(4, 3, 78), std::string(76, char(196)));
     EXPECT_EQ(rig.foreground(15, 6), 12);  // the eject symbol lit
-    size_t plays = rig.requests(132).size();
+    size_t plays = rig.requests(Command::PlayAudio).size();
     rig.drive().closeDoorByHand();
-    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() > plays; }, 30));
-    EXPECT_EQ(rig.player.loading.discReady, 1);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() > plays; }, 30));
+    EXPECT_TRUE(rig.discReady());
     EXPECT_TRUE(rig.drive().locked());
     EXPECT_EQ(rig.platform.functionKeyString(1), 'E');
     EXPECT_EQ(trayLine(rig), TRAY_IN);
@@ -53,7 +59,7 @@ TEST(DiscLoading, F1EjectsAndF1AgainLoads)
     rig.functionKey(rig.now() + 0.5, 1);
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 30));
     EXPECT_FALSE(rig.drive().doorOpen());
-    EXPECT_EQ(rig.requests(12, 5).size(), 1u);
+    EXPECT_EQ(rig.requests(IoctlOutput::CloseTray).size(), 1u);
 }
 
 TEST(DiscLoading, FailingEjectAsksForAManualEjectAndBlinksTheTray)
@@ -67,8 +73,8 @@ TEST(DiscLoading, FailingEjectAsksForAManualEjectAndBlinksTheTray)
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 26) == "Manual eject needed..."; }, 5));
     // The door is still closed, so the user is asked to take the disc out.
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 15) == "Remove disc"; }, 10));
-    EXPECT_EQ(rig.player.loading.ejectPending, YES);
-    EXPECT_EQ(rig.player.transport.stopped, YES);
+    EXPECT_EQ(rig.player.discLoading.ejectPending, YES);
+    EXPECT_EQ(rig.player.playControl.stopped, YES);
     // The tray line turns light red and back, second by second.
     std::set<int> colours;
     double until = rig.now() + 6;
@@ -82,7 +88,7 @@ TEST(DiscLoading, FailingEjectAsksForAManualEjectAndBlinksTheTray)
     // A ends the waiting and lets the disc be read again.
     rig.type(rig.now() + 0.5, "A");
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 20));
-    EXPECT_EQ(rig.player.loading.ejectPending, 0);
+    EXPECT_EQ(rig.player.discLoading.ejectPending, 0);
 }
 
 TEST(DiscLoading, DoorReportedClosedAfterEjectAsksToRemoveTheDisc)
@@ -94,11 +100,11 @@ TEST(DiscLoading, DoorReportedClosedAfterEjectAsksToRemoveTheDisc)
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
     rig.type(rig.now() + 0.5, "E");
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 15) == "Remove disc"; }, 5));
-    EXPECT_EQ(rig.player.loading.ejectPending, YES);
+    EXPECT_EQ(rig.player.discLoading.ejectPending, YES);
     // The message stays after the three-second wait, until the line is blanked.
     rig.runFor(5);
     EXPECT_EQ(rig.text(2, 5, 15), "Remove disc");
-    EXPECT_EQ(rig.requests(132).size(), 1u);
+    EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 1u);
 }
 
 TEST(DiscLoading, UnreadableDiscIsCheckedThreeTimesThenEjected)
@@ -108,11 +114,11 @@ TEST(DiscLoading, UnreadableDiscIsCheckedThreeTimesThenEjected)
     Rig rig;
     rig.load(oneDrive(c));
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 15) == " Check Disc"; }, 30));
-    EXPECT_EQ(rig.requests(3, 10).size(), 3u);
+    EXPECT_EQ(rig.requests(IoctlInput::AudioDiskInfo).size(), 3u);
     ASSERT_TRUE(rig.runUntil([&] { return rig.drive().doorOpen(); }, 10));
-    EXPECT_EQ(rig.requests(12, 0).size(), 1u);
+    EXPECT_EQ(rig.requests(IoctlOutput::Eject).size(), 1u);
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(18, 9, 20) == "INSERT  DISC"; }, 5));
-    EXPECT_EQ(rig.player.loading.discReady, 0);
+    EXPECT_FALSE(rig.discReady());
 }
 
 TEST(DiscLoading, TrayThatCannotCloseAsksForManualLoading)
@@ -146,7 +152,7 @@ TEST(DiscLoading, AWhilePlayingOnlyLocks)
     EXPECT_TRUE(rig.drive().locked());
     EXPECT_EQ(rig.attribute(15, 6), 0x74);
     EXPECT_TRUE(rig.drive().playing());
-    EXPECT_EQ(rig.requests(12, 5).size(), 0u);
+    EXPECT_EQ(rig.requests(IoctlOutput::CloseTray).size(), 0u);
 }
 
 TEST(DiscLoading, ProgramStartedDuringPlayPlaysOnFromThere)
@@ -155,33 +161,33 @@ TEST(DiscLoading, ProgramStartedDuringPlayPlaysOnFromThere)
     // has to stop it; play then goes on from where it was.
     VirtualDriveConfig c = driveWith(demoDisc());
     c.playing = StartPlay{};
-    c.playing->from = msfFrames(12, 34, 0);
+    c.playing->from = talv::msfFrames(12, 34, 0);
     c.faults.tocErrorWhilePlaying = protocol::DriverError::NotReady;
     Rig rig;
     rig.load(oneDrive(c));
-    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() == 1; }, 60));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 1; }, 60));
     // The position the drive had reached when the disc was read.
-    const TraceRecord play = rig.requests(132)[0];
+    const TraceRecord play = rig.requests(Command::PlayAudio)[0];
     EXPECT_EQ(play.headerSent[16], 12);
     EXPECT_GE(play.headerSent[15], 34);
     EXPECT_LE(play.headerSent[15], 45);
-    EXPECT_EQ(rig.requests(3, 10).size(), 3u);
-    EXPECT_EQ(rig.requests(133).size() >= 1, true);
+    EXPECT_EQ(rig.requests(IoctlInput::AudioDiskInfo).size(), 3u);
+    EXPECT_EQ(rig.requests(Command::StopAudio).size() >= 1, true);
     rig.runFor(5);
     EXPECT_TRUE(rig.drive().playing());
-    EXPECT_EQ(rig.requests(132).size(), 1u);
+    EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 1u);
 
     // A drive that answers while playing simply goes on.
     VirtualDriveConfig kind = driveWith(demoDisc());
     kind.playing = StartPlay{};
-    kind.playing->from = msfFrames(12, 34, 0);
+    kind.playing->from = talv::msfFrames(12, 34, 0);
     Rig other;
     other.load(oneDrive(kind));
-    other.runUntil([&] { return other.player.loop.running; }, 60);
+    other.runUntil([&] { return other.player.mainLoop.running; }, 60);
     other.runFor(5);
     EXPECT_TRUE(other.drive().playing());
-    EXPECT_EQ(other.requests(132).size(), 0u);
-    EXPECT_GT(other.drive().headFrame(), msfFrames(12, 34, 0));
+    EXPECT_EQ(other.requests(Command::PlayAudio).size(), 0u);
+    EXPECT_GT(other.drive().headFrame(), talv::msfFrames(12, 34, 0));
 }
 
 } // namespace

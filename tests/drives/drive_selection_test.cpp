@@ -3,6 +3,12 @@
 #include "rig/discs.h"
 #include "rig/rig.h"
 
+using namespace talv;
+using protocol::code;
+using protocol::Command;
+using protocol::IoctlInput;
+using protocol::IoctlOutput;
+
 namespace {
 
 SimulationDescription drives(int count)
@@ -16,7 +22,7 @@ SimulationDescription drives(int count)
     return d;
 }
 
-bool playingOn(Rig& rig, size_t drive) { return rig.player.loop.running && rig.drive(drive).playing(); }
+bool playingOn(Rig& rig, size_t drive) { return rig.loopRunning() && rig.drive(drive).playing(); }
 
 TEST(DriveSelection, DAndADigitSwitchToThatDrive)
 {
@@ -27,9 +33,9 @@ TEST(DriveSelection, DAndADigitSwitchToThatDrive)
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 24, 41) == "   Drive Number:  "; }, 5));
     rig.type(rig.now() + 0.5, "1");
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 1); }, 60));
-    EXPECT_EQ(rig.player.drives.currentDrive, 1);
-    EXPECT_EQ(rig.player.device.driveStates[0], Available);
-    EXPECT_EQ(rig.player.device.driveStates[1], InUse);
+    EXPECT_EQ(rig.currentDrive(), 1);
+    EXPECT_EQ(rig.player.mscdex.driveStates[0], DriveState::Available);
+    EXPECT_EQ(rig.player.mscdex.driveStates[1], DriveState::InUse);
     EXPECT_EQ(rig.text(7, 64, 65), "E:");
     // The second drive's picture stands on the right.
     EXPECT_EQ(rig.text(17, 55, 77), std::string(23, char(223)));
@@ -51,7 +57,7 @@ TEST(DriveSelection, DigitBeyondTheDrivesBeepsAndAsksAgain)
     // Esc leaves the prompt; nothing changes.
     rig.key(rig.now() + 0.5, "\x1b");
     rig.runFor(3);
-    EXPECT_EQ(rig.player.drives.currentDrive, 0);
+    EXPECT_EQ(rig.currentDrive(), 0);
     EXPECT_TRUE(rig.drive(0).playing());
     EXPECT_FALSE(rig.ended());
 }
@@ -65,8 +71,8 @@ TEST(DriveSelection, OptionsWithOneDriveAskOnlyStopAtEnd)
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 24, 42) == "Stop at End? (Y/N) "; }, 5));
     rig.type(rig.now() + 0.5, "y");
     rig.runFor(1);
-    EXPECT_EQ(rig.player.drives.stopAtEnd, YES);
-    EXPECT_EQ(rig.player.drives.continuousTwoDrive, 0);
+    EXPECT_EQ(rig.player.driveSelection.stopAtEnd, YES);
+    EXPECT_EQ(rig.player.driveSelection.continuousTwoDrive, 0);
 }
 
 TEST(DriveSelection, StopAtEndHoldsAfterTheLastTrack)
@@ -77,10 +83,10 @@ TEST(DriveSelection, StopAtEndHoldsAfterTheLastTrack)
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
     rig.type(rig.now() + 0.5, "O");
     rig.type(rig.now() + 1.0, "Y");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.transport.stopped == YES; }, 60));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.player.playControl.stopped == YES; }, 60));
     rig.runFor(30);
     EXPECT_FALSE(rig.drive().playing());
-    EXPECT_EQ(rig.requests(132).size(), 1u);
+    EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 1u);
     EXPECT_EQ(rig.foreground(15, 12), 12);
 }
 
@@ -98,9 +104,9 @@ TEST(DriveSelection, ContinuousPlayGoesOnWithTheNextDrive)
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
     rig.type(rig.now() + 0.5, "O");
     rig.type(rig.now() + 1.0, "Y");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.drives.continuousTwoDrive == YES; }, 5));
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.drives.currentDrive == 1 && rig.drive(1).playing(); }, 120));
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.drives.currentDrive == 0 && rig.drive(0).playing(); }, 120));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.player.driveSelection.continuousTwoDrive == YES; }, 5));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.currentDrive() == 1 && rig.drive(1).playing(); }, 120));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.currentDrive() == 0 && rig.drive(0).playing(); }, 120));
 }
 
 TEST(Channels, LStepsThroughTheModesOfAnUnnamedDrive)
@@ -122,14 +128,14 @@ TEST(Channels, LStepsThroughTheModesOfAnUnnamedDrive)
     for (const Step& s : steps) {
         rig.type(rig.now() + 0.5, "L");
         rig.runFor(1);
-        EXPECT_EQ(rig.player.channels.channelMode, s.mode);
+        EXPECT_EQ(rig.player.audioChannels.channelMode, ChannelMode(s.mode));
         const auto& kept = rig.drive().channelSettings();
         EXPECT_EQ((std::array<uint8_t, 4>{kept[0], kept[1], kept[2], kept[3]}), s.outputs01) << s.mode;
         EXPECT_EQ(kept[5], 200);  // outputs 2 and 3 keep their defaults
         EXPECT_EQ(rig.text(15, 62, 64), s.shown) << s.mode;
     }
     // With VS: the change does not restart play.
-    EXPECT_EQ(rig.requests(132).size(), 1u);
+    EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 1u);
     EXPECT_EQ(rig.platform.functionKeyString(10), 'L');
 }
 
@@ -141,14 +147,14 @@ TEST(Channels, ChangeRestartsPlayWhenAsked)
     rig.runFor(30);
     uint32_t head = rig.drive().headFrame();
     rig.type(rig.now() + 0.5, "l");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() == 2; }, 5));
-    const TraceRecord play = rig.requests(132)[1];
-    uint32_t from = msfFrames(play.headerSent[16], play.headerSent[15], play.headerSent[14]);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 2; }, 5));
+    const TraceRecord play = rig.requests(Command::PlayAudio)[1];
+    uint32_t from = talv::msfFrames(play.headerSent[16], play.headerSent[15], play.headerSent[14]);
     EXPECT_NEAR(double(from), double(head), 75);
     // K switches the restart off, and the indicator says so.
     rig.type(rig.now() + 0.5, "K");
     rig.runFor(1);
-    EXPECT_EQ(rig.player.config.channelRestartOff, 1);
+    EXPECT_EQ(rig.player.configuration.channelRestartOff, 1);
 }
 
 TEST(Channels, DriveWithoutChannelControlWarnsAndF10Repeats)
@@ -162,7 +168,7 @@ TEST(Channels, DriveWithoutChannelControlWarnsAndF10Repeats)
     EXPECT_EQ(rig.text(15, 62, 64), "\x10\xB3\x11");
     rig.type(rig.now() + 0.5, "L");
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 46) == "Audio L/R control unsupported with drv/dvr"; }, 5));
-    EXPECT_EQ(rig.player.channels.channelMode, 0);
+    EXPECT_EQ(rig.player.audioChannels.channelMode, ChannelMode::Stereo);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "platform/dos/machine.h"
 #include "platform/dos/request_protocol.h"
 
+using namespace talv;
+
 namespace talv::test {
 
 using protocol::Command;

@@ -10,6 +10,8 @@
 #include "platform/dos/cd_time.h"
 #include "platform/dos/drive_interface.h"
 
+using namespace talv;
+
 namespace talv::test {
 
 class TableDrive : public DriveInterface {

@@ -3,9 +3,15 @@
 #include "rig/discs.h"
 #include "rig/rig.h"
 
+using namespace talv;
+using protocol::code;
+using protocol::Command;
+using protocol::IoctlInput;
+using protocol::IoctlOutput;
+
 namespace {
 
-bool playing(Rig& rig) { return rig.player.loop.running && rig.drive().playing(); }
+bool playing(Rig& rig) { return rig.loopRunning() && rig.drive().playing(); }
 
 TEST(DiscPoll, NewDiscSetsTheDiscWideValues)
 {
@@ -15,19 +21,19 @@ TEST(DiscPoll, NewDiscSetsTheDiscWideValues)
     rig.load(oneDrive(driveWith(disc)));
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
     Player& p = rig.player;
-    EXPECT_EQ(p.digits.discMinutes, 79);
-    EXPECT_EQ(p.position.discSeconds, 80 * 60 + 12);
-    EXPECT_EQ(p.position.discEndFrame, (80 * 60 + 12) * 75 + 40 - 1);
-    EXPECT_EQ(p.position.discRange.start, (MsfTime{0, 2, 0}));
-    EXPECT_EQ(p.position.discRange.end, (MsfTime{80, 12, 40}));
-    EXPECT_EQ(p.position.sectionMarks.start, p.position.discRange.start);
-    EXPECT_EQ(p.position.sectionMarks.end, p.position.discRange.end);
-    EXPECT_EQ(p.position.trackRangeFirst, 1);
-    EXPECT_EQ(p.position.trackRangeLast, 3);
-    EXPECT_EQ(p.repeat.repeatBeginTrack, 1);
-    EXPECT_EQ(p.repeat.repeatFinishTrack, 3);
+    EXPECT_EQ(p.bigDigits.discMinutes, 79);
+    EXPECT_EQ(p.playPosition.discSeconds, 80 * 60 + 12);
+    EXPECT_EQ(p.playPosition.discEndFrame, (80 * 60 + 12) * 75 + 40 - 1);
+    EXPECT_EQ(p.playPosition.discRange.start, (MsfTime{0, 2, 0}));
+    EXPECT_EQ(p.playPosition.discRange.end, (MsfTime{80, 12, 40}));
+    EXPECT_EQ(p.playPosition.sectionMarks.start, p.playPosition.discRange.start);
+    EXPECT_EQ(p.playPosition.sectionMarks.end, p.playPosition.discRange.end);
+    EXPECT_EQ(p.playPosition.trackRangeFirst, 1);
+    EXPECT_EQ(p.playPosition.trackRangeLast, 3);
+    EXPECT_EQ(p.repeatModes.repeatBeginTrack, 1);
+    EXPECT_EQ(p.repeatModes.repeatFinishTrack, 3);
     EXPECT_EQ(p.colours.positionMarkerColour, Colours::greenColour);
-    EXPECT_EQ(p.queue.queueLength, 1);
+    EXPECT_EQ(p.playQueue.queueLength, 1);
     // Every minute of the ruler is lit, none past column 80.
     EXPECT_EQ(rig.text(3, 2, 80), std::string(79, char(254)));
 }
@@ -42,12 +48,12 @@ TEST(DiscPoll, DiscIsReadWithBlinkingZerosThenShowsItsTotals)
     bool blinked = false;
     std::string digits;
     rig.platform.redirector().setTracer([&](const TraceRecord& r) {
-        if (r.command == 3 && r.blockSent[0] == 10) {
+        if (rig_requests::RequestView{r}.is(IoctlInput::AudioDiskInfo)) {
             blinked = rig.blinking(8, 6) && rig.foreground(8, 6) == 7 && rig.blinking(8, 40);
             digits = rig.text(7, 6, 43);
         }
     });
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.loading.discReady == 1; }, 60));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.player.discLoading.discReady == 1; }, 60));
     EXPECT_TRUE(blinked);
     // Four pairs of zeros: ┌─┐ glyphs at the tens and units of each cell.
     EXPECT_EQ(digits.substr(0, 7), "\xDA\xC4\xBF \xDA\xC4\xBF");
@@ -66,9 +72,9 @@ TEST(DiscPoll, MediaChangeDuringPlayIsNoticedByTheStopCheckOnly)
     Rig rig;
     rig.load(demoSimulation());
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
-    size_t checks = rig.requests(3, 9).size();
+    size_t checks = rig.requests(IoctlInput::MediaChanged).size();
     rig.runFor(20);
-    EXPECT_EQ(rig.requests(3, 9).size(), checks);
+    EXPECT_EQ(rig.requests(IoctlInput::MediaChanged).size(), checks);
 }
 
 TEST(DiscPoll, HashKeyResetsTheDriveAndReadsTheDiscAgain)
@@ -76,14 +82,14 @@ TEST(DiscPoll, HashKeyResetsTheDriveAndReadsTheDiscAgain)
     Rig rig;
     rig.load(demoSimulation());
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
-    size_t infos = rig.requests(3, 10).size();
+    size_t infos = rig.requests(IoctlInput::AudioDiskInfo).size();
     rig.type(rig.now() + 0.5, "#");
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 18) == "Wait Reset End"; }, 5));
     double shown = rig.now();
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 18) != "Wait Reset End"; }, 10));
     EXPECT_NEAR(rig.now() - shown, 4, 0.1);
-    EXPECT_EQ(rig.requests(12, 2).size(), 1u);
-    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(3, 10).size() > infos; }, 10));
+    EXPECT_EQ(rig.requests(IoctlOutput::ResetDrive).size(), 1u);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(IoctlInput::AudioDiskInfo).size() > infos; }, 10));
     EXPECT_TRUE(rig.runUntil([&] { return playing(rig); }, 20));
 }
 
@@ -95,11 +101,11 @@ TEST(DiscPoll, TrackDotsShowTrackStartsAndColours)
     Rig rig;
     rig.load(oneDrive(driveWith(disc)));
     // A disc with data tracks gets its dots when it is read.
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.loading.discReady == 1 && rig.text(2, 1, 1) == "."; }, 60));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.player.discLoading.discReady == 1 && rig.text(2, 1, 1) == "."; }, 60));
     EXPECT_EQ(rig.foreground(2, 1), 8);   // control 0: dim
     EXPECT_EQ(rig.foreground(2, 6), 4);   // data: red
     EXPECT_EQ(rig.foreground(2, 11), 1);  // pre-emphasis: blue
-    rig.runUntil([&] { return rig.player.loop.running; }, 10);
+    rig.runUntil([&] { return rig.loopRunning(); }, 10);
     rig.type(rig.now() + 0.5, "~");
     rig.runFor(1.5);
     EXPECT_EQ(rig.text(2, 1, 2), ".1");
@@ -112,14 +118,14 @@ TEST(DiscPoll, StartedInTheFirstMinuteDoesNotRestart)
 {
     VirtualDriveConfig c = driveWith(demoDisc());
     c.playing = StartPlay{};
-    c.playing->from = msfFrames(0, 2, 0);
+    c.playing->from = talv::msfFrames(0, 2, 0);
     c.faults.tocErrorWhilePlaying = protocol::DriverError::NotReady;
     Rig rig;
     rig.load(oneDrive(c));
     // The read stopped the drive; as it was still in minute 0 no restart
     // came from the capture, and the player starts the disc from its start.
-    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(132).size() == 1; }, 60));
-    const TraceRecord play = rig.requests(132)[0];
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 1; }, 60));
+    const TraceRecord play = rig.requests(Command::PlayAudio)[0];
     EXPECT_EQ(play.headerSent[16], 0);
     EXPECT_EQ(play.headerSent[15], 2);
     EXPECT_EQ(play.headerSent[14], 0);

@@ -3,20 +3,26 @@
 #include "rig/discs.h"
 #include "rig/rig.h"
 
+using namespace talv;
+using protocol::code;
+using protocol::Command;
+using protocol::IoctlInput;
+using protocol::IoctlOutput;
+
 namespace {
 
 uint32_t playStartFrame(const TraceRecord& r)
 {
     const auto& h = r.headerSent;
-    return msfFrames(h[16], h[15], h[14]);
+    return talv::msfFrames(h[16], h[15], h[14]);
 }
 
 // Ten five-minute tracks; the first starts at 00:02:00.
 VirtualDisc tenTracks()
 {
     VirtualDisc disc;
-    for (uint32_t t = 0; t < 10; ++t) disc.tracks.push_back(VirtualTrack{msfFrames(0, 2, 0) + t * 75 * 300, 0x01, 0});
-    disc.leadOut = msfFrames(0, 2, 0) + 10 * 75 * 300;
+    for (uint32_t t = 0; t < 10; ++t) disc.tracks.push_back(VirtualTrack{talv::msfFrames(0, 2, 0) + t * 75 * 300, 0x01, 0});
+    disc.leadOut = talv::msfFrames(0, 2, 0) + 10 * 75 * 300;
     return disc;
 }
 
@@ -27,20 +33,20 @@ struct SkipRun {
     explicit SkipRun(VirtualDisc disc = tenTracks())
     {
         rig.load(oneDrive(driveWith(std::move(disc))));
-        rig.runUntil([&] { return rig.player.loop.running && rig.drive().playing(); }, 60);
+        rig.runUntil([&] { return rig.loopRunning() && rig.drive().playing(); }, 60);
     }
     // Seek the drive by hand to a disc time, let the display follow, press.
     TraceRecord press(uint32_t frame, const std::string& key)
     {
         Player& p = rig.player;
-        p.position.playRange.start = {int16_t(frame / 4500), int16_t(frame / 75 % 60), int16_t(frame % 75)};
-        p.position.playRange.end = p.position.discRange.end;
-        p.position.playRangeNow();
+        p.playPosition.playRange.start = {int16_t(frame / 4500), int16_t(frame / 75 % 60), int16_t(frame % 75)};
+        p.playPosition.playRange.end = p.playPosition.discRange.end;
+        p.playPosition.playRangeNow();
         rig.runFor(0.2);
-        size_t before = rig.drive().requestsServed(132);
+        size_t before = rig.drive().requestsServed(code(Command::PlayAudio));
         rig.key(rig.now() + 0.1, key);
-        rig.runUntil([&] { return rig.drive().requestsServed(132) > before; }, 5);
-        return rig.requests(132).back();
+        rig.runUntil([&] { return rig.drive().requestsServed(code(Command::PlayAudio)) > before; }, 5);
+        return rig.requests(Command::PlayAudio).back();
     }
 };
 
@@ -51,18 +57,18 @@ TEST(TrackSkip, BackwardRestartsAfterFiveSecondsAndWrapsAtTheEnds)
         const char* key;
         int track;    // track whose start the play begins at
     } cases[] = {
-        {msfFrames(20, 6, 0), ";", 4},   // 0:04 into track 5: the track before
-        {msfFrames(20, 7, 0), ";", 4},   // 0:05 into track 5
-        {msfFrames(20, 8, 0), ";", 5},   // 0:06 into track 5: its own start
-        {msfFrames(21, 2, 0), ";", 5},   // a minute in
-        {msfFrames(20, 8, 0), "'", 6},   // F9 string: forward
-        {msfFrames(45, 10, 0), ">", 1},  // last track forward wraps to the first
-        {msfFrames(0, 4, 0), ",", 10},   // first seconds of track 1 wrap to the last
+        {talv::msfFrames(20, 6, 0), ";", 4},   // 0:04 into track 5: the track before
+        {talv::msfFrames(20, 7, 0), ";", 4},   // 0:05 into track 5
+        {talv::msfFrames(20, 8, 0), ";", 5},   // 0:06 into track 5: its own start
+        {talv::msfFrames(21, 2, 0), ";", 5},   // a minute in
+        {talv::msfFrames(20, 8, 0), "'", 6},   // F9 string: forward
+        {talv::msfFrames(45, 10, 0), ">", 1},  // last track forward wraps to the first
+        {talv::msfFrames(0, 4, 0), ",", 10},   // first seconds of track 1 wrap to the last
     };
     for (const Case& c : cases) {
         SkipRun run;
         TraceRecord play = run.press(c.at, c.key);
-        EXPECT_EQ(playStartFrame(play), msfFrames(0, 2, 0) + uint32_t(c.track - 1) * 75 * 300)
+        EXPECT_EQ(playStartFrame(play), talv::msfFrames(0, 2, 0) + uint32_t(c.track - 1) * 75 * 300)
             << c.key << " at frame " << c.at;
     }
 }
@@ -93,19 +99,19 @@ TEST(Pause, SpaceHoldsTheExactFrameAndReleasesThere)
     Rig& rig = run.rig;
     rig.runFor(7.3);
     rig.type(rig.now(), " ");
-    rig.runUntil([&] { return rig.player.transport.paused == 1; }, 5);
+    rig.runUntil([&] { return rig.player.playControl.paused == 1; }, 5);
     rig.runFor(0.5);
     EXPECT_FALSE(rig.drive().playing());
     EXPECT_EQ(rig.attribute(18, 40) & 15, 10);  // the pause symbol lit
-    const auto& q = rig.player.queries.qChannel;
-    uint32_t held = msfFrames(uint32_t(q[8]), uint32_t(q[9]), uint32_t(q[10]));
-    size_t plays = rig.requests(132).size();
+    const auto& q = rig.player.ioctlQueries.qChannel;
+    uint32_t held = talv::msfFrames(uint32_t(q[8]), uint32_t(q[9]), uint32_t(q[10]));
+    size_t plays = rig.requests(Command::PlayAudio).size();
     rig.runFor(10);  // no automatic play while paused
-    EXPECT_EQ(rig.requests(132).size(), plays);
+    EXPECT_EQ(rig.requests(Command::PlayAudio).size(), plays);
     rig.type(rig.now(), " ");
-    rig.runUntil([&] { return rig.requests(132).size() > plays; }, 5);
-    EXPECT_EQ(playStartFrame(rig.requests(132).back()), held);
-    EXPECT_EQ(rig.player.transport.paused, 0);
+    rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() > plays; }, 5);
+    EXPECT_EQ(playStartFrame(rig.requests(Command::PlayAudio).back()), held);
+    EXPECT_EQ(rig.player.playControl.paused, 0);
 }
 
 TEST(Stop, F2StopsAndUnlocksThenResumesAndLocks)
@@ -113,7 +119,7 @@ TEST(Stop, F2StopsAndUnlocksThenResumesAndLocks)
     SkipRun run;
     Rig& rig = run.rig;
     rig.functionKey(rig.now() + 0.5, 2);
-    rig.runUntil([&] { return rig.player.transport.stopped == YES; }, 5);
+    rig.runUntil([&] { return rig.player.playControl.stopped == YES; }, 5);
     rig.runFor(3);
     EXPECT_FALSE(rig.drive().playing());
     EXPECT_FALSE(rig.drive().locked());
@@ -121,10 +127,10 @@ TEST(Stop, F2StopsAndUnlocksThenResumesAndLocks)
     uint32_t held = rig.drive().headFrame();
     rig.functionKey(rig.now() + 0.5, 2);
     rig.runUntil([&] { return rig.drive().playing(); }, 5);
-    EXPECT_EQ(rig.requests(136).size(), 1u);
+    EXPECT_EQ(rig.requests(Command::ResumeAudio).size(), 1u);
     EXPECT_TRUE(rig.drive().locked());
     EXPECT_NEAR(double(rig.drive().headFrame()), double(held), 75);
-    EXPECT_EQ(rig.player.transport.stopped, 0);
+    EXPECT_EQ(rig.player.playControl.stopped, 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/player.h"
 #include "platform/drives/simulation.h"
+#include "rig/requests.h"
 #include "rig/virtual_platform.h"
 
 using namespace talv;
@@ -17,12 +18,12 @@ struct DirectPlayer {
         simulation = std::make_unique<Simulation>(std::move(description), platform.clock());
         simulation->attach(platform.redirector());
         platform.redirector().setTracer([this](const TraceRecord& r) { trace.push_back(r); });
-        player.device.clearRequestArea();
+        player.mscdex.clearRequestArea();
         // Drive index 0 is the first simulated letter, as the start-up finds it.
         if (simulation->driveCount() > 0) {
-            player.device.driveCount = int16_t(simulation->driveCount());
+            player.mscdex.driveCount = int16_t(simulation->driveCount());
             for (size_t i = 0; i < simulation->driveCount() && i < 11; ++i)
-                player.device.driveLetters[i] = int16_t(simulation->driveLetter(i));
+                player.mscdex.driveLetters[i] = int16_t(simulation->driveLetter(i));
         }
     }
 
@@ -31,16 +32,16 @@ struct DirectPlayer {
     void useDriver(DeviceDriver& driver)
     {
         platform.redirector().attachDrive(3, &driver);
-        player.device.driveLetters[0] = 3;
+        player.mscdex.driveLetters[0] = 3;
     }
     const TraceRecord& last() const { return trace.back(); }
-    size_t requestCount(int command, int controlCode = -1) const
+    // Requests with this command, or IOCTL requests with this control block.
+    template <typename Code> std::vector<TraceRecord> requests(Code code) const
     {
-        size_t n = 0;
-        for (const TraceRecord& r : trace)
-            if (r.command == command && (controlCode < 0 || (!r.blockSent.empty() && r.blockSent[0] == controlCode))) ++n;
-        return n;
+        return rig_requests::matching(trace, code);
     }
+    template <typename Code> size_t requestCount(Code code) const { return rig_requests::matching(trace, code).size(); }
+    std::vector<rig_requests::PlayRequest> playRequests() const { return rig_requests::playRequests(trace); }
 
     VirtualPlatform platform;
     Player player{platform};

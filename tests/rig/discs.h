@@ -1,6 +1,7 @@
 #pragma once
 #include <initializer_list>
 
+#include "platform/dos/cd_time.h"
 #include "platform/drives/simulation.h"
 
 using namespace talv;
@@ -14,8 +15,8 @@ struct TrackSpec {
 inline VirtualDisc makeDisc(std::initializer_list<TrackSpec> tracks, TrackSpec leadOut)
 {
     VirtualDisc disc;
-    for (const TrackSpec& t : tracks) disc.tracks.push_back(VirtualTrack{msfFrames(t.minute, t.second, t.frame), t.control, 0});
-    disc.leadOut = msfFrames(leadOut.minute, leadOut.second, leadOut.frame);
+    for (const TrackSpec& t : tracks) disc.tracks.push_back(VirtualTrack{talv::msfFrames(t.minute, t.second, t.frame), t.control, 0});
+    disc.leadOut = talv::msfFrames(leadOut.minute, leadOut.second, leadOut.frame);
     return disc;
 }
 

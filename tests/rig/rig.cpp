@@ -138,13 +138,7 @@ std::string Rig::screenDump() const
     return out.str();
 }
 
-std::vector<TraceRecord> Rig::requests(int command, int controlCode) const
-{
-    std::vector<TraceRecord> found;
-    for (const TraceRecord& r : trace) {
-        if (r.command != command) continue;
-        if (controlCode >= 0 && (r.blockSent.empty() || r.blockSent[0] != controlCode)) continue;
-        found.push_back(r);
-    }
-    return found;
-}
+bool Rig::discReady() const { return player.discLoading.discReady; }
+talv::DriveState Rig::driveState(int index) const { return player.mscdex.driveStates[size_t(index)]; }
+int Rig::currentDrive() const { return player.mscdex.currentDrive; }
+bool Rig::loopRunning() const { return player.mainLoop.running; }

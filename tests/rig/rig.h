@@ -9,6 +9,7 @@
 
 #include "core/player.h"
 #include "platform/drives/simulation.h"
+#include "rig/requests.h"
 #include "rig/virtual_platform.h"
 
 using namespace talv;
@@ -64,8 +65,20 @@ public:
     bool blinking(int row, int column) const { return attribute(row, column) & 0x80; }
     std::string screenDump() const;
 
-    // Requests in the trace with this command (and control code for IOCTL).
-    std::vector<TraceRecord> requests(int command, int controlCode = -1) const;
+    // Requests in the trace with this command, or IOCTL requests with this
+    // control block.
+    template <typename Code> std::vector<TraceRecord> requests(Code code) const
+    {
+        return rig_requests::matching(trace, code);
+    }
+    // The play requests sent, decoded.
+    std::vector<rig_requests::PlayRequest> playRequests() const { return rig_requests::playRequests(trace); }
+
+    // What the player knows, asked the way the tests ask it.
+    bool discReady() const;
+    talv::DriveState driveState(int index) const;
+    int currentDrive() const;
+    bool loopRunning() const;
 
 private:
     void startIfNeeded();

@@ -1,12 +1,14 @@
 #include "screen_fixture.h"
 
+using namespace talv;
+
 namespace {
 
 using namespace screen_test;
 
 class BigDigitsTest : public ScreenFixture {
 protected:
-    BigDigits& digits = player.digits;
+    BigDigits& digits = player.bigDigits;
 
     void fill(int row, int from, int to, char c)
     {
@@ -18,18 +20,18 @@ protected:
     // disc time 10:00, on a disc of 45:30.
     void setUpPlay()
     {
-        player.disc.trackTable[12].lengthSeconds = 200;
-        player.disc.trackTable[12].scaledLength = 27;
-        player.disc.trackTable[9].lengthSeconds = 61;
-        player.disc.trackTable[9].scaledLength = 8;
-        player.position.discSeconds = 2730;
+        player.tableOfContents.trackTable[12].lengthSeconds = 200;
+        player.tableOfContents.trackTable[12].scaledLength = 27;
+        player.tableOfContents.trackTable[9].lengthSeconds = 61;
+        player.tableOfContents.trackTable[9].scaledLength = 8;
+        player.playPosition.discSeconds = 2730;
         digits.discMinutes = 45;
         report(0x01, 0x12, 0x01, 1, 5, 10, 0);
     }
 
     void report(int controlAdr, int track, int index, int trackMinute, int trackSecond, int discMinute, int discSecond)
     {
-        auto& q = player.queries.qChannel;
+        auto& q = player.ioctlQueries.qChannel;
         // Bytes 6 and 10 are the frames, byte 7 is not used here.
         q = {0, int16_t(controlAdr), int16_t(track), int16_t(index), int16_t(trackMinute), int16_t(trackSecond), 0, 0,
              int16_t(discMinute), int16_t(discSecond), 0};
@@ -37,7 +39,7 @@ protected:
 
     void setMode(int mode)
     {
-        digits.timeMode = int16_t(mode);
+        digits.timeMode = TimeMode(mode);
         digits.trackTime = mode <= 1 ? YES : NO;
         digits.remainingTime = (mode == 1 || mode == 3) ? YES : NO;
     }
@@ -118,8 +120,8 @@ TEST_F(BigDigitsTest, DiscTotals)
         player.display.setColour(Colours::dimColour, Colours::backColour);
         player.display.printAt(RULER_ROW, 1, std::string(80, char(254)));
         digits.showIdleTime();
-        player.disc.highestTrack = c.highestTrack;
-        player.disc.leadOut = {c.minute, c.second, 40};
+        player.tableOfContents.highestTrack = c.highestTrack;
+        player.tableOfContents.leadOut = {c.minute, c.second, 40};
         digits.discMinutes = c.discMinutes;
         digits.showDiscTotals();
 
@@ -193,7 +195,7 @@ TEST_F(BigDigitsTest, LeadOutReportKeepsTheLastTrackLengths)
 {
     setUpPlay();
     digits.updatePositionDisplay();
-    player.disc.trackTable[100].lengthSeconds = 999;
+    player.tableOfContents.trackTable[100].lengthSeconds = 999;
     report(0x01, 0xAA, 0x01, 0, 0, 45, 30);
     digits.updatePositionDisplay();
     EXPECT_EQ(digits.shownTrackBcd, 0xAA);
@@ -244,8 +246,8 @@ TEST_F(BigDigitsTest, TrackScalePosition)
         {27, 1, 5, 2, YES, 30},
     };
     for (const Case& c : cases) {
-        player.disc.trackTable[3].scaledLength = c.divisor;
-        player.disc.trackTable[3].lengthSeconds = 200;
+        player.tableOfContents.trackTable[3].scaledLength = c.divisor;
+        player.tableOfContents.trackTable[3].lengthSeconds = 200;
         report(0x01, 0x03, 0x01, c.trackMinute, c.trackSecond, 5, 0);
         setMode(c.mode);
         digits.scaleOn = c.scaleOn;
@@ -270,7 +272,7 @@ TEST_F(BigDigitsTest, ControlAndCopyIndicators)
     for (const Case& c : cases) {
         fill(7, 5, 5, 'x');
         fill(9, 5, 5, 'x');
-        player.queries.qChannel[1] = int16_t(c.controlAdr);
+        player.ioctlQueries.qChannel[1] = int16_t(c.controlAdr);
         digits.updatePositionDisplay();
         EXPECT_EQ(text(7, 5, 5), c.row7) << std::hex << c.controlAdr;
         EXPECT_EQ(text(9, 5, 5), c.row9) << std::hex << c.controlAdr;
@@ -286,7 +288,7 @@ TEST_F(BigDigitsTest, TimeModeCyclesAndTrackScaleToggles)
     } cycle[] = {{1, YES, YES}, {2, NO, NO}, {3, NO, YES}, {0, YES, NO}};
     for (const State& s : cycle) {
         digits.cycleTimeMode();
-        EXPECT_EQ(digits.timeMode, s.mode);
+        EXPECT_EQ(digits.timeMode, TimeMode(s.mode));
         EXPECT_EQ(digits.trackTime, s.trackTime);
         EXPECT_EQ(digits.remainingTime, s.remaining);
     }
@@ -300,7 +302,7 @@ TEST_F(BigDigitsTest, TimeModeCyclesAndTrackScaleToggles)
         setMode(t.mode);
         digits.scaleOn = t.scaleOn;
         digits.toggleTrackScale();
-        EXPECT_EQ(digits.timeMode, t.modeAfter) << "from mode " << t.mode;
+        EXPECT_EQ(digits.timeMode, TimeMode(t.modeAfter)) << "from mode " << t.mode;
         EXPECT_EQ(digits.scaleOn, t.scaleAfter) << "from mode " << t.mode;
         EXPECT_EQ(digits.trackTime, YES);
         EXPECT_EQ(digits.remainingTime, t.modeAfter == 1 ? YES : NO);

@@ -2,6 +2,8 @@
 
 #include "screen_fixture.h"
 
+using namespace talv;
+
 namespace {
 
 using namespace screen_test;
@@ -14,7 +16,7 @@ constexpr int CAP_COLUMNS[12] = {4, 10, 16, 22, 29, 35, 42, 48, 55, 61, 67, 73};
 
 class KeyPanelTest : public ScreenFixture {
 protected:
-    KeyPanel& panel = player.panel;
+    KeyPanel& panel = player.keyPanel;
 
     // Row 15 of a freshly drawn panel, columns 3-78: band, caps, and the off
     // symbols; the F10 cap (columns 62-64) belongs to the channel indicator.
@@ -65,7 +67,9 @@ protected:
 
 TEST_F(KeyPanelTest, PanelDrawsTwelveCapsWithEverySymbolOff)
 {
+    // As the main screen draws it: the panel, then the repeat keys on it.
     panel.drawKeyPanel();
+    player.repeatModes.showRepeatKeys();
 
     expectRow(14, panelRow("▀", "", {}), 3, 78);
     expectRow(16, panelRow("▄", "", {}), 3, 78);
@@ -139,9 +143,15 @@ TEST_F(KeyPanelTest, StopAndEjectPutThePlaySymbolOut)
         EXPECT_EQ(panel.playLit, NO);
     }
 
-    player.transport.stopped = YES;
-    panel.clearStop();
-    EXPECT_EQ(player.transport.stopped, NO);
+    // Those that put the stop symbol out also end the stopped state.
+    for (const std::function<void()>& unstop : std::initializer_list<std::function<void()>>{
+             [&] { player.audioChannels.showPlaying(); }, [&] { player.discLoading.showTrayOut(); }}) {
+        panel.lightStop();
+        player.playControl.stopped = YES;
+        unstop();
+        EXPECT_EQ(attr(15, 12), OFF);
+        EXPECT_EQ(player.playControl.stopped, NO);
+    }
 
     panel.drawEjectSymbol(Colours::redColour);
     EXPECT_EQ(text(15, 6, 6), "⌂");
@@ -151,9 +161,9 @@ TEST_F(KeyPanelTest, StopAndEjectPutThePlaySymbolOut)
 TEST_F(KeyPanelTest, TimePanelSwitchesTheRepeatKeysAndBack)
 {
     panel.drawKeyPanel();
-    player.repeat.repeatPanel = TimePanel;
+    player.keyPanel.repeatPanel = RepeatPanel::TimePanel;
     player.colours.positionMarkerColour = Colours::lightCyanColour;
-    panel.showRepeatKeys();
+    player.repeatModes.showRepeatKeys();
 
     EXPECT_EQ(platform.functionKeyString(9), 'S');
     EXPECT_EQ(platform.functionKeyString(10), '|');
@@ -171,8 +181,8 @@ TEST_F(KeyPanelTest, TimePanelSwitchesTheRepeatKeysAndBack)
     EXPECT_EQ(attrs(15, 57, 58), runs({{2, colour(Colours::lightCyanColour, 7)}}));
     EXPECT_EQ(attrs(15, 23, 24), runs({{2, OFF}}));
 
-    player.repeat.repeatPanel = None;
-    panel.showRepeatKeys();
+    player.keyPanel.repeatPanel = RepeatPanel::None;
+    player.repeatModes.showRepeatKeys();
     EXPECT_EQ(platform.functionKeyString(9), '\'');
     EXPECT_EQ(platform.functionKeyString(10), 'L') << "the channel indicator gives F10 its letter back";
     EXPECT_EQ(text(15, 57, 58), "►│");
@@ -184,15 +194,15 @@ TEST_F(KeyPanelTest, TimePanelSwitchesTheRepeatKeysAndBack)
 TEST_F(KeyPanelTest, RulerMarkerMoves)
 {
     drawRuler();
-    player.digits.discMinutes = 45;
+    player.bigDigits.discMinutes = 45;
     panel.shownRulerMinute = 12;
-    player.digits.rulerMinute = 12;
+    player.bigDigits.rulerMinute = 12;
     panel.redrawPositionMarker();
     EXPECT_EQ(text(RULER_ROW, 12, 14), "■♦■");
     EXPECT_EQ(attr(RULER_ROW, 13), colour(Colours::greenColour, 0));
 
     // 12 -> 13: minute 12's cell comes back as a ruler cell.
-    player.digits.rulerMinute = 13;
+    player.bigDigits.rulerMinute = 13;
     panel.redrawPositionMarker();
     EXPECT_EQ(text(RULER_ROW, 12, 15), "■■♦■");
     EXPECT_EQ(attrs(RULER_ROW, 13, 14), (std::vector<uint8_t>{colour(7, 0), colour(Colours::greenColour, 0)}));
@@ -209,7 +219,7 @@ TEST_F(KeyPanelTest, RulerMarkerMoves)
     panel.shownRulerMinute = 60;
     player.display.setColour(Colours::greenColour, Colours::backColour);
     player.display.printAt(RULER_ROW, 61, MARKER_GLYPH);
-    player.digits.rulerMinute = 5;
+    player.bigDigits.rulerMinute = 5;
     panel.redrawPositionMarker();
     EXPECT_EQ(text(RULER_ROW, 61, 61) + text(RULER_ROW, 6, 6), "■♦");
     EXPECT_EQ(attr(RULER_ROW, 61), colour(7, 0));
@@ -223,7 +233,7 @@ TEST_F(KeyPanelTest, ScaleMarkMovesAndIsWipedWhileInactive)
     const uint8_t mark = colour(Colours::scaleMarkColour, Colours::paperAttribute);
     player.display.setColour(Colours::backColour, Colours::paperAttribute);
     player.display.printAt(SCALE_ROW, 3, std::string(76, char(196)));
-    BigDigits& d = player.digits;
+    BigDigits& d = player.bigDigits;
     auto expectMarkAt = [&](int column) {
         std::vector<uint8_t> expected(76, line);
         if (column) expected[size_t(column - 3)] = mark;
@@ -269,14 +279,14 @@ TEST_F(KeyPanelTest, DiscLineTakesTheColourOfTheDiscContent)
         {NO, YES, Colours::yellowColour},
         {YES, YES, Colours::alertColour},  // e.g. a data track followed by audio tracks
     };
-    player.loading.drivePictureShown = 1;
+    player.drivePicture.shown = true;
     for (int drive : {0, 1, 2}) {
         const int from = drive == 1 ? 56 : 5;
         for (const Case& c : cases) {
-            player.drives.currentDrive = int16_t(drive);
-            player.disc.discHasAudio = c.audio;
-            player.disc.discHasData = c.data;
-            panel.colourDiscLine();
+            player.mscdex.currentDrive = int16_t(drive);
+            player.tableOfContents.discHasAudio = c.audio;
+            player.tableOfContents.discHasData = c.data;
+            player.drivePicture.colourDiscLine();
             EXPECT_EQ(text(18, from, from + 20), repeat(21, "═")) << "drive " << drive;
             EXPECT_EQ(attrs(18, from, from + 20), runs({{21, colour(c.colour, 7)}})) << "drive " << drive;
         }
@@ -286,8 +296,8 @@ TEST_F(KeyPanelTest, DiscLineTakesTheColourOfTheDiscContent)
     // Without the drive picture nothing is drawn.
     VirtualPlatform fresh;
     Player other(fresh);
-    other.disc.discHasAudio = YES;
-    other.panel.colourDiscLine();
+    other.tableOfContents.discHasAudio = YES;
+    other.drivePicture.colourDiscLine();
     for (int c = 1; c <= 80; ++c) EXPECT_EQ(fresh.screen().cell(0, 18, c), TextScreen::Cell{}) << c;
 }
 

@@ -2,6 +2,8 @@
 #include "rig/rig.h"
 #include "screen_fixture.h"
 
+using namespace talv;
+
 namespace {
 
 using namespace screen_test;
@@ -9,20 +11,20 @@ using namespace screen_test;
 // Three tracks: 0:02 (248 s), 4:10.37, 9:00; lead-out 12:30.
 VirtualDisc threeTracks() { return makeDisc({{0, 2, 0}, {4, 10, 37}, {9, 0, 0}}, {12, 30, 0}); }
 
-bool playing(Rig& rig) { return rig.player.loop.running && rig.drive().playing(); }
+bool playing(Rig& rig) { return rig.loopRunning() && rig.drive().playing(); }
 
 std::string two(int v) { return std::string(1, char('0' + v / 10)) + char('0' + v % 10); }
 
 // What the clock must show for the last Q report in the given mode.
 std::string expectedClock(Rig& rig, int mode)
 {
-    const auto& q = rig.player.queries.qChannel;
+    const auto& q = rig.player.ioctlQueries.qChannel;
     std::string head = two(BigDigits::bcdToDecimal(q[2])) + " " + two(BigDigits::bcdToDecimal(q[3])) + " ";
     int m = 0, s = 0;
     switch (mode) {
     case 0: m = q[4], s = q[5]; break;
     case 1: {
-        int left = rig.player.digits.currentTrackSeconds - (q[4] * 60 + q[5]);
+        int left = rig.player.bigDigits.currentTrackSeconds - (q[4] * 60 + q[5]);
         m = left / 60, s = left % 60;
         break;
     }
@@ -49,14 +51,14 @@ TEST(BigDigitsPlaying, ClockRulerAndScaleFollowThePlayInEveryTimeMode)
     rig.runFor(70);
     const TextScreen& screen = rig.platform.screen();
     EXPECT_EQ(bigClockOf(screen), expectedClock(rig, 0));
-    EXPECT_EQ(rig.player.queries.qChannel[4], 1) << "a minute into track 1";
-    EXPECT_EQ(rig.player.digits.currentTrackSeconds, 248);
+    EXPECT_EQ(rig.player.ioctlQueries.qChannel[4], 1) << "a minute into track 1";
+    EXPECT_EQ(rig.player.bigDigits.currentTrackSeconds, 248);
     // Minute 1 carries the marker; minute 0 is a lit cell again.
     const std::string markerAtMinute1{char(254), char(4), char(254)};
     EXPECT_EQ(rig.text(3, 1, 3), markerAtMinute1);
     EXPECT_EQ(rig.foreground(3, 1), 7);
     // The scale mark: (elapsed * 10 + 5) / (2480 / 74 = 33).
-    const int elapsed = rig.player.queries.qChannel[4] * 60 + rig.player.queries.qChannel[5];
+    const int elapsed = rig.player.ioctlQueries.qChannel[4] * 60 + rig.player.ioctlQueries.qChannel[5];
     const int markColumn = (elapsed * 10 + 5) / 33 + 3;
     for (int column = 3; column <= 78; ++column)
         EXPECT_EQ(rig.foreground(4, column), column == markColumn ? Colours::scaleMarkColour : 0) << column;
@@ -64,14 +66,14 @@ TEST(BigDigitsPlaying, ClockRulerAndScaleFollowThePlayInEveryTimeMode)
     for (int mode : {1, 2, 3}) {
         rig.type(rig.now() + 0.5, "G");
         rig.runFor(3);
-        EXPECT_EQ(rig.player.digits.timeMode, mode);
+        EXPECT_EQ(rig.player.bigDigits.timeMode, TimeMode(mode));
         EXPECT_EQ(bigClockOf(screen), expectedClock(rig, mode)) << "mode " << mode;
     }
     // In disc time the scale shows no mark; Y brings track time and the mark back.
     for (int column = 3; column <= 78; ++column) EXPECT_EQ(rig.foreground(4, column), 0) << column;
     rig.type(rig.now() + 0.5, "Y");
     rig.runFor(3);
-    EXPECT_EQ(rig.player.digits.timeMode, 0);
+    EXPECT_EQ(rig.player.bigDigits.timeMode, TimeMode::TrackElapsed);
     EXPECT_EQ(bigClockOf(screen), expectedClock(rig, 0));
     int marks = 0;
     for (int column = 3; column <= 78; ++column) marks += rig.foreground(4, column) == Colours::scaleMarkColour;

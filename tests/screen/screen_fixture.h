@@ -13,6 +13,8 @@
 
 namespace screen_test {
 
+using namespace talv;
+
 // CP437 code to UTF-8 for the glyphs the screens use; any other code below
 // 32 or above 126 shows as '?'.
 inline std::string glyph(uint8_t code)

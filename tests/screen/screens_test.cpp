@@ -2,6 +2,8 @@
 
 #include "screen_fixture.h"
 
+using namespace talv;
+
 namespace {
 
 using namespace screen_test;
@@ -36,7 +38,7 @@ TEST_F(MainScreenTest, TitleRuleHeadingsBoxesFrameAndLowerScreen)
 {
     player.colours.digitColour = Colours::yellowColour;
     const double start = platform.clock().now();
-    player.screens.drawMainScreen();
+    player.startUp.drawMainScreen();
 
     EXPECT_EQ(player.colours.digitColour, Colours::textColour);
     EXPECT_NEAR(platform.clock().now() - start, 2.0, 0.05) << "the finished screen stands two seconds";
@@ -91,7 +93,7 @@ TEST_F(MainScreenTest, TitleRuleHeadingsBoxesFrameAndLowerScreen)
     EXPECT_EQ(attrs(13, 1, 80), runs({{2, BLACK}, {76, FRAME}, {2, BLACK}}));
 
     // The key panel on black, the space-bar cap, and black below.
-    EXPECT_EQ(player.panel.panelDrawn, YES);
+    EXPECT_EQ(player.keyPanel.panelDrawn, YES);
     for (int row = 14; row <= 16; ++row) {
         EXPECT_EQ(attrs(row, 1, 3), runs({{2, BLACK}, {1, colour(Colours::textColour, Colours::paperAttribute)}}));
         EXPECT_EQ(attrs(row, 79, 80), runs({{2, BLACK}}));
@@ -113,22 +115,22 @@ TEST_F(MainScreenTest, AKeyEndsTheStandingTimeAndStaysUnread)
 {
     const double start = platform.clock().now();
     platform.type(start + 0.5, "x");
-    player.screens.drawMainScreen();
+    player.startUp.drawMainScreen();
     EXPECT_LT(platform.clock().now() - start, 0.6);
     EXPECT_TRUE(platform.keyPending());
 }
 
-TEST_F(ScreensTest, DigitBoxIsEmptyAndForgetsTheDiscContent)
+TEST_F(ScreensTest, ClearedDiscDisplayHasAnEmptyDigitBoxAndForgetsTheDiscContent)
 {
-    player.loading.drivePictureShown = 1;
-    player.disc.discHasAudio = YES;
-    player.disc.discHasData = YES;
-    player.screens.drawDigitBox();
+    player.drivePicture.shown = true;
+    player.tableOfContents.discHasAudio = YES;
+    player.tableOfContents.discHasData = YES;
+    player.discLoading.clearDiscDisplay();
 
     EXPECT_EQ(text(8, 2, 44), " " + std::string(41, ' ') + " ");
     EXPECT_EQ(attrs(8, 2, 44), runs({{1, 0x07}, {41, BOX}, {1, 0x07}}));
-    EXPECT_EQ(player.disc.discHasAudio, NO);
-    EXPECT_EQ(player.disc.discHasData, NO);
+    EXPECT_EQ(player.tableOfContents.discHasAudio, NO);
+    EXPECT_EQ(player.tableOfContents.discHasData, NO);
     // The disc line of the drive picture is recoloured to match: no content.
     EXPECT_EQ(attrs(18, 5, 25), runs({{21, colour(Colours::backColour, Colours::textColour)}}));
 }
@@ -146,7 +148,7 @@ TEST_F(ScreensTest, InfoBoxKeepsToItsColumns)
 
 TEST_F(HelpPageTest, HelpIsDrawnOnPageOneAndTheMainScreenOnPageZero)
 {
-    player.screens.drawStartScreens();
+    player.startUp.drawStartScreens();
     EXPECT_EQ(screen().activePage(), 0);
     EXPECT_EQ(screen().visiblePage(), 0);
 
@@ -188,14 +190,14 @@ TEST_F(HelpPageTest, HelpIsDrawnOnPageOneAndTheMainScreenOnPageZero)
 
 TEST_F(HelpPageTest, ShowsForTwentySecondsOrUntilAKeyAndHidesTheLegend)
 {
-    player.screens.drawStartScreens();
+    player.startUp.drawStartScreens();
     struct Case {
         double keyAfter;  // 0: no key
         double shownFor;
     } cases[] = {{0, 20.0}, {3.0, 3.0}};
     for (const Case& c : cases) {
-        player.messages.showKeyLegend();
-        ASSERT_EQ(player.messages.legendShown, YES);
+        player.messageLine.showKeyLegend();
+        ASSERT_EQ(player.messageLine.legendShown, YES);
         const TextScreen::Page mainBefore = screen().page(0);
         std::vector<int> visibleDuring;
         platform.checkpoint = [&] { visibleDuring.push_back(screen().visiblePage()); };
@@ -210,7 +212,7 @@ TEST_F(HelpPageTest, ShowsForTwentySecondsOrUntilAKeyAndHidesTheLegend)
         for (int page : visibleDuring) EXPECT_EQ(page, 1);
         EXPECT_EQ(screen().activePage(), 0);
         EXPECT_EQ(screen().visiblePage(), 0);
-        EXPECT_EQ(player.messages.legendShown, NO);
+        EXPECT_EQ(player.messageLine.legendShown, NO);
         EXPECT_EQ(text(PROMPT_ROW, 6, 77), std::string(72, ' '));
         // Page 0 is untouched but for the legend line.
         for (int row = 1; row <= 25; ++row) {
@@ -234,11 +236,11 @@ TEST_F(ScreensTest, DriveInfoShowsTypeRevisionAndPrintableBytes)
         {5, 2, "Type: 5  Rev: 2  ABCDEFGHIJKLMNOPQRSTUVWXYZ B DEFGHIJKLMNOPQRSTUVWXYZ"},
     };
     for (const Case& c : cases) {
-        for (int i = 1; i <= 52; ++i) player.queries.driveBytes[size_t(i)] = int16_t('A' + (i - 1) % 26);
-        player.queries.driveBytes[27] = 7;    // below 32
-        player.queries.driveBytes[29] = 255;  // above 254
-        player.drives.driveType = c.type;
-        player.drives.driveRevision = c.revision;
+        for (int i = 1; i <= 52; ++i) player.ioctlQueries.driveBytes[size_t(i)] = int16_t('A' + (i - 1) % 26);
+        player.ioctlQueries.driveBytes[27] = 7;    // below 32
+        player.ioctlQueries.driveBytes[29] = 255;  // above 254
+        player.ioctlQueries.driveModel.type = c.type;
+        player.ioctlQueries.driveModel.revision = c.revision;
         statusAtWait.reset();
         watchStatusLine();
         const double start = platform.clock().now();

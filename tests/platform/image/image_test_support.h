@@ -16,6 +16,8 @@
 #include "platform/drives/image/disc_image.h"
 #include "platform/drives/image/image_files.h"
 
+using namespace talv;
+
 namespace image_test {
 
 namespace fs = std::filesystem;

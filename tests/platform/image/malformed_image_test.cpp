@@ -12,6 +12,8 @@
 #include "platform/drives/image/toc_file.h"
 #include "platform/image/image_test_support.h"
 
+using namespace talv;
+
 namespace {
 
 using namespace image_test;

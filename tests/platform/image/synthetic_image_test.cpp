@@ -9,6 +9,8 @@
 #include "platform/drives/image/image_reader.h"
 #include "platform/image/image_test_support.h"
 
+using namespace talv;
+
 namespace {
 
 using namespace image_test;

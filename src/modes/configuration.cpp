@@ -1,10 +1,13 @@
-#include "core/configuration.h"
+#include "modes/configuration.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 
-#include "core/player.h"
+#include "device/mscdex.h"
+#include "screen/palette.h"
+
+namespace talv {
 
 int Configuration::findOption(char letter) const
 {
@@ -46,12 +49,11 @@ int32_t Configuration::numericValue(const std::string& s)
 
 void Configuration::readOptions()
 {
-    DriveSelection& drives = p.drives;
-    Palette& palette = p.palette;
+    Palette& palette = palette_;
     int at = findOption('D');
     if (at > 0) {
         int32_t v = numericValue(charactersAfter(at, 1));
-        if (v >= 0 && v <= 7) drives.currentDrive = int16_t(v);
+        if (v >= 0 && v <= 7) mscdex_.currentDrive = int16_t(v);
     }
     at = findOption('P');
     if (at > 0) {
@@ -77,5 +79,7 @@ void Configuration::readOptions()
     else
         rightVolume = leftVolume;
     if (text.find("VS:") != std::string::npos) channelRestartOff = 1;
-    if (text.find("B:bug") != std::string::npos) p.device.errorReport = YES;
+    if (text.find("B:bug") != std::string::npos) mscdex_.errorReport = true;
 }
+
+} // namespace talv

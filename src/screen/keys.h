@@ -3,14 +3,12 @@
 
 #include "platform/platform.h"
 
-using namespace talv;
-
-class Player;
+namespace talv {
 
 // The key being handled and the small key routines every prompt uses.
 class Keys {
 public:
-    explicit Keys(Player& player) : p(player) {}
+    explicit Keys(Platform& platform) : platform_(platform) {}
 
     KeyCommand keyCommand;
     int16_t keyCode = 0;
@@ -23,5 +21,7 @@ public:
     void normaliseKey();
 
 private:
-    Player& p;
+    Platform& platform_;
 };
+
+} // namespace talv

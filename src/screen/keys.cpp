@@ -1,8 +1,8 @@
-#include "core/keys.h"
+#include "screen/keys.h"
 
-#include "core/player.h"
+namespace talv {
 
-KeyCommand Keys::readKeyNow() { return p.platform.readKey(); }
+KeyCommand Keys::readKeyNow() { return platform_.readKey(); }
 
 void Keys::flushKeys()
 {
@@ -23,8 +23,10 @@ void Keys::normaliseKey()
 {
     if (keyCommand.empty()) return;
     keyCode = uint8_t(keyCommand[0]);
-    if (keyCode >= 97 && keyCode <= 122) {
-        keyCode = int16_t(keyCode - 32);
+    if (keyCode >= 'a' && keyCode <= 'z') {
+        keyCode = int16_t(keyCode - ('a' - 'A'));
         keyCommand = std::string(1, char(keyCode));
     }
 }
+
+} // namespace talv

@@ -2,12 +2,15 @@
 #include <cstdint>
 #include <string>
 
-class Player;
+namespace talv {
+
+class Mscdex;
+class Palette;
 
 // The settings read once from the TALV environment variable.
 class Configuration {
 public:
-    explicit Configuration(Player& player) : p(player) {}
+    Configuration(Mscdex& mscdex, Palette& palette) : mscdex_(mscdex), palette_(palette) {}
 
     int16_t leftVolume = 255;
     int16_t rightVolume = 255;
@@ -16,7 +19,8 @@ public:
     // The variable's text, as read at start-up.
     std::string text;
 
-    // Reads TALV and applies every option it holds.
+    // Applies every option the text holds: the start drive, the colours,
+    // the volumes, the channel restart and the error line.
     void readOptions();
     // 1-based position of the option letter (upper case first, then lower
     // case anywhere), 0 when absent.
@@ -29,5 +33,8 @@ public:
     std::string charactersAfter(int position, int count) const;
 
 private:
-    Player& p;
+    Mscdex& mscdex_;
+    Palette& palette_;
 };
+
+} // namespace talv

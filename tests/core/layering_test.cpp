@@ -1,0 +1,86 @@
+// The player's folders form layers, and no file includes a header of a
+// layer above its own: core, then playback, modes and drives, then disc
+// and screen, then device, then the platform.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::map<std::string, int> LAYER_OF_FOLDER = {
+    {"platform", 0}, {"device", 1}, {"disc", 2},   {"screen", 2},
+    {"playback", 3}, {"modes", 3},  {"drives", 3}, {"core", 4},
+};
+
+// The folder a quoted include names, when it is one of the player's.
+std::optional<std::string> includedFolder(const std::string& line)
+{
+    static const std::regex include(R"(^\s*#\s*include\s*"([a-z_]+)/)");
+    std::smatch m;
+    if (!std::regex_search(line, m, include)) return std::nullopt;
+    if (!LAYER_OF_FOLDER.count(m[1])) return std::nullopt;
+    return m[1].str();
+}
+
+// "file: includes folder/" for every include of a higher layer in the text.
+std::vector<std::string> upwardIncludes(const std::string& folder, const std::string& file, std::istream& text)
+{
+    std::vector<std::string> found;
+    std::string line;
+    while (std::getline(text, line)) {
+        std::optional<std::string> target = includedFolder(line);
+        if (target && LAYER_OF_FOLDER.at(*target) > LAYER_OF_FOLDER.at(folder))
+            found.push_back(file + ": " + line + " (" + folder + " may not use " + *target + ")");
+    }
+    return found;
+}
+
+TEST(Layering, TheRuleCatchesAnUpwardInclude)
+{
+    struct Case {
+        const char* folder;
+        const char* text;
+        size_t upward;
+    } cases[] = {
+        {"disc", "#include \"playback/play_control.h\"\n", 1},
+        {"device", "#include \"screen/display.h\"\n#include \"core/player.h\"\n", 2},
+        {"screen", "#include \"disc/play_position.h\"\n#include \"device/mscdex.h\"\n", 0},  // same layer, below
+        {"modes", "#include \"playback/play_control.h\"\n#include <string>\n", 0},
+        {"platform", "#  include \"device/mscdex.h\"\n", 1},
+    };
+    for (const Case& c : cases) {
+        std::istringstream text(c.text);
+        EXPECT_EQ(upwardIncludes(c.folder, "f", text).size(), c.upward) << c.folder << ": " << c.text;
+    }
+}
+
+TEST(Layering, NoPlayerSourceIncludesAHigherLayer)
+{
+    namespace fs = std::filesystem;
+    const fs::path src = fs::path(TALV_SOURCE_DIR) / "src";
+    std::vector<std::string> upward;
+    size_t files = 0;
+    for (const auto& [folder, layer] : LAYER_OF_FOLDER) {
+        (void)layer;
+        if (!fs::exists(src / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(src / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+            std::ifstream text(entry.path());
+            ++files;
+            for (const std::string& hit : upwardIncludes(folder, fs::relative(entry.path(), src).string(), text))
+                upward.push_back(hit);
+        }
+    }
+    EXPECT_GT(files, 50u);
+    for (const std::string& hit : upward) ADD_FAILURE() << hit;
+}
+
+} // namespace
