@@ -17,6 +17,14 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;
 
+// Beyond these the player stops being usable. Much slower, and the start-up
+// screens take minutes and keys go unanswered for seconds while a command
+// finishes; much faster, and a short disc plays to its end between two
+// keyboard reads, so the player is always busy at the end of the disc and
+// Q and Esc are lost.
+constexpr double MIN_SPEED = 0.25;
+constexpr double MAX_SPEED = 100;
+
 constexpr const char* USAGE =
     "Usage: talv [--demo | --sim FILE] [--trace FILE] [--speed N] [--colour MODE]\n"
     "       talv --help | --version\n"
@@ -26,7 +34,8 @@ constexpr const char* USAGE =
     "  --demo          play the built-in demo disc in a simulated drive\n"
     "  --sim FILE      simulate the drives, discs and faults described in FILE\n"
     "  --trace FILE    append every device request to FILE, one line each\n"
-    "  --speed N       run the clock N times faster (with --demo or --sim)\n"
+    "  --speed N       run the clock N times faster, N from 0.25 to 100\n"
+    "                  (with --demo or --sim)\n"
     "  --colour MODE   auto, direct, 256, osc, 16, 8 or mono (default auto)\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
@@ -99,6 +108,8 @@ CommandLine parseCommandLine(int argc, char** argv)
             std::string v = value();
             cl.speed = parsePositiveNumber(v);
             if (!cl.speed) throw UsageError("--speed needs a positive number, not \"" + v + "\"");
+            if (*cl.speed < MIN_SPEED || *cl.speed > MAX_SPEED)
+                throw UsageError("--speed must be from 0.25 to 100, not \"" + v + "\"");
         } else if (arg == "--colour" || arg == "--color") {
             once(cl.colourTier.has_value());
             std::string v = value();

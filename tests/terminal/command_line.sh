@@ -37,6 +37,14 @@ check 2 err 'positive number' --demo --speed -3
 check 2 err 'positive number' --demo --speed fast
 check 2 err 'positive number' --demo --speed=
 check 2 err 'given twice' --demo --speed 2 --speed 3
+# Far outside the range the player no longer answers Q and Esc, or takes
+# minutes to start.
+check 2 err 'from 0.25 to 100, not "100000"' --demo --speed 100000
+check 2 err 'from 0.25 to 100, not "100.5"' --demo --speed 100.5
+check 2 err 'from 0.25 to 100, not "0.001"' --demo --speed 0.001
+check 2 err 'from 0.25 to 100, not "1e9"' --sim "$HERE/fixtures/no-redirector.json" --speed=1e9
+check 1 err 'must be a terminal' --demo --speed 100
+check 1 err 'must be a terminal' --demo --speed 0.25
 check 2 err 'unknown colour mode' --demo --colour pink
 check 2 err 'takes no value' --demo=yes
 # A bad simulation file is reported before the screen starts: without a
