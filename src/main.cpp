@@ -136,6 +136,22 @@ int usageError(const std::string& message)
     return EXIT_USAGE;
 }
 
+std::string formatNumber(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// Lines that could not be written while the screen was taken over, told
+// once the terminal is back.
+void reportLostTrace(const RequestTraceFile& trace, const std::string& path)
+{
+    if (trace.lostLines() == 0) return;
+    std::fprintf(stderr, "talv: %s: %zu trace line%s could not be written: %s\n", path.c_str(), trace.lostLines(),
+                 trace.lostLines() == 1 ? "" : "s", trace.writeError().c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -180,7 +196,13 @@ int main(int argc, char** argv)
     RequestTraceFile trace;
     if (cl.traceFile) {
         std::string error;
-        if (!trace.open(*cl.traceFile, error)) {
+        // The first line marks where this run begins in a file that keeps
+        // earlier runs, and proves the file takes what is written to it.
+        std::string source = cl.simulationFile ? "--sim " + *cl.simulationFile : "--demo";
+        for (char& c : source)
+            if (c == '\n' || c == '\r') c = '?';
+        if (!trace.open(*cl.traceFile, error) ||
+            !trace.writeNote("talv " TALV_VERSION " " + source + ", speed " + formatNumber(options.speed), error)) {
             std::fprintf(stderr, "talv: %s\n", error.c_str());
             return EXIT_USAGE;
         }
@@ -203,8 +225,11 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         platform.stopTerminal();
         std::fprintf(stderr, "talv: %s\n", e.what());
+        reportLostTrace(trace, cl.traceFile.value_or(""));
         return EXIT_FAILURE;
     }
     platform.stopTerminal();
+    // A lost trace does not change how the player ended: the status stays.
+    reportLostTrace(trace, cl.traceFile.value_or(""));
     return status;
 }
