@@ -4,9 +4,13 @@
 // an exception.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <vector>
 
 #include "platform/drives/simulation_file.h"
 #include "platform/simulation.h"
@@ -25,35 +29,54 @@ std::string contents(const fs::path& path)
     return text.str();
 }
 
-// The inputs that once crashed, hung or threw, kept for the fuzzer as well;
-// each with the start of the message it must give now.
-TEST(SimulationFileLimits, EveryRegressionInputIsRefusedWithAMessage)
+// The inputs that once crashed, hung or threw, kept for the fuzzer as well:
+// each file is a test case of its own. Each listed here must give a message
+// that starts as written; any other file there must give some error.
+const std::map<std::string, std::string> EXPECTED = {
+    {"nul-ends-a-comment.json", "test.json:1:3: not valid JSON: a NUL byte"},
+    {"nul-hides-a-comment.json", "test.json:1:3: not valid JSON: a NUL byte"},
+    {"nul-ends-the-text.json", "test.json:1:3: not valid JSON: a NUL byte"},
+    {"number-overflow.json", "test.json:1:1: not valid JSON: number overflow parsing '1e400'"},
+    {"spin-up-overflow.json", "test.json:1:24: not valid JSON: number overflow parsing '1e999'"},
+    {"spin-up-beyond-a-year.json", "test.json:1:24: /drives/0/spinUp: expected seconds (a number from 0 to"},
+    {"count-beyond-int64.json",
+     "test.json:1:67: /drives/0/faults/requests/0/times: 18446744073709551615 is out of range 1 to 1000000000"},
+    {"nested-arrays.json", "test.json:1:33: not valid JSON: values nested deeper than 32 levels"},
+    {"nested-objects.json", "test.json:1:161: not valid JSON: values nested deeper than 32 levels"},
+};
+
+std::vector<std::string> regressionInputs()
 {
-    const std::pair<const char*, const char*> expected[] = {
-        {"nul-ends-a-comment.json", "test.json:1:3: not valid JSON: a NUL byte"},
-        {"nul-hides-a-comment.json", "test.json:1:3: not valid JSON: a NUL byte"},
-        {"nul-ends-the-text.json", "test.json:1:3: not valid JSON: a NUL byte"},
-        {"number-overflow.json", "test.json:1:1: not valid JSON: number overflow parsing '1e400'"},
-        {"spin-up-overflow.json", "test.json:1:24: not valid JSON: number overflow parsing '1e999'"},
-        {"spin-up-beyond-a-year.json", "test.json:1:24: /drives/0/spinUp: expected seconds (a number from 0 to"},
-        {"count-beyond-int64.json",
-         "test.json:1:67: /drives/0/faults/requests/0/times: 18446744073709551615 is out of range 1 to 1000000000"},
-        {"nested-arrays.json", "test.json:1:33: not valid JSON: values nested deeper than 32 levels"},
-        {"nested-objects.json", "test.json:1:161: not valid JSON: values nested deeper than 32 levels"},
-    };
-    size_t checked = 0;
-    for (const auto& entry : fs::directory_iterator(REGRESSIONS)) {
-        std::string name = entry.path().filename().string();
-        std::string error;
-        EXPECT_FALSE(parseSimulationDescription(contents(entry.path()), "test.json", error)) << name;
-        EXPECT_FALSE(error.empty()) << name;
-        for (const auto& [file, message] : expected) {
-            if (name != file) continue;
-            EXPECT_EQ(error.rfind(message, 0), 0u) << name << ": " << error;
-            ++checked;
-        }
-    }
-    EXPECT_EQ(checked, std::size(expected)) << "a regression input is missing from " << REGRESSIONS;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(REGRESSIONS)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SimulationRegression : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SimulationRegression, IsRefusedWithAMessage)
+{
+    std::string error;
+    EXPECT_FALSE(parseSimulationDescription(contents(REGRESSIONS / GetParam()), "test.json", error));
+    auto expected = EXPECTED.find(GetParam());
+    std::string start = expected == EXPECTED.end() ? "test.json:" : expected->second;
+    EXPECT_EQ(error.rfind(start, 0), 0u) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SimulationRegression, ::testing::ValuesIn(regressionInputs()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char c : info.param.substr(0, info.param.rfind('.')))
+                                 name += std::isalnum(uint8_t(c)) ? c : '_';
+                             return name;
+                         });
+
+TEST(SimulationFileLimits, EveryListedRegressionInputIsThere)
+{
+    std::vector<std::string> present = regressionInputs();
+    for (const auto& [name, message] : EXPECTED)
+        EXPECT_NE(std::find(present.begin(), present.end(), name), present.end()) << name << " is missing";
 }
 
 TEST(SimulationFileLimits, NestingUpToTheLimitIsParsedAndOneLevelMoreIsNot)
