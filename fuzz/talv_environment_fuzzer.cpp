@@ -49,7 +49,7 @@ TalvSettings readTalvSettings(const std::string& text)
     return {player.drives.currentDrive, player.palette.startPaper, player.palette.startInk, player.device.errorReport};
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

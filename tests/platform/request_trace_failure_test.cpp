@@ -60,4 +60,4 @@ TEST(TraceFileFailure, AWritableFileStartsWithTheNoteAndLosesNothing)
     std::remove(path.c_str());
 }
 
-} // namespace
+}  // namespace

@@ -148,4 +148,4 @@ TEST(SimulationFileLimits, TheLocatorEndsOnAnyText)
     for (const std::string& t : texts) EXPECT_LE(locateJsonValue(t, "/a/0/b/1"), t.size()) << t;
 }
 
-} // namespace
+}  // namespace

@@ -11,7 +11,7 @@ using nlohmann::json;
 
 namespace {
 std::string sizeLimit() { return std::to_string(SIMULATION_FILE_MAX_BYTES / (1024 * 1024)) + " MiB"; }
-} // namespace
+}  // namespace
 
 bool readSimulationText(const std::string& path, std::string& text, std::string& error)
 {
@@ -39,8 +39,8 @@ bool readSimulationText(const std::string& path, std::string& text, std::string&
         return false;
     }
     if (got > SIMULATION_FILE_MAX_BYTES) {
-        error = path + ": the simulation file is larger than " + sizeLimit() +
-                "; a description is a few kilobytes of text";
+        error =
+            path + ": the simulation file is larger than " + sizeLimit() + "; a description is a few kilobytes of text";
         return false;
     }
     return true;
@@ -48,8 +48,7 @@ bool readSimulationText(const std::string& path, std::string& text, std::string&
 
 namespace {
 
-const std::string TOO_DEEP =
-    "values nested deeper than " + std::to_string(SIMULATION_FILE_MAX_DEPTH) + " levels";
+const std::string TOO_DEEP = "values nested deeper than " + std::to_string(SIMULATION_FILE_MAX_DEPTH) + " levels";
 
 // The first fault the JSON parser must not see: a NUL byte (the parser
 // takes it for the end of the text), or a bracket that opens one level too
@@ -58,8 +57,7 @@ const std::string TOO_DEEP =
 // JSON is scanned all the same and left to the parser to refuse.
 std::optional<TextFault> findTextFault(std::string_view s)
 {
-    if (s.size() > SIMULATION_FILE_MAX_BYTES)
-        return TextFault{0, "larger than " + sizeLimit()};
+    if (s.size() > SIMULATION_FILE_MAX_BYTES) return TextFault{0, "larger than " + sizeLimit()};
     int depth = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
@@ -126,8 +124,10 @@ public:
     {
         fault = TextFault{position, libraryProblem(e.what())};
         // A number too large is reported after it was read: point at it.
-        if (e.id == 406 && position >= lastToken.size()) fault->offset = position - lastToken.size();
-        else if (position > 0) fault->offset = position - 1;
+        if (e.id == 406 && position >= lastToken.size())
+            fault->offset = position - lastToken.size();
+        else if (position > 0)
+            fault->offset = position - 1;
         return false;
     }
 
@@ -169,7 +169,7 @@ private:
     std::string key_;
 };
 
-} // namespace
+}  // namespace
 
 std::optional<json> parseSimulationJson(std::string_view text, TextFault& fault)
 {
@@ -339,7 +339,7 @@ std::vector<std::string> pointerTokens(std::string_view pointer)
     return tokens;
 }
 
-} // namespace
+}  // namespace
 
 size_t locateJsonValue(std::string_view text, std::string_view pointer)
 {
@@ -388,13 +388,17 @@ size_t locateJsonValue(std::string_view text, std::string_view pointer)
                 expect = AfterValue;
                 continue;
             }
-            if (c == '"') scan.string();
-            else scan.scalar();
+            if (c == '"')
+                scan.string();
+            else
+                scan.scalar();
             expect = AfterValue;
         } else if (expect == Key) {
             if (c == '"') {
-                if (!open.empty()) open.back().key = scan.string();
-                else scan.string();
+                if (!open.empty())
+                    open.back().key = scan.string();
+                else
+                    scan.string();
                 expect = Colon;
             } else if (c == '}') {
                 if (!open.empty()) open.pop_back();
