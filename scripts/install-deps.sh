@@ -1,8 +1,12 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, and nothing when
 # they are all there already. Runs apt-get through sudo when not root.
+# With "fuzz": also clang and its runtime libraries (libFuzzer, the
+# sanitizers: libclang-rt-dev, for the default clang version), which the
+# fuzz harnesses need and the normal build does not.
 set -eu
 packages="build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev libsndfile1-dev ncurses-term nlohmann-json3-dev tmux"
+if [ "${1:-}" = fuzz ]; then packages="$packages clang libclang-rt-dev"; fi
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -19,6 +19,14 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;
 
+// Beyond these the player stops being usable. Much slower, and the start-up
+// screens take minutes and keys go unanswered for seconds while a command
+// finishes; much faster, and a short disc plays to its end between two
+// keyboard reads, so the player is always busy at the end of the disc and
+// Q and Esc are lost.
+constexpr double MIN_SPEED = 0.25;
+constexpr double MAX_SPEED = 100;
+
 constexpr const char* USAGE =
     "Usage: talv [--demo | --sim FILE] [--trace FILE] [--speed N] [--colour MODE]\n"
     "       talv --help | --version\n"
@@ -28,7 +36,8 @@ constexpr const char* USAGE =
     "  --demo          play the built-in demo disc in a simulated drive\n"
     "  --sim FILE      simulate the drives, discs and faults described in FILE\n"
     "  --trace FILE    append every device request to FILE, one line each\n"
-    "  --speed N       run the clock N times faster (with --demo or --sim)\n"
+    "  --speed N       run the clock N times faster, N from 0.25 to 100\n"
+    "                  (with --demo or --sim)\n"
     "  --colour MODE   auto, direct, 256, osc, 16, 8 or mono (default auto)\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
@@ -101,6 +110,8 @@ CommandLine parseCommandLine(int argc, char** argv)
             std::string v = value();
             cl.speed = parsePositiveNumber(v);
             if (!cl.speed) throw UsageError("--speed needs a positive number, not \"" + v + "\"");
+            if (*cl.speed < MIN_SPEED || *cl.speed > MAX_SPEED)
+                throw UsageError("--speed must be from 0.25 to 100, not \"" + v + "\"");
         } else if (arg == "--colour" || arg == "--color") {
             once(cl.colourTier.has_value());
             std::string v = value();
@@ -125,6 +136,22 @@ int usageError(const std::string& message)
 {
     std::fprintf(stderr, "talv: %s\n\n%s", message.c_str(), USAGE);
     return EXIT_USAGE;
+}
+
+std::string formatNumber(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// Lines that could not be written while the screen was taken over, told
+// once the terminal is back.
+void reportLostTrace(const RequestTraceFile& trace, const std::string& path)
+{
+    if (trace.lostLines() == 0) return;
+    std::fprintf(stderr, "talv: %s: %zu trace line%s could not be written: %s\n", path.c_str(), trace.lostLines(),
+                 trace.lostLines() == 1 ? "" : "s", trace.writeError().c_str());
 }
 
 } // namespace
@@ -169,7 +196,13 @@ int main(int argc, char** argv)
     RequestTraceFile trace;
     if (cl.traceFile) {
         std::string error;
-        if (!trace.open(*cl.traceFile, error)) {
+        // The first line marks where this run begins in a file that keeps
+        // earlier runs, and proves the file takes what is written to it.
+        std::string source = cl.simulationFile ? "--sim " + *cl.simulationFile : "--demo";
+        for (char& c : source)
+            if (c == '\n' || c == '\r') c = '?';
+        if (!trace.open(*cl.traceFile, error) ||
+            !trace.writeNote("talv " TALV_VERSION " " + source + ", speed " + formatNumber(options.speed), error)) {
             std::fprintf(stderr, "talv: %s\n", error.c_str());
             return EXIT_USAGE;
         }
@@ -192,8 +225,11 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         platform.stopTerminal();
         std::fprintf(stderr, "talv: %s\n", e.what());
+        reportLostTrace(trace, cl.traceFile.value_or(""));
         return EXIT_FAILURE;
     }
     platform.stopTerminal();
+    // A lost trace does not change how the player ended: the status stays.
+    reportLostTrace(trace, cl.traceFile.value_or(""));
     return status;
 }

@@ -37,6 +37,14 @@ check 2 err 'positive number' --demo --speed -3
 check 2 err 'positive number' --demo --speed fast
 check 2 err 'positive number' --demo --speed=
 check 2 err 'given twice' --demo --speed 2 --speed 3
+# Far outside the range the player no longer answers Q and Esc, or takes
+# minutes to start.
+check 2 err 'from 0.25 to 100, not "100000"' --demo --speed 100000
+check 2 err 'from 0.25 to 100, not "100.5"' --demo --speed 100.5
+check 2 err 'from 0.25 to 100, not "0.001"' --demo --speed 0.001
+check 2 err 'from 0.25 to 100, not "1e9"' --sim "$HERE/fixtures/no-redirector.json" --speed=1e9
+check 1 err 'must be a terminal' --demo --speed 100
+check 1 err 'must be a terminal' --demo --speed 0.25
 check 2 err 'unknown colour mode' --demo --colour pink
 check 2 err 'takes no value' --demo=yes
 # A bad simulation file is reported before the screen starts: without a
@@ -45,6 +53,16 @@ check 2 err 'nowhere.json' --sim "$WORK/nowhere.json"
 check 2 err 'door' --sim "$WORK/bad.json"
 check 2 err 'broken.json' --sim "$WORK/broken.json"
 check 2 err "$WORK/no/such/dir" --demo --trace "$WORK/no/such/dir/trace.txt"
+# A trace that opens but takes nothing is refused at its first line.
+check 2 err '^talv: /dev/full: cannot write the trace file: No space left on device$' --demo --trace /dev/full
+check 2 err 'Is a directory' --demo --trace "$WORK"
+# Simulation files that are no description, refused with the reason.
+printf '{"drives": [{"spinUp": 1e999}]}\n' >"$WORK/overflow.json"
+printf '//\000 /*\n[t }*/ 20' >"$WORK/nul.json"
+check 2 err 'overflow.json:1:24: not valid JSON: number overflow' --sim "$WORK/overflow.json"
+check 2 err 'nul.json:1:3: not valid JSON: a NUL byte' --sim "$WORK/nul.json"
+check 2 err '^talv: /dev/zero: the simulation file is larger than 1 MiB' --sim /dev/zero
+check 2 err "^talv: $WORK: cannot open the simulation file: Is a directory" --sim "$WORK"
 # Everything right, but no terminal to run in.
 check 1 err 'must be a terminal' --demo --speed 2.5
 

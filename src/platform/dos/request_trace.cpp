@@ -50,16 +50,38 @@ bool RequestTraceFile::open(const std::string& path, std::string& error)
         error = path + ": cannot open the trace file: " + std::strerror(errno);
         return false;
     }
+    // Unbuffered: each line goes out in one write, so a failed one leaves
+    // nothing behind to come out later in the middle of another.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    path_ = path;
+    lostLines_ = 0;
+    writeError_.clear();
     return true;
+}
+
+bool RequestTraceFile::writeLine(const std::string& line)
+{
+    errno = 0;
+    bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fflush(file_) == 0;
+    if (written) return true;
+    if (writeError_.empty()) writeError_ = errno ? std::strerror(errno) : "write failed";
+    std::clearerr(file_);
+    return false;
+}
+
+bool RequestTraceFile::writeNote(const std::string& text, std::string& error)
+{
+    if (!file_) return false;
+    if (writeLine("# " + text + "\n")) return true;
+    error = path_ + ": cannot write the trace file: " + writeError_;
+    writeError_.clear();
+    return false;
 }
 
 void RequestTraceFile::write(const TraceRecord& record)
 {
     if (!file_) return;
-    std::string line = formatTraceLine(record);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fflush(file_);
+    if (!writeLine(formatTraceLine(record) + '\n')) ++lostLines_;
 }
 
 void RequestTraceFile::close()

@@ -25,11 +25,25 @@ public:
     // opened for appending.
     bool open(const std::string& path, std::string& error);
     bool isOpen() const { return file_ != nullptr; }
+    // Writes "# text" as a line at once; false, with `error` naming the file
+    // and the reason, when it cannot be written (a full disk, /dev/full).
+    bool writeNote(const std::string& text, std::string& error);
+    // A line that cannot be written is counted, never retried: the player
+    // runs on and the count is reported when the terminal is back.
     void write(const TraceRecord& record);
     void close();
 
+    size_t lostLines() const { return lostLines_; }
+    // The reason the first lost line was lost.
+    const std::string& writeError() const { return writeError_; }
+
 private:
+    bool writeLine(const std::string& line);
+
     std::FILE* file_ = nullptr;
+    std::string path_;
+    size_t lostLines_ = 0;
+    std::string writeError_;
 };
 
 } // namespace talv

@@ -3,12 +3,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
-#include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/drives/simulation_file.h"
 
 namespace talv {
 
@@ -85,104 +84,6 @@ std::string pointerToken(const std::string& key)
 std::string child(const std::string& path, const std::string& key) { return path + "/" + pointerToken(key); }
 std::string child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
 
-// Where each value of a JSON text starts, by JSON pointer. The text has
-// already been parsed, so this walk can trust its shape.
-class ValueLocator {
-public:
-    explicit ValueLocator(const std::string& text) : s_(text)
-    {
-        skipBlank();
-        value("");
-    }
-    const std::map<std::string, size_t>& offsets() const { return offsets_; }
-
-private:
-    char peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
-
-    void skipBlank()
-    {
-        while (i_ < s_.size()) {
-            if (std::isspace(uint8_t(s_[i_]))) {
-                ++i_;
-            } else if (s_.compare(i_, 2, "//") == 0) {
-                while (i_ < s_.size() && s_[i_] != '\n') ++i_;
-            } else if (s_.compare(i_, 2, "/*") == 0) {
-                size_t end = s_.find("*/", i_ + 2);
-                i_ = end == std::string::npos ? s_.size() : end + 2;
-            } else {
-                break;
-            }
-        }
-    }
-
-    std::string text()
-    {
-        std::string out;
-        ++i_;
-        while (i_ < s_.size() && s_[i_] != '"') {
-            if (s_[i_] == '\\' && i_ + 1 < s_.size()) {
-                char e = s_[i_ + 1];
-                out += e == 'n' ? '\n' : e == 't' ? '\t' : e;
-                i_ += e == 'u' ? 6 : 2;
-            } else {
-                out += s_[i_++];
-            }
-        }
-        ++i_;
-        return out;
-    }
-
-    void value(const std::string& path)
-    {
-        offsets_[path] = i_;
-        char c = peek();
-        if (c == '{' || c == '[') {
-            bool object = c == '{';
-            ++i_;
-            skipBlank();
-            for (size_t index = 0; peek() != (object ? '}' : ']') && peek() != '\0'; ++index) {
-                if (object) {
-                    std::string key = text();
-                    skipBlank();
-                    ++i_;  // ':'
-                    skipBlank();
-                    value(child(path, key));
-                } else {
-                    value(child(path, index));
-                }
-                skipBlank();
-                if (peek() == ',') ++i_;
-                skipBlank();
-            }
-            ++i_;
-        } else if (c == '"') {
-            text();
-        } else {
-            while (i_ < s_.size() && !std::isspace(uint8_t(s_[i_])) && s_[i_] != ',' && s_[i_] != ']' &&
-                   s_[i_] != '}' && s_[i_] != '/')
-                ++i_;
-        }
-    }
-
-    const std::string& s_;
-    size_t i_ = 0;
-    std::map<std::string, size_t> offsets_;
-};
-
-std::pair<size_t, size_t> lineAndColumn(const std::string& text, size_t offset)
-{
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
 std::string describe(const json& j)
 {
     std::string s = j.dump();
@@ -210,7 +111,10 @@ bool readBool(const json& j, const std::string& path)
 int64_t readInteger(const json& j, const std::string& path, int64_t low, int64_t high)
 {
     int64_t v = 0;
-    if (j.is_number_integer()) {
+    if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(high)) {
+        fail(path, std::to_string(j.get<uint64_t>()) + " is out of range " + std::to_string(low) + " to " +
+                       std::to_string(high));
+    } else if (j.is_number_integer()) {
         v = j.get<int64_t>();
     } else if (j.is_string() && j.get<std::string>().rfind("0x", 0) == 0 && j.get<std::string>().size() > 2) {
         const std::string s = j.get<std::string>();
@@ -231,9 +135,14 @@ int64_t readInteger(const json& j, const std::string& path, int64_t low, int64_t
 
 uint8_t readByte(const json& j, const std::string& path) { return uint8_t(readInteger(j, path, 0, 255)); }
 
+// A year: beyond any session, and far from where a clock's arithmetic
+// loses its precision.
+constexpr double MAX_SECONDS = 365 * 86400.0;
+
 double readSeconds(const json& j, const std::string& path)
 {
-    if (!j.is_number() || j.get<double>() < 0) fail(path, "expected seconds (a number from 0), got " + describe(j));
+    if (!j.is_number() || !(j.get<double>() >= 0 && j.get<double>() <= MAX_SECONDS))
+        fail(path, "expected seconds (a number from 0 to 31536000), got " + describe(j));
     return j.get<double>();
 }
 
@@ -593,47 +502,32 @@ std::optional<SimulationDescription> parseSimulationDescription(const std::strin
                                                                 const std::string& sourceName,
                                                                 std::string& error)
 {
-    json root;
-    try {
-        root = json::parse(text, nullptr, true, true);
-    } catch (const json::parse_error& e) {
-        // The library's message repeats its own position; keep the problem.
-        std::string what = e.what();
-        size_t column = what.find("column ");
-        size_t colon = column == std::string::npos ? column : what.find(": ", column);
-        std::string problem = colon == std::string::npos ? what : what.substr(colon + 2);
-        auto [line, col] = lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-        error = sourceName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON: " + problem;
+    auto at = [&](size_t offset) {
+        auto [line, col] = lineAndColumn(text, offset);
+        return sourceName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": ";
+    };
+    TextFault fault;
+    std::optional<json> root = parseSimulationJson(text, fault);
+    if (!root) {
+        error = at(fault.offset) + "not valid JSON: " + fault.message;
         return std::nullopt;
     }
     try {
-        return readDescription(root);
+        return readDescription(*root);
     } catch (const LoadError& e) {
-        ValueLocator locator(text);
         // A missing field is reported at the object that lacks it.
-        std::string at = e.path;
-        auto it = locator.offsets().find(at);
-        while (it == locator.offsets().end() && !at.empty()) {
-            at.erase(at.rfind('/'));
-            it = locator.offsets().find(at);
-        }
-        auto [line, col] = lineAndColumn(text, it == locator.offsets().end() ? 0 : it->second);
-        error = sourceName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " +
-                (e.path.empty() ? "top level" : e.path) + ": " + e.message;
-        return std::nullopt;
+        error = at(locateJsonValue(text, e.path)) + (e.path.empty() ? "top level" : e.path) + ": " + e.message;
+    } catch (const json::exception& e) {
+        error = at(0) + e.what();
     }
+    return std::nullopt;
 }
 
 std::unique_ptr<Simulation> loadSimulationFile(const std::string& path, const Clock& clock, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the simulation file: " + std::strerror(errno);
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::optional<SimulationDescription> d = parseSimulationDescription(text.str(), path, error);
+    std::string text;
+    if (!readSimulationText(path, text, error)) return nullptr;
+    std::optional<SimulationDescription> d = parseSimulationDescription(text, path, error);
     if (!d) return nullptr;
     return std::make_unique<Simulation>(std::move(*d), clock);
 }

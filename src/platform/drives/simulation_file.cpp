@@ -1,0 +1,430 @@
+#include "platform/drives/simulation_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace talv {
+
+using nlohmann::json;
+
+namespace {
+std::string sizeLimit() { return std::to_string(SIMULATION_FILE_MAX_BYTES / (1024 * 1024)) + " MiB"; }
+}  // namespace
+
+bool readSimulationText(const std::string& path, std::string& text, std::string& error)
+{
+    auto failure = [&](const char* reason) {
+        error = path + ": cannot open the simulation file: " + reason;
+        return false;
+    };
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return failure(std::strerror(errno));
+    struct stat status {};
+    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        return failure(std::strerror(EISDIR));
+    }
+    // One byte more than the limit tells a file at the limit from a larger
+    // one, and ends the read of an endless device.
+    text.assign(SIMULATION_FILE_MAX_BYTES + 1, '\0');
+    size_t got = std::fread(text.data(), 1, text.size(), file);
+    bool failed = std::ferror(file);
+    int readErrno = errno;
+    std::fclose(file);
+    text.resize(got);
+    if (failed) {
+        error = path + ": cannot read the simulation file: " + std::strerror(readErrno);
+        return false;
+    }
+    if (got > SIMULATION_FILE_MAX_BYTES) {
+        error =
+            path + ": the simulation file is larger than " + sizeLimit() + "; a description is a few kilobytes of text";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+const std::string TOO_DEEP = "values nested deeper than " + std::to_string(SIMULATION_FILE_MAX_DEPTH) + " levels";
+
+// The first fault the JSON parser must not see: a NUL byte (the parser
+// takes it for the end of the text), or a bracket that opens one level too
+// many (the parser builds the whole tree and the checks walk it). Strings
+// and comments are skipped as the parser skips them; a text that is not
+// JSON is scanned all the same and left to the parser to refuse.
+std::optional<TextFault> findTextFault(std::string_view s)
+{
+    if (s.size() > SIMULATION_FILE_MAX_BYTES) return TextFault{0, "larger than " + sizeLimit()};
+    int depth = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '\0') return TextFault{i, "a NUL byte: a simulation file is text"};
+        if (c == '"') {
+            for (++i; i < s.size() && s[i] != '"'; ++i) {
+                if (s[i] == '\0') return TextFault{i, "a NUL byte: a simulation file is text"};
+                if (s[i] == '\\') ++i;
+            }
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+            while (i + 1 < s.size() && s[i + 1] != '\n' && s[i + 1] != '\r' && s[i + 1] != '\0') ++i;
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            size_t end = s.find("*/", i + 2);
+            size_t nul = s.find('\0', i + 2);
+            if (nul < end) return TextFault{nul, "a NUL byte: a simulation file is text"};
+            i = end == std::string_view::npos ? s.size() : end + 1;
+        } else if (c == '[' || c == '{') {
+            if (++depth > SIMULATION_FILE_MAX_DEPTH) return TextFault{i, TOO_DEEP};
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+// The library's message without its "[json.exception...]" tag and without
+// the position it repeats; the caller gives its own.
+std::string libraryProblem(const std::string& what)
+{
+    std::string problem = what;
+    if (problem.starts_with("[json.exception.")) {
+        size_t close = problem.find("] ");
+        if (close != std::string::npos) problem.erase(0, close + 2);
+    }
+    size_t column = problem.find("column ");
+    size_t colon = column == std::string::npos ? column : problem.find(": ", column);
+    if (colon != std::string::npos) problem.erase(0, colon + 2);
+    return problem;
+}
+
+// Builds the value as the library's own parser does, but keeps the offset
+// of an error instead of throwing it, whatever the error's kind.
+class ValueBuilder : public nlohmann::json_sax<json> {
+public:
+    explicit ValueBuilder(json& root) : root_(root) {}
+
+    bool null() override { return add(nullptr); }
+    bool boolean(bool v) override { return add(v); }
+    bool number_integer(number_integer_t v) override { return add(v); }
+    bool number_unsigned(number_unsigned_t v) override { return add(v); }
+    bool number_float(number_float_t v, const string_t&) override { return add(v); }
+    bool string(string_t& v) override { return add(std::move(v)); }
+    bool binary(binary_t& v) override { return add(json::binary(std::move(v))); }
+    bool start_object(std::size_t) override { return open(json::object()); }
+    bool key(string_t& k) override
+    {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(json::array()); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t position, const std::string& lastToken, const json::exception& e) override
+    {
+        fault = TextFault{position, libraryProblem(e.what())};
+        // A number too large is reported after it was read: point at it.
+        if (e.id == 406 && position >= lastToken.size())
+            fault->offset = position - lastToken.size();
+        else if (position > 0)
+            fault->offset = position - 1;
+        return false;
+    }
+
+    std::optional<TextFault> fault;
+
+private:
+    bool add(json value)
+    {
+        if (open_.empty()) {
+            root_ = std::move(value);
+        } else if (open_.back()->is_array()) {
+            open_.back()->push_back(std::move(value));
+        } else {
+            (*open_.back())[key_] = std::move(value);
+        }
+        return true;
+    }
+    bool open(json container)
+    {
+        if (open_.size() >= size_t(SIMULATION_FILE_MAX_DEPTH)) {
+            fault = TextFault{0, TOO_DEEP};
+            return false;
+        }
+        add(std::move(container));
+        json& added = open_.empty() ? root_ : open_.back()->is_array() ? open_.back()->back() : (*open_.back())[key_];
+        open_.push_back(&added);
+        return true;
+    }
+    bool close()
+    {
+        if (!open_.empty()) open_.pop_back();
+        return true;
+    }
+
+    json& root_;
+    // The containers being filled, innermost last. Only the innermost
+    // grows, so the addresses of the others stay put.
+    std::vector<json*> open_;
+    std::string key_;
+};
+
+}  // namespace
+
+std::optional<json> parseSimulationJson(std::string_view text, TextFault& fault)
+{
+    if (auto f = findTextFault(text)) {
+        fault = *f;
+        return std::nullopt;
+    }
+    json root;
+    ValueBuilder builder(root);
+    bool parsed = false;
+    try {
+        parsed = json::sax_parse(text, &builder, json::input_format_t::json, true, true);
+    } catch (const json::exception& e) {
+        builder.fault = TextFault{0, libraryProblem(e.what())};
+    }
+    if (!parsed || builder.fault) {
+        fault = builder.fault.value_or(TextFault{0, "not valid JSON"});
+        return std::nullopt;
+    }
+    return root;
+}
+
+std::pair<size_t, size_t> lineAndColumn(std::string_view text, size_t offset)
+{
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+namespace {
+
+// Scans a JSON text token by token. Every step moves on by at least one
+// byte, so a text the parser never accepted still ends the scan.
+class TextScanner {
+public:
+    explicit TextScanner(std::string_view s) : s_(s) {}
+
+    bool atEnd() const { return i_ >= s_.size(); }
+    size_t offset() const { return i_; }
+    char peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
+    void step() { ++i_; }
+
+    void skipBlank()
+    {
+        while (i_ < s_.size()) {
+            char c = s_[i_];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                ++i_;
+            } else if (s_.substr(i_, 2) == "//") {
+                while (i_ < s_.size() && s_[i_] != '\n' && s_[i_] != '\r' && s_[i_] != '\0') ++i_;
+            } else if (s_.substr(i_, 2) == "/*") {
+                size_t end = s_.find("*/", i_ + 2);
+                i_ = end == std::string_view::npos ? s_.size() : end + 2;
+            } else {
+                break;
+            }
+        }
+    }
+
+    // A string at the current '"', decoded as the parser decodes it.
+    std::string string()
+    {
+        std::string out;
+        for (++i_; i_ < s_.size() && s_[i_] != '"'; ++i_) {
+            if (s_[i_] != '\\' || i_ + 1 >= s_.size()) {
+                out += s_[i_];
+                continue;
+            }
+            char e = s_[++i_];
+            switch (e) {
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'u': appendUtf8(out, codePoint()); break;
+            default: out += e; break;
+            }
+        }
+        ++i_;
+        return out;
+    }
+
+    // Anything else: a number or a literal, up to the next delimiter.
+    void scalar()
+    {
+        do ++i_;
+        while (i_ < s_.size() && std::string_view(" \t\r\n,]}:/\"[{").find(s_[i_]) == std::string_view::npos);
+    }
+
+private:
+    // The \uXXXX escape at i_ (on the 'u'), and its low surrogate if any;
+    // leaves i_ on the last hex digit.
+    uint32_t codePoint()
+    {
+        uint32_t high = hex4(i_ + 1);
+        i_ += 4;
+        if (high >= 0xD800 && high < 0xDC00 && s_.substr(i_ + 1, 2) == "\\u") {
+            uint32_t low = hex4(i_ + 3);
+            if (low >= 0xDC00 && low < 0xE000) {
+                i_ += 6;
+                return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+            }
+        }
+        return high;
+    }
+    uint32_t hex4(size_t at) const
+    {
+        uint32_t v = 0;
+        for (size_t k = at; k < at + 4; ++k) {
+            char c = k < s_.size() ? s_[k] : '0';
+            v = v * 16 + uint32_t(c >= '0' && c <= '9'   ? c - '0'
+                                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                         : 0);
+        }
+        return v;
+    }
+    static void appendUtf8(std::string& out, uint32_t cp)
+    {
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+
+    std::string_view s_;
+    size_t i_ = 0;
+};
+
+std::vector<std::string> pointerTokens(std::string_view pointer)
+{
+    std::vector<std::string> tokens;
+    size_t at = 0;
+    while (at < pointer.size() && pointer[at] == '/') {
+        size_t end = pointer.find('/', at + 1);
+        if (end == std::string_view::npos) end = pointer.size();
+        std::string token;
+        for (size_t k = at + 1; k < end; ++k) {
+            if (pointer[k] == '~' && k + 1 < end && (pointer[k + 1] == '0' || pointer[k + 1] == '1')) {
+                token += pointer[++k] == '0' ? '~' : '/';
+            } else {
+                token += pointer[k];
+            }
+        }
+        tokens.push_back(std::move(token));
+        at = end;
+    }
+    return tokens;
+}
+
+}  // namespace
+
+size_t locateJsonValue(std::string_view text, std::string_view pointer)
+{
+    const std::vector<std::string> target = pointerTokens(pointer);
+    // One entry per open container. `onPath`: the container is the value
+    // at the first `depth` tokens of the target.
+    struct Open {
+        bool object;
+        bool onPath;
+        size_t index = 0;
+        std::string key;
+    };
+    std::vector<Open> open;
+    enum { Value, Key, Colon, AfterValue } expect = Value;
+    size_t best = 0;
+    size_t bestDepth = 0;
+    TextScanner scan(text);
+    scan.skipBlank();
+    best = scan.offset();
+    while (true) {
+        scan.skipBlank();
+        if (scan.atEnd()) break;
+        char c = scan.peek();
+        if (expect == Value) {
+            size_t depth = open.size();
+            bool onPath = depth == 0;
+            if (depth > 0 && depth <= target.size() && open.back().onPath) {
+                const Open& o = open.back();
+                onPath = o.object ? o.key == target[depth - 1] : std::to_string(o.index) == target[depth - 1];
+            }
+            if (onPath && depth > bestDepth) {
+                best = scan.offset();
+                bestDepth = depth;
+            }
+            if (onPath && depth == target.size()) return scan.offset();
+            if (c == '{' || c == '[') {
+                open.push_back(Open{c == '{', onPath, 0, {}});
+                scan.step();
+                expect = c == '{' ? Key : Value;
+                continue;
+            }
+            if (c == ']' && !open.empty() && !open.back().object) {
+                // An empty list.
+                open.pop_back();
+                scan.step();
+                expect = AfterValue;
+                continue;
+            }
+            if (c == '"')
+                scan.string();
+            else
+                scan.scalar();
+            expect = AfterValue;
+        } else if (expect == Key) {
+            if (c == '"') {
+                if (!open.empty())
+                    open.back().key = scan.string();
+                else
+                    scan.string();
+                expect = Colon;
+            } else if (c == '}') {
+                if (!open.empty()) open.pop_back();
+                scan.step();
+                expect = AfterValue;
+            } else {
+                scan.step();
+            }
+        } else if (expect == Colon) {
+            scan.step();
+            if (c == ':') expect = Value;
+        } else {
+            if (open.empty()) break;
+            scan.step();
+            if (c == ',') {
+                ++open.back().index;
+                expect = open.back().object ? Key : Value;
+            } else if (c == '}' || c == ']') {
+                open.pop_back();
+                if (open.empty()) break;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace talv

@@ -1,0 +1,65 @@
+// A trace that cannot be written: refused at start when the first line
+// fails, and counted, never silently dropped, when a later line fails.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/dos/request_trace.h"
+
+using namespace talv;
+
+namespace {
+
+TraceRecord stopRecord()
+{
+    TraceRecord r;
+    r.timeOfDay = 12 * 3600;
+    r.driveLetter = 3;
+    r.command = 133;
+    r.headerSent = {13, 0, 133, 0, 0};
+    r.headerReturned = {13, 0, 133, 0, 1};
+    return r;
+}
+
+TEST(TraceFileFailure, AFileThatTakesNothingIsRefusedAtTheFirstLine)
+{
+    RequestTraceFile file;
+    std::string error;
+    ASSERT_TRUE(file.open("/dev/full", error)) << error;
+    EXPECT_FALSE(file.writeNote("talv --demo", error));
+    EXPECT_EQ(error, "/dev/full: cannot write the trace file: No space left on device");
+}
+
+TEST(TraceFileFailure, LinesThatCannotBeWrittenAreCountedWithTheReason)
+{
+    RequestTraceFile file;
+    std::string error;
+    ASSERT_TRUE(file.open("/dev/full", error)) << error;
+    for (int i = 0; i < 3; ++i) file.write(stopRecord());
+    EXPECT_EQ(file.lostLines(), 3u);
+    EXPECT_EQ(file.writeError(), "No space left on device");
+}
+
+TEST(TraceFileFailure, AWritableFileStartsWithTheNoteAndLosesNothing)
+{
+    const std::string path = ::testing::TempDir() + "talv_trace_note_test.trace";
+    std::remove(path.c_str());
+    {
+        RequestTraceFile file;
+        std::string error;
+        ASSERT_TRUE(file.open(path, error)) << error;
+        ASSERT_TRUE(file.writeNote("talv 1.0 --demo", error)) << error;
+        file.write(stopRecord());
+        EXPECT_EQ(file.lostLines(), 0u);
+    }
+    std::ifstream in(path);
+    std::string note, line, more;
+    std::getline(in, note);
+    std::getline(in, line);
+    EXPECT_EQ(note, "# talv 1.0 --demo");
+    EXPECT_EQ(line, formatTraceLine(stopRecord()));
+    EXPECT_FALSE(std::getline(in, more));
+    std::remove(path.c_str());
+}
+
+}  // namespace
