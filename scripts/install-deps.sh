@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, and nothing when
 # they are all there already. Runs apt-get through sudo when not root.
 set -eu
-packages="build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev ncurses-term nlohmann-json3-dev tmux"
+packages="build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev ncurses-term nlohmann-json3-dev tmux libasound2-dev pulseaudio pulseaudio-utils libasound2-plugins"
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
