@@ -405,6 +405,13 @@ uint32_t AudioTransport::headFrame()
     return headFrameLocked();
 }
 
+uint64_t AudioTransport::heardSamples()
+{
+    std::lock_guard lock(mutex_);
+    updateHeard();
+    return heardSamples_;
+}
+
 uint32_t AudioTransport::playEnd() const
 {
     std::lock_guard lock(mutex_);

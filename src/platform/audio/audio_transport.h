@@ -66,6 +66,9 @@ public:
     // The frame being heard; after a play ended its last frame, or the frame
     // that could not be read.
     uint32_t headFrame();
+    // Stereo frames of the running or paused play heard so far: the head
+    // to the sample.
+    uint64_t heardSamples();
     // Exclusive end of the running or paused play.
     uint32_t playEnd() const;
     // Why the last play ended early; cleared by the next play.
