@@ -4,7 +4,7 @@
 //
 //   alsa_pattern_player play DEVICE > report     the scenario, its timings
 //   alsa_pattern_player check CAPTURE REPORT     the capture against them
-//   alsa_pattern_player soak DEVICE SECONDS [LEAD_MS BUFFER_MS PERIOD_MS]
+//   alsa_pattern_player soak DEVICE SECONDS [BUFFER_MS PERIOD_MS]
 //                                                demo music; CPU and wake-ups
 #include <dirent.h>
 #include <unistd.h>
@@ -165,32 +165,34 @@ int check(const char* capturePath, const char* reportPath)
     return ok ? 0 : 1;
 }
 
-// utime + stime of every thread of this process, in clock ticks, and the
-// context switches of the threads other than the calling one.
+// utime + stime of every thread of this process in clock ticks, and the
+// context switches (voluntary and not) of each thread by name.
 struct Usage {
     long ticks = 0;
-    long switches = 0;
+    std::map<std::string, long> switches;
 };
 
 Usage usage()
 {
     Usage u;
-    std::string self = std::to_string(gettid());
     DIR* d = opendir("/proc/self/task");
     while (dirent* e = d ? readdir(d) : nullptr) {
         std::string tid = e->d_name;
         if (tid[0] == '.') continue;
-        std::ifstream stat("/proc/self/task/" + tid + "/stat");
+        std::string dir = "/proc/self/task/" + tid + "/";
+        std::ifstream stat(dir + "stat");
         std::string line;
         std::getline(stat, line);
         std::istringstream fields(line.substr(line.rfind(')') + 2));
         std::string f;
         for (int n = 3; n <= 15 && fields >> f; ++n)
             if (n == 14 || n == 15) u.ticks += std::stol(f);
-        if (tid == self) continue;
-        std::ifstream status("/proc/self/task/" + tid + "/status");
+        std::string name;
+        std::getline(std::ifstream(dir + "comm") >> std::ws, name);
+        std::ifstream status(dir + "status");
         while (std::getline(status, line))
-            if (line.find("ctxt_switches:") != std::string::npos) u.switches += std::stol(line.substr(line.find(':') + 1));
+            if (line.find("ctxt_switches:") != std::string::npos)
+                u.switches[name] += std::stol(line.substr(line.find(':') + 1));
     }
     if (d) closedir(d);
     return u;
@@ -199,11 +201,9 @@ Usage usage()
 int soak(const std::string& device, double seconds, char** timings)
 {
     AlsaSinkConfig config{device};
-    AudioTransportConfig transportConfig;
     if (timings) {
-        transportConfig.leadFrames = size_t(std::atof(timings[0]) * AUDIO_RATE / 1000);
-        config.bufferMilliseconds = unsigned(std::atoi(timings[1]));
-        config.periodMilliseconds = unsigned(std::atoi(timings[2]));
+        config.bufferMilliseconds = unsigned(std::atoi(timings[0]));
+        config.periodMilliseconds = unsigned(std::atoi(timings[1]));
     }
     AlsaSink sink(config);
     AudioStatus s = sink.open();
@@ -215,7 +215,7 @@ int soak(const std::string& device, double seconds, char** timings)
     std::vector<uint32_t> starts;
     for (const auto& t : disc.tracks) starts.push_back(t.start);
     DemoMusicSource source(starts, disc.leadOut);
-    AudioTransport transport(source, sink, transportConfig);
+    AudioTransport transport(source, sink);
     transport.play(disc.tracks[0].start, disc.leadOut - disc.tracks[0].start);
     sleepSeconds(1);  // past the start, with the ring full
     Usage a = usage();
@@ -224,8 +224,10 @@ int soak(const std::string& device, double seconds, char** timings)
     Usage b = usage();
     double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     double cpu = double(b.ticks - a.ticks) / double(sysconf(_SC_CLK_TCK));
-    std::cout << "cpu_percent " << 100 * cpu / real << "\nwakeups_per_second " << double(b.switches - a.switches) / real
-              << "\nbuffer " << sink.bufferFrames() << "\nperiod " << sink.periodFrames() << "\n";
+    std::cout << "cpu_percent " << 100 * cpu / real << "\nbuffer " << sink.bufferFrames() << "\nperiod "
+              << sink.periodFrames() << "\n";
+    for (const auto& [name, n] : b.switches)
+        std::cout << "wakeups_per_second_" << name << " " << double(n - a.switches[name]) / real << "\n";
     return transport.playing() ? 0 : 1;
 }
 
@@ -236,8 +238,8 @@ int main(int argc, char** argv)
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "play" && argc == 3) return play(argv[2]);
     if (mode == "check" && argc == 4) return check(argv[2], argv[3]);
-    if (mode == "soak" && (argc == 4 || argc == 7)) return soak(argv[2], std::atof(argv[3]), argc == 7 ? argv + 4 : nullptr);
-    std::cerr << "usage: alsa_pattern_player play DEVICE | check CAPTURE REPORT | soak DEVICE SECONDS [LEAD_MS "
-                 "BUFFER_MS PERIOD_MS]\n";
+    if (mode == "soak" && (argc == 4 || argc == 6)) return soak(argv[2], std::atof(argv[3]), argc == 6 ? argv + 4 : nullptr);
+    std::cerr << "usage: alsa_pattern_player play DEVICE | check CAPTURE REPORT | soak DEVICE SECONDS [BUFFER_MS "
+                 "PERIOD_MS]\n";
     return 2;
 }

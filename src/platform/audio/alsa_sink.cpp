@@ -72,7 +72,6 @@ AudioStatus AlsaSink::open()
     snd_pcm_sw_params_set_start_threshold(pcm_, sw, 1);
     snd_pcm_sw_params_set_avail_min(pcm_, sw, period);
     if ((err = snd_pcm_sw_params(pcm_, sw)) < 0) return formatError("the software parameters", err);
-    availMin_ = period;
     if ((err = snd_pcm_prepare(pcm_)) < 0) {
         AudioStatus s = failure("cannot prepare the sound device", err);
         close();
@@ -97,7 +96,7 @@ void AlsaSink::close()
         ::close(wakeFd_);
         wakeFd_ = -1;
     }
-    bufferFrames_ = periodFrames_ = availMin_ = 0;
+    bufferFrames_ = periodFrames_ = 0;
 }
 
 bool AlsaSink::recover(int err)
@@ -118,25 +117,12 @@ AudioCount AlsaSink::writable()
     return {0, AudioStatus::failure(AudioError::Io, "sound device does not answer")};
 }
 
-AudioStatus AlsaSink::setAvailMin(size_t frames)
-{
-    if (frames == availMin_) return {};
-    snd_pcm_sw_params_t* sw;
-    snd_pcm_sw_params_alloca(&sw);
-    snd_pcm_sw_params_current(pcm_, sw);
-    snd_pcm_sw_params_set_avail_min(pcm_, sw, frames);
-    int err = snd_pcm_sw_params(pcm_, sw);
-    if (err < 0) return failure("cannot set the wake-up level", err);
-    availMin_ = frames;
-    return {};
-}
-
 AudioCount AlsaSink::wait(size_t frames)
 {
     if (!pcm_) return {0, AudioStatus::failure(AudioError::NotOpen, "sound device not open")};
-    frames = std::clamp<size_t>(frames, 1, bufferFrames_);
-    AudioStatus s = setAvailMin(frames);
-    if (!s.ok()) return {0, s};
+    // The device signals room a period at a time; asking for more would
+    // turn the poll below into a spin.
+    frames = std::clamp<size_t>(frames, 1, periodFrames_);
     int count = snd_pcm_poll_descriptors_count(pcm_);
     std::vector<pollfd> fds(size_t(count) + 1);
     for (;;) {

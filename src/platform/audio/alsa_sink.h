@@ -5,9 +5,9 @@
 
 struct AlsaSinkConfig {
     std::string device = "default";
-    // A long buffer in few periods: the process wakes seldom and a busy
-    // machine does not make the sound stutter.
-    unsigned bufferMilliseconds = 250;
+    // The buffer is what is queued ahead of the sound, so also how soon a
+    // change of channels or volume is heard; the writer wakes once a period.
+    unsigned bufferMilliseconds = 100;
     unsigned periodMilliseconds = 25;
 };
 
@@ -26,7 +26,7 @@ public:
     void close() override;
     bool isOpen() const override { return pcm_ != nullptr; }
     size_t bufferFrames() const override { return bufferFrames_; }
-    size_t periodFrames() const { return periodFrames_; }
+    size_t periodFrames() const override { return periodFrames_; }
     bool canPause() const { return canPause_; }
 
     AudioCount writable() override;
@@ -39,7 +39,6 @@ public:
     AudioStatus drop() override;
 
 private:
-    AudioStatus setAvailMin(size_t frames);
     // Brings the device back after an underrun or a suspend; false when it
     // stays broken.
     bool recover(int err);
@@ -50,6 +49,5 @@ private:
     int wakeFd_ = -1;  // an eventfd that interrupt() makes readable
     size_t bufferFrames_ = 0;
     size_t periodFrames_ = 0;
-    size_t availMin_ = 0;
     bool canPause_ = false;
 };

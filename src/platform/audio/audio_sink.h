@@ -43,8 +43,12 @@ public:
     virtual AudioStatus open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
-    // How many frames the sink can hold queued.
+    // How many frames the sink can hold queued: what the writer keeps it
+    // filled to, so also how soon a change to the samples is heard.
     virtual size_t bufferFrames() const = 0;
+    // The steps in which room comes free: wait() for more than this may
+    // wake early (the pulse plugin signals every period, whatever was asked).
+    virtual size_t periodFrames() const = 0;
 
     // Frames that can be written now without blocking.
     virtual AudioCount writable() = 0;

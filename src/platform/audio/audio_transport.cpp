@@ -1,5 +1,7 @@
 #include "platform/audio/audio_transport.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,13 +10,14 @@ AudioTransport::AudioTransport(SectorSource& source, AudioSink& sink, AudioTrans
       // The ring holds the read-ahead and, behind it, what the sink has
       // queued but not played: those frames are written again after a
       // pause on a device that cannot hold them.
-      ring_(size_t(config.readAheadFrames) * SAMPLES_PER_FRAME + config.leadFrames)
+      ring_(size_t(config.readAheadFrames) * SAMPLES_PER_FRAME + sink.bufferFrames())
 {
     config_.readChunkFrames = std::clamp<uint32_t>(config_.readChunkFrames, 1, config_.readAheadFrames);
-    config_.leadFrames = std::max<size_t>(2, config_.leadFrames);
-    scratch_.resize(config_.leadFrames * AUDIO_CHANNELS);
     reader_ = std::thread([this] { readerLoop(); });
     pump_ = std::thread([this] { pumpLoop(); });
+    // Named, so top and the CPU measurements can tell them apart.
+    pthread_setname_np(reader_.native_handle(), "talv-reader");
+    pthread_setname_np(pump_.native_handle(), "talv-pump");
 }
 
 AudioTransport::~AudioTransport()
@@ -169,12 +172,13 @@ void AudioTransport::readerLoop()
 }
 
 // ---------------------------------------------------------------------------
-// The pump: the ring into the sink, at most leadFrames ahead of the sound.
+// The pump: the ring into the sink, keeping it full.
 
 void AudioTransport::pumpLoop()
 {
     std::unique_lock lock(mutex_);
-    const size_t buffer = sink_.bufferFrames();
+    const size_t period = std::max<size_t>(1, sink_.periodFrames());
+    std::vector<int16_t> chunk(sink_.bufferFrames() * AUDIO_CHANNELS);
     while (!quit_) {
         if (!pumpHasWork()) {
             pumpParked_ = true;
@@ -184,18 +188,16 @@ void AudioTransport::pumpLoop()
         }
         bool playData = mode_ == Mode::Playing && sentSamples_ < readSamples_;
         size_t available = playData ? size_t(readSamples_ - sentSamples_) : tone_.remaining();
-        size_t lead = std::min(config_.leadFrames, buffer);
         AudioCount w = sink_.writable();
         if (!w.ok()) {
             failSound(w.status);
             continue;
         }
-        size_t queued = buffer - std::min(buffer, w.frames);
-        size_t room = queued >= lead ? 0 : lead - queued;
-        size_t enough = std::min(lead / 2, available);
+        size_t room = std::min(w.frames, chunk.size() / AUDIO_CHANNELS);
+        size_t enough = std::min(period, available);
         if (room < enough) {
-            // Sleep in the kernel until half the lead has been heard.
-            pumpWaitLevel_ = buffer - lead + enough;
+            // Sleep in the kernel until a period has been heard.
+            pumpWaitLevel_ = enough;
             pumpInSink_ = true;
             settleCv_.notify_all();
             lock.unlock();
@@ -206,7 +208,7 @@ void AudioTransport::pumpLoop()
         }
 
         size_t n = std::min(room, available);
-        int16_t* out = scratch_.data();
+        int16_t* out = chunk.data();
         if (playData) {
             for (size_t done = 0; done < n;) {
                 uint64_t pos = sentSamples_ + done;

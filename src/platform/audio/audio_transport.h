@@ -20,9 +20,6 @@ struct AudioTransportConfig {
     uint32_t readAheadFrames = 150;
     // CD frames per read: a third of a second.
     uint32_t readChunkFrames = 25;
-    // Stereo frames the sink holds at most: channel, volume and tone
-    // changes are heard this soon. Refilled when half of it has played.
-    size_t leadFrames = 2205;  // 50 ms
 };
 
 // Why a play ended before its last frame.
@@ -36,7 +33,9 @@ struct PlayFault {
 // ring ahead of the sound from a SectorSource, a pump thread moves it into
 // an AudioSink, and the head is the frame being heard. Frames are absolute
 // Red Book frame numbers. The operations are those of Transport; they may
-// be called from one control thread. The sink must be open.
+// be called from one control thread. The sink must be open; the transport
+// keeps it full, so channel, volume and tone changes are heard within its
+// buffer.
 class AudioTransport {
 public:
     static constexpr uint32_t FRAMES_PER_SECOND = 75;
@@ -74,7 +73,8 @@ public:
     // Why the last play ended early; cleared by the next play.
     std::optional<PlayFault> fault() const;
 
-    // Routing and volume of the output channels, heard within leadFrames.
+    // Routing and volume of the output channels, heard within the sink's
+    // buffer.
     void setChannelControl(const ChannelControl& control);
     ChannelControl channelControl() const;
 
@@ -113,7 +113,6 @@ private:
     std::condition_variable readerCv_, pumpCv_;
     mutable std::condition_variable settleCv_;
     SampleRing ring_;
-    std::vector<int16_t> scratch_;  // the pump's chunk on its way to the sink
     ToneGenerator tone_;
     int64_t toneStartInSink_ = 0;  // sink frame that held the tone's first frame
     bool quit_ = false;

@@ -9,7 +9,8 @@
 #include "platform/clock.h"
 
 struct FakeSinkConfig {
-    size_t bufferFrames = 11025;  // 250 ms, as the ALSA sink asks for
+    size_t bufferFrames = 2205;  // 50 ms
+    size_t periodFrames = 551;
     bool canPause = true;
 };
 
@@ -29,6 +30,7 @@ public:
     void close() override;
     bool isOpen() const override;
     size_t bufferFrames() const override { return config_.bufferFrames; }
+    size_t periodFrames() const override { return config_.periodFrames; }
 
     AudioCount writable() override;
     AudioCount wait(size_t frames) override;

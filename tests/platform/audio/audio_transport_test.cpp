@@ -55,7 +55,7 @@ std::vector<std::pair<size_t, double>> timeGaps(const std::vector<PatternFrame>&
 
 class AudioTransportTest : public ::testing::Test {
 protected:
-    void SetUp() override { start(FakeSinkConfig{11025, canPause()}); }
+    void SetUp() override { start(FakeSinkConfig{2205, 551, canPause()}); }
 
     virtual bool canPause() const { return true; }
 
