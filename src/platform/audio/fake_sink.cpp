@@ -79,9 +79,10 @@ void FakeSink::interrupt()
     woken_.notify_all();
 }
 
-void FakeSink::clockMoved()
+void FakeSink::moveClock(const std::function<void()>& move)
 {
     std::lock_guard lock(mutex_);
+    move();
     woken_.notify_all();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -41,8 +42,9 @@ public:
     AudioStatus resume() override;
     AudioStatus drop() override;
 
-    // Wakes a waiting writer after the clock has moved.
-    void clockMoved();
+    // Moves the clock (a virtual clock is not thread-safe) under the sink's
+    // lock, where the sink reads it, and wakes a waiting writer.
+    void moveClock(const std::function<void()>& move);
     // From now on every operation fails with `error` (None heals it).
     void failWith(AudioError error);
 

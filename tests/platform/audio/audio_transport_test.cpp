@@ -75,8 +75,7 @@ protected:
         settle();  // the threads answer what was just asked first
         double end = clock.now() + seconds;
         while (clock.now() < end - 1e-12) {
-            clock.set(std::min(end, clock.now() + 0.005));
-            sink->clockMoved();
+            sink->moveClock([&] { clock.set(std::min(end, clock.now() + 0.005)); });
             transport->waitUntilSettled();
         }
     }
@@ -435,7 +434,7 @@ TEST_F(AudioTransportTest, DestroyingItWhilePlayingPausedOrIdleIsClean)
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1)) << state;
         EXPECT_FALSE(sink->paused());
         size_t before = sink->heard().size();
-        clock.advance(0.2);
+        sink->moveClock([&] { clock.advance(0.2); });
         EXPECT_EQ(sink->heard().size(), before) << "sound after the transport went, state " << state;
         transport = std::make_unique<AudioTransport>(source, *sink);
     }
@@ -451,7 +450,7 @@ TEST(AudioTransportRealTime, PlaysOnTheMachinesClockWithoutTheTestDrivingIt)
         AudioTransport transport(source, sink);
         transport.play(1000, 15);  // 0.2 s
         for (int i = 0; i < 200 && transport.playing(); ++i) {
-            sink.clockMoved();
+            sink.moveClock([] {});
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_FALSE(transport.playing());

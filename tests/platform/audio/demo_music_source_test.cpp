@@ -94,9 +94,13 @@ TEST_F(DemoMusicSourceTest, IsCheapToMake)
     auto t0 = std::chrono::steady_clock::now();
     read(disc.tracks[2].start, 75 * 60);  // a minute
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    // Well under 1% of a core in a normal build; the bound leaves room for
-    // the sanitizers.
-    EXPECT_LT(seconds, 1.2) << seconds;
+    // 1% of a core is 0.6 s for a minute; an optimised build takes about
+    // a fifth of that. Unoptimised and sanitized builds get room.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    EXPECT_LT(seconds, 0.6) << seconds;
+#else
+    EXPECT_LT(seconds, 6.0) << seconds;
+#endif
     RecordProperty("seconds_for_a_minute", std::to_string(seconds));
 }
 
