@@ -231,14 +231,15 @@ int soak(const std::string& device, double seconds, char** timings)
     return transport.playing() ? 0 : 1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "play" && argc == 3) return play(argv[2]);
     if (mode == "check" && argc == 4) return check(argv[2], argv[3]);
-    if (mode == "soak" && (argc == 4 || argc == 6)) return soak(argv[2], std::atof(argv[3]), argc == 6 ? argv + 4 : nullptr);
+    if (mode == "soak" && (argc == 4 || argc == 6))
+        return soak(argv[2], std::atof(argv[3]), argc == 6 ? argv + 4 : nullptr);
     std::cerr << "usage: alsa_pattern_player play DEVICE | check CAPTURE REPORT | soak DEVICE SECONDS [BUFFER_MS "
                  "PERIOD_MS]\n";
     return 2;

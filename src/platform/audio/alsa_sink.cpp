@@ -15,7 +15,7 @@ namespace {
 // player's screen; the sink reports them as values instead.
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
-} // namespace
+}  // namespace
 
 AlsaSink::AlsaSink(AlsaSinkConfig config) : config_(std::move(config)) {}
 
@@ -38,8 +38,8 @@ AudioStatus AlsaSink::open()
     }
     auto formatError = [this](const char* what, int e) {
         close();
-        return AudioStatus::failure(AudioError::Format, std::string("sound device refuses ") + what + ": " +
-                                                            snd_strerror(e));
+        return AudioStatus::failure(AudioError::Format,
+                                    std::string("sound device refuses ") + what + ": " + snd_strerror(e));
     };
 
     snd_pcm_hw_params_t* hw;

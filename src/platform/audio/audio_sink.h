@@ -14,7 +14,7 @@ enum class AudioError {
     Format,       // the device refuses 44.1 kHz stereo S16
     Unsupported,  // the sink cannot do this (pause on some devices)
     NotOpen,
-    Io,           // the device failed while running
+    Io,  // the device failed while running
 };
 
 // What a sink operation did: an error and a short text for the user, or ok.

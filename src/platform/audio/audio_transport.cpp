@@ -63,8 +63,8 @@ bool AudioTransport::readerHasWork() const
 {
     if (mode_ == Mode::Idle || readSamples_ >= readEndSamples_) return false;
     uint64_t free = ring_.capacity() - (readSamples_ - heardSamples_);
-    uint64_t chunk = std::min<uint64_t>(uint64_t(config_.readChunkFrames) * SAMPLES_PER_FRAME,
-                                        readEndSamples_ - readSamples_);
+    uint64_t chunk =
+        std::min<uint64_t>(uint64_t(config_.readChunkFrames) * SAMPLES_PER_FRAME, readEndSamples_ - readSamples_);
     return free >= chunk;
 }
 

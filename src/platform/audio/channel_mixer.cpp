@@ -27,7 +27,7 @@ int16_t routed(const int16_t* frame, uint8_t input, uint8_t volume)
     return int16_t(s * volume / 255);  // towards zero, the same for both signs
 }
 
-} // namespace
+}  // namespace
 
 void applyChannelControl(const ChannelControl& c, int16_t* samples, size_t frames)
 {

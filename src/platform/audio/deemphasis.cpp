@@ -10,7 +10,7 @@ namespace {
 constexpr double P = 0.62770674;
 constexpr double Q = 0.19202812;
 constexpr double G = (1 - P) / (1 - Q);
-} // namespace
+}  // namespace
 
 void Deemphasis::apply(int16_t* samples, size_t frames)
 {

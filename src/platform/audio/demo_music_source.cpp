@@ -16,11 +16,14 @@ constexpr int PROGRESSIONS[][4] = {
 };
 // Which chord tone each eighth of a bar plays.
 constexpr int ARPEGGIOS[][8] = {
-    {0, 1, 2, 1, 0, 1, 2, 1}, {0, 2, 1, 2, 0, 2, 1, 2}, {0, 1, 2, 3, 2, 1, 0, 1}, {2, 1, 0, 1, 2, 3, 2, 1},
+    {0, 1, 2, 1, 0, 1, 2, 1},
+    {0, 2, 1, 2, 0, 2, 1, 2},
+    {0, 1, 2, 3, 2, 1, 0, 1},
+    {2, 1, 0, 1, 2, 3, 2, 1},
 };
 
 struct TrackStyle {
-    int root;       // semitones from A 220 Hz
+    int root;  // semitones from A 220 Hz
     bool minor;
     double beatsPerMinute;
     int progression;
@@ -29,20 +32,20 @@ struct TrackStyle {
 
 // Twelve tracks, each in its own key and tempo.
 constexpr TrackStyle STYLES[12] = {
-    {3, false, 84, 0, 0},   {-2, false, 96, 2, 1},  {0, true, 72, 1, 2},   {5, false, 108, 3, 3},
-    {-4, true, 80, 5, 0},   {2, false, 90, 0, 2},   {7, true, 100, 4, 1},  {-5, false, 76, 2, 3},
-    {1, true, 88, 1, 0},    {4, false, 116, 5, 1},  {-1, true, 68, 3, 2},  {6, false, 92, 0, 3},
+    {3, false, 84, 0, 0}, {-2, false, 96, 2, 1}, {0, true, 72, 1, 2},  {5, false, 108, 3, 3},
+    {-4, true, 80, 5, 0}, {2, false, 90, 0, 2},  {7, true, 100, 4, 1}, {-5, false, 76, 2, 3},
+    {1, true, 88, 1, 0},  {4, false, 116, 5, 1}, {-1, true, 68, 3, 2}, {6, false, 92, 0, 3},
 };
 
 constexpr int LOWEST_NOTE = -32;
 
-double smoothEdge(double x) // 0 to 1 over x in [0, 1], with no kink at either end
+double smoothEdge(double x)  // 0 to 1 over x in [0, 1], with no kink at either end
 {
     x = std::clamp(x, 0.0, 1.0);
     return x * x * (3 - 2 * x);
 }
 
-} // namespace
+}  // namespace
 
 DemoMusicSource::DemoMusicSource(std::vector<uint32_t> trackStarts, uint32_t leadOut)
     : starts_(std::move(trackStarts)), leadOut_(leadOut)

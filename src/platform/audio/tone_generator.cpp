@@ -9,7 +9,7 @@
 namespace {
 constexpr double AMPLITUDE = 0.3 * 32767;
 constexpr size_t EDGE_FRAMES = AUDIO_RATE * 3 / 1000;  // 3 ms
-} // namespace
+}  // namespace
 
 void ToneGenerator::start(double hertz, double milliseconds)
 {
@@ -30,8 +30,10 @@ void ToneGenerator::mixInto(int16_t* samples, size_t frames) const
         size_t p = position_ + i;
         double gain = 1;
         size_t fromEnd = length_ - 1 - p;
-        if (p < edge) gain = 0.5 - 0.5 * std::cos(std::numbers::pi * double(p) / double(edge));
-        else if (fromEnd < edge) gain = 0.5 - 0.5 * std::cos(std::numbers::pi * double(fromEnd) / double(edge));
+        if (p < edge)
+            gain = 0.5 - 0.5 * std::cos(std::numbers::pi * double(p) / double(edge));
+        else if (fromEnd < edge)
+            gain = 0.5 - 0.5 * std::cos(std::numbers::pi * double(fromEnd) / double(edge));
         int32_t t = int32_t(std::lround(AMPLITUDE * gain * std::sin(step_ * double(p))));
         for (int c = 0; c < 2; ++c) {
             int16_t& s = samples[2 * i + c];

@@ -235,8 +235,7 @@ TEST_F(AudioTransportTest, APausedPlayCanBeStoppedOrReplaced)
     EXPECT_FALSE(transport->paused());
     run(0.5);
     EXPECT_FALSE(transport->playing());
-    EXPECT_EQ(compareRanges(heard(), {{sampleAt(1000), sampleAt(1000) + 8820}, {sampleAt(3000), sampleAt(3010)}}),
-              "");
+    EXPECT_EQ(compareRanges(heard(), {{sampleAt(1000), sampleAt(1000) + 8820}, {sampleAt(3000), sampleAt(3010)}}), "");
     transport->play(5000, 100);
     run(0.1);
     ASSERT_TRUE(transport->pause());
@@ -463,4 +462,4 @@ TEST(AudioTransportRealTime, PlaysOnTheMachinesClockWithoutTheTestDrivingIt)
     EXPECT_EQ(compareRanges(h, {{sampleAt(1000), sampleAt(1015)}}), "");
 }
 
-} // namespace
+}  // namespace

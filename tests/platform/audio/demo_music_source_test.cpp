@@ -104,4 +104,4 @@ TEST_F(DemoMusicSourceTest, IsCheapToMake)
     RecordProperty("seconds_for_a_minute", std::to_string(seconds));
 }
 
-} // namespace
+}  // namespace

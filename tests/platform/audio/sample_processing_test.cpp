@@ -35,7 +35,8 @@ ChannelControl channels(uint8_t in0, uint8_t vol0, uint8_t in1, uint8_t vol1)
 TEST(ChannelControlTest, EveryRoutingAndVolumeComesOutExactly)
 {
     const ChannelCase cases[] = {
-        {"stereo", channels(0, 255, 1, 255), [](int16_t l, int16_t) { return l; }, [](int16_t, int16_t r) { return r; }},
+        {"stereo", channels(0, 255, 1, 255), [](int16_t l, int16_t) { return l; },
+         [](int16_t, int16_t r) { return r; }},
         {"swap", channels(1, 255, 0, 255), [](int16_t, int16_t r) { return r; }, [](int16_t l, int16_t) { return l; }},
         {"mono from left", channels(0, 255, 0, 255), [](int16_t l, int16_t) { return l; },
          [](int16_t l, int16_t) { return l; }},
@@ -81,7 +82,8 @@ double deemphasisGain(double hertz)
     constexpr size_t N = 44100;
     std::vector<int16_t> s(2 * N);
     for (size_t i = 0; i < N; ++i)
-        s[2 * i] = s[2 * i + 1] = int16_t(std::lround(16000 * std::sin(2 * std::numbers::pi * hertz * double(i) / 44100)));
+        s[2 * i] = s[2 * i + 1] =
+            int16_t(std::lround(16000 * std::sin(2 * std::numbers::pi * hertz * double(i) / 44100)));
     filter.apply(s.data(), N);
     double peak = 0;
     for (size_t i = N / 2; i < N; ++i) peak = std::max(peak, std::abs(double(s[2 * i])));
@@ -143,4 +145,4 @@ TEST(ToneGeneratorTest, MixesWithoutWrappingAround)
     }
 }
 
-} // namespace
+}  // namespace
