@@ -1,0 +1,76 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace talv {
+
+// CD audio as the sound system gets it: 44100 stereo frames a second of
+// signed 16-bit samples, left first, in the machine's byte order.
+constexpr unsigned AUDIO_RATE = 44100;
+constexpr unsigned AUDIO_CHANNELS = 2;
+
+enum class AudioError {
+    None,
+    NoDevice,     // the device cannot be opened: no card, no server, a wrong name
+    Format,       // the device refuses 44.1 kHz stereo S16
+    Unsupported,  // the sink cannot do this (pause on some devices)
+    NotOpen,
+    Io,  // the device failed while running
+};
+
+// What a sink operation did: an error and a short text for the user, or ok.
+struct AudioStatus {
+    AudioError error = AudioError::None;
+    std::string message;
+    bool ok() const { return error == AudioError::None; }
+    static AudioStatus failure(AudioError e, std::string text) { return {e, std::move(text)}; }
+};
+
+// A count of frames, or the error that stopped the operation.
+struct AudioCount {
+    size_t frames = 0;
+    AudioStatus status;
+    bool ok() const { return status.ok(); }
+};
+
+// Where CD audio goes to be heard. Operations report errors as values and
+// print nothing. One thread may wait() while another calls the rest, as long
+// as the callers serialise everything but wait() and interrupt() among
+// themselves.
+class AudioSink {
+public:
+    virtual ~AudioSink() = default;
+
+    virtual AudioStatus open() = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // How many frames the sink can hold queued: what the writer keeps it
+    // filled to, so also how soon a change to the samples is heard.
+    virtual size_t bufferFrames() const = 0;
+    // The steps in which room comes free: wait() for more than this may
+    // wake early (the pulse plugin signals every period, whatever was asked).
+    virtual size_t periodFrames() const = 0;
+
+    // Frames that can be written now without blocking.
+    virtual AudioCount writable() = 0;
+    // Sleeps until at least `frames` can be written, or interrupt() is
+    // called, or the device fails. Returns what writable() would.
+    virtual AudioCount wait(size_t frames) = 0;
+    // Makes the current or the next wait() return at once.
+    virtual void interrupt() = 0;
+    // Queues up to `frames` interleaved stereo frames without blocking;
+    // returns how many it took.
+    virtual AudioCount write(const int16_t* samples, size_t frames) = 0;
+
+    // Frames written but not yet heard.
+    virtual AudioCount delay() = 0;
+    // Holds the queued audio silent where it is; Unsupported when the device
+    // cannot, and the caller then drops and writes again.
+    virtual AudioStatus pause() = 0;
+    virtual AudioStatus resume() = 0;
+    // Forgets everything queued; the sink takes new frames at once.
+    virtual AudioStatus drop() = 0;
+};
+
+} // namespace talv

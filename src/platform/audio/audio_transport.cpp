@@ -1,0 +1,455 @@
+#include "platform/audio/audio_transport.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace talv {
+
+AudioTransport::AudioTransport(SectorSource& source, AudioSink& sink, AudioTransportConfig config)
+    : source_(source), sink_(sink), config_(config), channels_(ChannelControl{}.pack()),
+      // The ring holds the read-ahead and, behind it, what the sink has
+      // queued but not played: those frames are written again after a
+      // pause on a device that cannot hold them.
+      ring_(size_t(config.readAheadFrames) * SAMPLES_PER_FRAME + sink.bufferFrames())
+{
+    config_.readChunkFrames = std::clamp<uint32_t>(config_.readChunkFrames, 1, config_.readAheadFrames);
+    reader_ = std::thread([this] { readerLoop(); });
+    pump_ = std::thread([this] { pumpLoop(); });
+    // Named, so top and the CPU measurements can tell them apart.
+    pthread_setname_np(reader_.native_handle(), "talv-reader");
+    pthread_setname_np(pump_.native_handle(), "talv-pump");
+}
+
+AudioTransport::~AudioTransport()
+{
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+        readerParked_ = pumpParked_ = false;
+        readerCv_.notify_all();
+        pumpCv_.notify_all();
+        sink_.interrupt();
+    }
+    reader_.join();
+    pump_.join();
+    if (sink_.isOpen()) sink_.drop();
+}
+
+// ---------------------------------------------------------------------------
+// Waking the threads. A parked thread is only ever woken by whoever clears
+// its flag, so the flags say exactly who still waits.
+
+void AudioTransport::wakeReader()
+{
+    if (readerParked_ && readerHasWork()) {
+        readerParked_ = false;
+        readerCv_.notify_one();
+    }
+}
+
+void AudioTransport::wakePump()
+{
+    if (pumpInSink_) {
+        pumpInSink_ = false;
+        sink_.interrupt();
+    }
+    if (pumpParked_ && pumpHasWork()) {
+        pumpParked_ = false;
+        pumpCv_.notify_one();
+    }
+}
+
+bool AudioTransport::readerHasWork() const
+{
+    if (mode_ == Mode::Idle || readSamples_ >= readEndSamples_) return false;
+    uint64_t free = ring_.capacity() - (readSamples_ - heardSamples_);
+    uint64_t chunk =
+        std::min<uint64_t>(uint64_t(config_.readChunkFrames) * SAMPLES_PER_FRAME, readEndSamples_ - readSamples_);
+    return free >= chunk;
+}
+
+bool AudioTransport::pumpHasWork() const
+{
+    if (mode_ == Mode::Playing && sentSamples_ < readSamples_) return true;
+    // A beep goes out alone only where no play frames are due, so it never
+    // pushes the play's frames apart.
+    bool playDue = mode_ == Mode::Playing && sentSamples_ < readEndSamples_;
+    return tone_.active() && !sinkPaused_ && !playDue && sink_.isOpen();
+}
+
+bool AudioTransport::settled() const
+{
+    if (quit_) return true;
+    if (!readerParked_) return false;
+    if (pumpParked_) return true;
+    if (!pumpInSink_) return false;
+    AudioCount w = sink_.writable();
+    return w.ok() && w.frames < pumpWaitLevel_;
+}
+
+void AudioTransport::waitUntilSettled() const
+{
+    std::unique_lock lock(mutex_);
+    settleCv_.wait(lock, [this] { return settled(); });
+}
+
+// ---------------------------------------------------------------------------
+// The reader: the source into the ring, a chunk at a time, outside the lock.
+
+void AudioTransport::readerLoop()
+{
+    std::unique_lock lock(mutex_);
+    Deemphasis deemphasis;
+    uint64_t filterGeneration = ~uint64_t(0);
+    std::vector<int16_t> frameBuffer;
+    while (!quit_) {
+        if (!readerHasWork()) {
+            readerParked_ = true;
+            settleCv_.notify_all();
+            readerCv_.wait(lock, [this] { return !readerParked_; });
+            continue;
+        }
+        uint64_t generation = generation_;
+        uint64_t at = readSamples_;
+        uint64_t free = ring_.capacity() - (readSamples_ - heardSamples_);
+        uint32_t count = uint32_t(std::min<uint64_t>(
+            {config_.readChunkFrames, (readEndSamples_ - at) / SAMPLES_PER_FRAME, free / SAMPLES_PER_FRAME}));
+        uint32_t frame = origin_ + uint32_t(at / SAMPLES_PER_FRAME);
+        lock.unlock();
+
+        // The ring's capacity need not be whole frames, so a frame that
+        // wraps is read aside and copied in two pieces.
+        SourceResult result = SourceResult::Ok;
+        uint32_t done = 0;
+        // After a failed chunk the frames go one by one, so the play keeps
+        // every frame before the one that cannot be read.
+        bool single = false;
+        while (done < count) {
+            uint64_t pos = at + uint64_t(done) * SAMPLES_PER_FRAME;
+            size_t room = ring_.contiguous(pos) / SAMPLES_PER_FRAME;
+            uint32_t n = single || room == 0 ? 1 : uint32_t(std::min<size_t>(room, count - done));
+            if (room > 0) {
+                result = source_.readFrames(frame + done, n, ring_.at(pos));
+            } else {
+                frameBuffer.resize(SAMPLES_PER_FRAME * AUDIO_CHANNELS);
+                result = source_.readFrames(frame + done, 1, frameBuffer.data());
+                size_t first = ring_.contiguous(pos);
+                std::memcpy(ring_.at(pos), frameBuffer.data(), first * AUDIO_CHANNELS * sizeof(int16_t));
+                std::memcpy(ring_.at(pos + first), frameBuffer.data() + first * AUDIO_CHANNELS,
+                            (SAMPLES_PER_FRAME - first) * AUDIO_CHANNELS * sizeof(int16_t));
+            }
+            if (result != SourceResult::Ok) {
+                if (n == 1) break;
+                single = true;
+                continue;
+            }
+            done += n;
+        }
+        if (generation != filterGeneration) {
+            deemphasis.reset();
+            filterGeneration = generation;
+        }
+        for (uint32_t i = 0; i < done; ++i) {
+            if (!source_.preEmphasised(frame + i)) continue;
+            for (uint32_t s = 0; s < SAMPLES_PER_FRAME;) {
+                uint64_t pos = at + uint64_t(i) * SAMPLES_PER_FRAME + s;
+                size_t n = std::min<size_t>(ring_.contiguous(pos), SAMPLES_PER_FRAME - s);
+                deemphasis.apply(ring_.at(pos), n);
+                s += uint32_t(n);
+            }
+        }
+
+        lock.lock();
+        if (generation != generation_) continue;  // a new play, stop or seek: throw it away
+        readSamples_ = at + uint64_t(done) * SAMPLES_PER_FRAME;
+        if (result != SourceResult::Ok) {
+            // The play goes on to the frame before the fault and ends there.
+            readEndSamples_ = readSamples_;
+            fault_ = PlayFault{result, {}, frame + done};
+        }
+        wakePump();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The pump: the ring into the sink, keeping it full.
+
+void AudioTransport::pumpLoop()
+{
+    std::unique_lock lock(mutex_);
+    const size_t period = std::max<size_t>(1, sink_.periodFrames());
+    std::vector<int16_t> chunk(sink_.bufferFrames() * AUDIO_CHANNELS);
+    while (!quit_) {
+        if (!pumpHasWork()) {
+            pumpParked_ = true;
+            settleCv_.notify_all();
+            pumpCv_.wait(lock, [this] { return !pumpParked_; });
+            continue;
+        }
+        bool playData = mode_ == Mode::Playing && sentSamples_ < readSamples_;
+        size_t available = playData ? size_t(readSamples_ - sentSamples_) : tone_.remaining();
+        AudioCount w = sink_.writable();
+        if (!w.ok()) {
+            failSound(w.status);
+            continue;
+        }
+        size_t room = std::min(w.frames, chunk.size() / AUDIO_CHANNELS);
+        size_t enough = std::min(period, available);
+        if (room < enough) {
+            // Sleep in the kernel until a period has been heard.
+            pumpWaitLevel_ = enough;
+            pumpInSink_ = true;
+            settleCv_.notify_all();
+            lock.unlock();
+            sink_.wait(pumpWaitLevel_);
+            lock.lock();
+            pumpInSink_ = false;
+            continue;
+        }
+
+        size_t n = std::min(room, available);
+        int16_t* out = chunk.data();
+        if (playData) {
+            for (size_t done = 0; done < n;) {
+                uint64_t pos = sentSamples_ + done;
+                size_t piece = std::min(n - done, ring_.contiguous(pos));
+                std::memcpy(out + done * AUDIO_CHANNELS, ring_.at(pos), piece * AUDIO_CHANNELS * sizeof(int16_t));
+                done += piece;
+            }
+            applyChannelControl(ChannelControl::unpack(channels_.load(std::memory_order_relaxed)), out, n);
+            if (needMapping_) {
+                playBase_ = sinkWritten_;
+                baseSample_ = sentSamples_;
+                needMapping_ = false;
+            }
+        } else {
+            std::fill(out, out + n * AUDIO_CHANNELS, int16_t(0));
+        }
+        if (tone_.active()) {
+            if (tone_.position() == 0) toneStartInSink_ = int64_t(sinkWritten_);
+            tone_.mixInto(out, n);
+        }
+        AudioCount written = sink_.write(out, n);
+        tone_.advance(written.frames);
+        sinkWritten_ += written.frames;
+        if (playData) sentSamples_ += written.frames;
+        if (!written.ok()) {
+            failSound(written.status);
+            continue;
+        }
+        updateHeard();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The heard position.
+
+void AudioTransport::updateHeard()
+{
+    if (mode_ != Mode::Playing) return;
+    // Until the play's first frame is written there is nothing to measure.
+    AudioCount d = needMapping_ ? AudioCount{} : sink_.delay();
+    if (!needMapping_ && d.ok()) {
+        uint64_t inSink = sinkWritten_ - std::min<uint64_t>(d.frames, sinkWritten_);
+        uint64_t heard = baseSample_ + (inSink > playBase_ ? inSink - playBase_ : 0);
+        // A delay that jumps back must not move the head back.
+        heardSamples_ = std::clamp(heard, heardSamples_, sentSamples_);
+    }
+    if (heardSamples_ >= readEndSamples_) {
+        head_ = headFrameLocked();
+        mode_ = Mode::Idle;
+        return;
+    }
+    wakeReader();
+}
+
+uint32_t AudioTransport::headFrameLocked() const
+{
+    if (mode_ == Mode::Idle) return head_;
+    uint32_t heard = uint32_t(heardSamples_ / SAMPLES_PER_FRAME);
+    uint32_t lastFrame = uint32_t(readEndSamples_ / SAMPLES_PER_FRAME);
+    // A play cut short by a fault stops on the frame that failed; one that
+    // ran out stays on its last frame.
+    bool cutShort = readEndSamples_ < uint64_t(frameCount_) * SAMPLES_PER_FRAME;
+    if (!cutShort && lastFrame > 0) lastFrame -= 1;
+    return origin_ + std::min(heard, lastFrame);
+}
+
+// Throws away the sink's queue. A beep in it goes on from the frame last
+// heard, so a stop right after a beep does not swallow it.
+void AudioTransport::dropSink()
+{
+    if (!sink_.isOpen()) return;
+    if (tone_.position() > 0) {
+        AudioCount d = sink_.delay();
+        uint64_t inSink = sinkWritten_ - std::min<uint64_t>(d.ok() ? d.frames : 0, sinkWritten_);
+        int64_t heardTone = int64_t(inSink) - toneStartInSink_;
+        tone_.rewindTo(size_t(std::max<int64_t>(0, heardTone)));
+    }
+    sink_.drop();
+    sinkWritten_ = 0;
+    toneStartInSink_ = -int64_t(tone_.position());
+    sinkPaused_ = false;
+    needMapping_ = true;
+}
+
+void AudioTransport::failSound(const AudioStatus& status)
+{
+    if (mode_ != Mode::Idle) {
+        fault_ = PlayFault{SourceResult::Ok, status, headFrameLocked()};
+        head_ = fault_->frame;
+        mode_ = Mode::Idle;
+    }
+    sinkPaused_ = false;
+    tone_.cancel();
+}
+
+// ---------------------------------------------------------------------------
+// The operations.
+
+void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
+{
+    std::lock_guard lock(mutex_);
+    updateHeard();
+    // After a play that ended by itself the sink holds at most a beep,
+    // which may go on under the new play.
+    if (mode_ != Mode::Idle) dropSink();
+    ++generation_;
+    origin_ = startFrame;
+    frameCount_ = frameCount;
+    head_ = startFrame;
+    fault_.reset();
+    readSamples_ = sentSamples_ = heardSamples_ = 0;
+    readEndSamples_ = uint64_t(frameCount) * SAMPLES_PER_FRAME;
+    needMapping_ = true;
+    sinkPaused_ = false;
+    mode_ = frameCount > 0 ? Mode::Playing : Mode::Idle;
+    wakeReader();
+    wakePump();
+}
+
+bool AudioTransport::pause()
+{
+    std::lock_guard lock(mutex_);
+    updateHeard();
+    if (mode_ != Mode::Playing) return false;
+    head_ = headFrameLocked();
+    mode_ = Mode::Paused;
+    AudioStatus s = sink_.pause();
+    if (s.ok()) {
+        sinkPaused_ = true;
+    } else {
+        // The device cannot hold the sound: drop it and, on resume, write
+        // again from the frame after the last one heard.
+        dropSink();
+        sentSamples_ = heardSamples_;
+    }
+    wakePump();  // out of its wait in the sink, to park
+    return true;
+}
+
+bool AudioTransport::resume()
+{
+    std::lock_guard lock(mutex_);
+    if (mode_ != Mode::Paused) return false;
+    if (sinkPaused_) {
+        AudioStatus s = sink_.resume();
+        if (!s.ok()) {
+            dropSink();
+            sentSamples_ = heardSamples_;
+        }
+        sinkPaused_ = false;
+    }
+    mode_ = Mode::Playing;
+    wakeReader();
+    wakePump();
+    return true;
+}
+
+void AudioTransport::stop()
+{
+    std::lock_guard lock(mutex_);
+    updateHeard();
+    if (mode_ != Mode::Idle) {
+        head_ = headFrameLocked();
+        mode_ = Mode::Idle;
+        dropSink();
+    }
+    ++generation_;
+    readSamples_ = readEndSamples_ = sentSamples_ = heardSamples_ = 0;
+    wakePump();
+}
+
+void AudioTransport::seek(uint32_t frame)
+{
+    stop();
+    std::lock_guard lock(mutex_);
+    head_ = frame;
+}
+
+bool AudioTransport::playing()
+{
+    std::lock_guard lock(mutex_);
+    updateHeard();
+    return mode_ == Mode::Playing;
+}
+
+bool AudioTransport::paused() const
+{
+    std::lock_guard lock(mutex_);
+    return mode_ == Mode::Paused;
+}
+
+uint32_t AudioTransport::headFrame()
+{
+    std::lock_guard lock(mutex_);
+    updateHeard();
+    return headFrameLocked();
+}
+
+uint64_t AudioTransport::heardSamples()
+{
+    std::lock_guard lock(mutex_);
+    updateHeard();
+    return heardSamples_;
+}
+
+uint32_t AudioTransport::playEnd() const
+{
+    std::lock_guard lock(mutex_);
+    return origin_ + frameCount_;
+}
+
+std::optional<PlayFault> AudioTransport::fault() const
+{
+    std::lock_guard lock(mutex_);
+    return fault_;
+}
+
+void AudioTransport::setChannelControl(const ChannelControl& control)
+{
+    channels_.store(control.pack(), std::memory_order_relaxed);
+}
+
+ChannelControl AudioTransport::channelControl() const
+{
+    return ChannelControl::unpack(channels_.load(std::memory_order_relaxed));
+}
+
+void AudioTransport::playTone(double hertz, double milliseconds)
+{
+    std::lock_guard lock(mutex_);
+    if (!sink_.isOpen()) return;
+    tone_.start(hertz, milliseconds);
+    if (sinkPaused_) {
+        // The sink holds the paused play; to be heard the beep needs it
+        // running, so the play is dropped and written again on resume.
+        dropSink();
+        sentSamples_ = heardSamples_;
+    }
+    wakePump();
+}
+
+} // namespace talv

@@ -1,0 +1,148 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/audio_sink.h"
+#include "platform/audio/channel_mixer.h"
+#include "platform/audio/deemphasis.h"
+#include "platform/audio/sample_ring.h"
+#include "platform/audio/sector_source.h"
+#include "platform/audio/tone_generator.h"
+
+namespace talv {
+
+struct AudioTransportConfig {
+    // CD frames the reader keeps ready ahead of the sound: 2 s, so a slow
+    // drive or a busy machine does not interrupt the music.
+    uint32_t readAheadFrames = 150;
+    // CD frames per read: a third of a second.
+    uint32_t readChunkFrames = 25;
+};
+
+// Why a play ended before its last frame.
+struct PlayFault {
+    SourceResult source = SourceResult::Ok;  // the source failed at `frame`...
+    AudioStatus sound;                       // ...or the sound device failed
+    uint32_t frame = 0;
+};
+
+// The play head of a drive that plays digitally: a reader thread fills a
+// ring ahead of the sound from a SectorSource, a pump thread moves it into
+// an AudioSink, and the head is the frame being heard. Frames are absolute
+// Red Book frame numbers. The operations are those of Transport; they may
+// be called from one control thread. The sink must be open; the transport
+// keeps it full, so channel, volume and tone changes are heard within its
+// buffer.
+class AudioTransport {
+public:
+    static constexpr uint32_t FRAMES_PER_SECOND = 75;
+
+    AudioTransport(SectorSource& source, AudioSink& sink, AudioTransportConfig config = {});
+    ~AudioTransport();
+    AudioTransport(const AudioTransport&) = delete;
+    AudioTransport& operator=(const AudioTransport&) = delete;
+
+    // Plays `frameCount` frames from `startFrame`; a count of 0 leaves the
+    // head idle at the start. Whatever was queued is dropped.
+    void play(uint32_t startFrame, uint32_t frameCount);
+    // Silences the sound at once and keeps the rest of the play to resume.
+    // False when nothing was playing.
+    bool pause();
+    // Continues a paused play from the frame after the last one heard;
+    // false when there is none.
+    bool resume();
+    // Ends any play and forgets the resume point; the head stays.
+    void stop();
+    // Ends any play and moves the head.
+    void seek(uint32_t frame);
+
+    // A play is running and its last frame has not been heard yet.
+    bool playing();
+    bool paused() const;
+    // The frame being heard; after a play ended its last frame, or the frame
+    // that could not be read.
+    uint32_t headFrame();
+    // Stereo frames of the running or paused play heard so far: the head
+    // to the sample.
+    uint64_t heardSamples();
+    // Exclusive end of the running or paused play.
+    uint32_t playEnd() const;
+    // Why the last play ended early; cleared by the next play.
+    std::optional<PlayFault> fault() const;
+
+    // Routing and volume of the output channels, heard within the sink's
+    // buffer.
+    void setChannelControl(const ChannelControl& control);
+    ChannelControl channelControl() const;
+
+    // A beep mixed into the music, or alone when nothing plays.
+    void playTone(double hertz, double milliseconds);
+
+    // For tests on a virtual clock: returns once the reader and the pump
+    // both wait for something only the clock or a caller can change.
+    void waitUntilSettled() const;
+
+private:
+    enum class Mode { Idle, Playing, Paused };
+
+    void readerLoop();
+    void pumpLoop();
+    bool readerHasWork() const;
+    bool pumpHasWork() const;
+    void wakeReader();
+    void wakePump();
+    // Brings heardSamples_ up to date from the sink's delay while playing,
+    // and ends the play when its last frame has been heard.
+    void updateHeard();
+    uint32_t headFrameLocked() const;
+    // Drops all queued sound, keeping a beep going from where it was heard.
+    void dropSink();
+    // Ends a play early because the sound device failed.
+    void failSound(const AudioStatus& status);
+    bool settled() const;
+
+    SectorSource& source_;
+    AudioSink& sink_;
+    AudioTransportConfig config_;
+    std::atomic<uint64_t> channels_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable readerCv_, pumpCv_;
+    mutable std::condition_variable settleCv_;
+    SampleRing ring_;
+    ToneGenerator tone_;
+    int64_t toneStartInSink_ = 0;  // sink frame that held the tone's first frame
+    bool quit_ = false;
+    Mode mode_ = Mode::Idle;
+    uint64_t generation_ = 0;  // changes whenever reading starts afresh
+    uint32_t origin_ = 0;      // the play's first frame
+    uint32_t frameCount_ = 0;
+    uint32_t head_ = 0;  // the head while idle
+    std::optional<PlayFault> fault_;
+    // Ring cursors in stereo frames from the play's start:
+    // heard <= sent <= read <= readEnd <= the play's end.
+    uint64_t readSamples_ = 0;
+    uint64_t readEndSamples_ = 0;
+    uint64_t sentSamples_ = 0;
+    uint64_t heardSamples_ = 0;
+    // The sink's stream: frames written since the last drop, and where in it
+    // the play's frame `baseSample_` went.
+    uint64_t sinkWritten_ = 0;
+    uint64_t playBase_ = 0, baseSample_ = 0;
+    bool needMapping_ = true;
+    bool sinkPaused_ = false;  // the sink holds the play (rather than dropped)
+    // What each thread is doing, for waking it and for waitUntilSettled().
+    bool readerParked_ = false;
+    bool pumpParked_ = false;
+    bool pumpInSink_ = false;
+    size_t pumpWaitLevel_ = 0;
+
+    std::thread reader_, pump_;
+};
+
+} // namespace talv

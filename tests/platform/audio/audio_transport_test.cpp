@@ -1,0 +1,467 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "audio_test_support.h"
+#include "platform/audio/audio_transport.h"
+
+using namespace talv;
+
+namespace {
+
+constexpr double FRAME_SECONDS = 1.0 / 75;
+constexpr double SAMPLE_SECONDS = 1.0 / AUDIO_RATE;
+
+// A play of sample ranges [first, last) in absolute samples (frame * 588 +
+// place in the frame), one after the other.
+using Ranges = std::vector<std::pair<uint64_t, uint64_t>>;
+
+uint64_t sampleAt(uint32_t frame) { return uint64_t(frame) * SAMPLES_PER_FRAME; }
+
+std::vector<uint64_t> samplesOf(const std::vector<PatternFrame>& heard)
+{
+    std::vector<uint64_t> out;
+    for (const auto& h : heard) out.push_back(uint64_t(h.frame) * SAMPLES_PER_FRAME + h.index);
+    return out;
+}
+
+// Where the samples heard differ from the ranges expected, or "".
+std::string compareRanges(const std::vector<PatternFrame>& heard, const Ranges& ranges)
+{
+    std::vector<uint64_t> got = samplesOf(heard);
+    size_t i = 0;
+    for (auto [first, last] : ranges) {
+        for (uint64_t s = first; s < last; ++s, ++i) {
+            if (i >= got.size()) return "heard only " + std::to_string(got.size()) + " samples";
+            if (got[i] != s)
+                return "sample " + std::to_string(i) + " is " + std::to_string(got[i]) + ", not " + std::to_string(s);
+        }
+    }
+    if (i != got.size()) return "heard " + std::to_string(got.size() - i) + " samples too many";
+    return "";
+}
+
+// Places where the heard frames are not one sample time apart.
+std::vector<std::pair<size_t, double>> timeGaps(const std::vector<PatternFrame>& heard)
+{
+    std::vector<std::pair<size_t, double>> gaps;
+    for (size_t i = 1; i < heard.size(); ++i) {
+        double dt = heard[i].time - heard[i - 1].time;
+        if (std::abs(dt - SAMPLE_SECONDS) > 1e-7) gaps.push_back({i, dt});
+    }
+    return gaps;
+}
+
+class AudioTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override { start(FakeSinkConfig{2205, 551, canPause()}); }
+
+    virtual bool canPause() const { return true; }
+
+    void start(FakeSinkConfig config)
+    {
+        transport.reset();
+        sink = std::make_unique<FakeSink>(clock, config);
+        ASSERT_TRUE(sink->open().ok());
+        transport = std::make_unique<AudioTransport>(source, *sink);
+        transport->waitUntilSettled();
+    }
+
+    // Lets the clock run in steps short enough that the sink never runs
+    // dry, giving the threads time to settle after each.
+    void run(double seconds)
+    {
+        settle();  // the threads answer what was just asked first
+        double end = clock.now() + seconds;
+        while (clock.now() < end - 1e-12) {
+            sink->moveClock([&] { clock.set(std::min(end, clock.now() + 0.005)); });
+            transport->waitUntilSettled();
+        }
+    }
+
+    void settle() { transport->waitUntilSettled(); }
+
+    std::vector<PatternFrame> heard() { return decodePattern(sink->heard()); }
+
+    VirtualClock clock;
+    PatternSource source;
+    std::unique_ptr<FakeSink> sink;
+    std::unique_ptr<AudioTransport> transport;
+};
+
+// ---------------------------------------------------------------------------
+// A play from start to end
+
+TEST_F(AudioTransportTest, APlayIsHeardWholeInOrderAndEndsWithItsLastFrame)
+{
+    transport->play(1000, 300);  // 4 s: the ring wraps
+    settle();
+    EXPECT_TRUE(transport->playing());
+    run(4 - 0.001);
+    EXPECT_TRUE(transport->playing());
+    EXPECT_EQ(transport->headFrame(), 1299u);
+    run(0.002);
+    EXPECT_FALSE(transport->playing());
+    EXPECT_EQ(transport->headFrame(), 1299u);
+    run(0.5);
+    auto h = heard();
+    EXPECT_EQ(compareRanges(h, {{sampleAt(1000), sampleAt(1300)}}), "");
+    EXPECT_TRUE(timeGaps(h).empty());
+    EXPECT_FALSE(transport->fault());
+    EXPECT_FALSE(transport->pause());
+    EXPECT_FALSE(transport->resume());
+}
+
+TEST_F(AudioTransportTest, TheHeadIsTheFrameBeingHeard)
+{
+    transport->play(5000, 600);
+    settle();
+    for (double t : {0.0, 1.0 / 75, 0.3, 0.5, 1.7, 2.9, 4.2, 7.9}) {
+        run(t - clock.now());
+        uint32_t head = transport->headFrame();
+        // The frame of the sample heard now: one after the last sample heard.
+        auto h = heard();
+        uint32_t last = h.empty() ? 5000 : h.back().frame;
+        EXPECT_TRUE(head == last || head == last + 1) << "at " << t << ": " << head << " after " << last;
+        EXPECT_EQ(head, 5000 + uint32_t(std::floor(t * 75 + 1e-9))) << "at " << t;
+    }
+}
+
+TEST_F(AudioTransportTest, AZeroLengthPlayLeavesTheHeadIdleAtItsStart)
+{
+    transport->play(700, 0);
+    run(0.2);
+    EXPECT_FALSE(transport->playing());
+    EXPECT_EQ(transport->headFrame(), 700u);
+    EXPECT_TRUE(heard().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Pause and resume, on a device that can hold the sound and on one that
+// cannot (where the transport drops and writes again)
+
+class AudioTransportPauseTest : public AudioTransportTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool canPause() const override { return GetParam(); }
+};
+
+TEST_P(AudioTransportPauseTest, PauseSilencesAtOnceAndResumeLosesAndRepeatsNothing)
+{
+    transport->play(2000, 150);
+    run(0.7);
+    ASSERT_TRUE(transport->pause());
+    double pausedAt = clock.now();
+    EXPECT_TRUE(transport->paused());
+    EXPECT_FALSE(transport->playing());
+    uint32_t head = transport->headFrame();
+    EXPECT_EQ(head, 2000u + 52);  // 0.7 s = 52.5 frames
+    size_t heardAtPause = heard().size();
+    run(1.3);
+    EXPECT_EQ(heard().size(), heardAtPause) << "sound while paused";
+    EXPECT_EQ(transport->headFrame(), head) << "the head moved while paused";
+    EXPECT_FALSE(transport->pause());
+    ASSERT_TRUE(transport->resume());
+    EXPECT_FALSE(transport->resume());
+    run(1.4);
+    EXPECT_FALSE(transport->playing());
+    auto h = heard();
+    EXPECT_EQ(compareRanges(h, {{sampleAt(2000), sampleAt(2150)}}), "");
+    EXPECT_EQ(heardAtPause, size_t(std::round(0.7 * AUDIO_RATE)));
+    // Exactly one gap in the sound, as long as the pause.
+    auto gaps = timeGaps(h);
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_EQ(gaps[0].first, heardAtPause);
+    EXPECT_NEAR(gaps[0].second, 1.3 + SAMPLE_SECONDS, 1e-6);
+    EXPECT_LT(h[heardAtPause - 1].time, pausedAt);
+}
+
+TEST_P(AudioTransportPauseTest, ManyPausesInARowKeepTheSoundContinuous)
+{
+    transport->play(3000, 200);
+    for (double playFor : {0.013, 0.2, 0.001, 0.5, 0.03}) {
+        run(playFor);
+        ASSERT_TRUE(transport->pause());
+        run(0.05);
+        ASSERT_TRUE(transport->resume());
+    }
+    run(3);
+    EXPECT_FALSE(transport->playing());
+    EXPECT_EQ(compareRanges(heard(), {{sampleAt(3000), sampleAt(3200)}}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinks, AudioTransportPauseTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Pausable" : "DropAndRefeed"; });
+
+// ---------------------------------------------------------------------------
+// Stop, seek and a new play drop what is queued
+
+TEST_F(AudioTransportTest, StopSeekAndANewPlayCutTheSoundAtOnce)
+{
+    transport->play(1000, 200);
+    run(0.5);
+    double cutAt = clock.now();
+    transport->play(4000, 100);  // a new play while playing
+    run(0.3);
+    transport->stop();
+    EXPECT_FALSE(transport->playing());
+    EXPECT_EQ(transport->headFrame(), 4000u + 22);  // 0.3 s = 22.5 frames
+    EXPECT_FALSE(transport->resume()) << "stop forgets the play";
+    run(0.4);
+    transport->play(6000, 100);
+    run(0.2);
+    transport->seek(9000);
+    EXPECT_EQ(transport->headFrame(), 9000u);
+    EXPECT_FALSE(transport->playing());
+    run(0.4);
+    auto h = heard();
+    uint64_t a = uint64_t(std::round(0.5 * AUDIO_RATE)), b = uint64_t(std::round(0.3 * AUDIO_RATE)),
+             c = uint64_t(std::round(0.2 * AUDIO_RATE));
+    EXPECT_EQ(compareRanges(h, {{sampleAt(1000), sampleAt(1000) + a},
+                                {sampleAt(4000), sampleAt(4000) + b},
+                                {sampleAt(6000), sampleAt(6000) + c}}),
+              "");
+    ASSERT_GT(h.size(), a);
+    EXPECT_LT(h[a - 1].time, cutAt);
+    EXPECT_EQ(transport->headFrame(), 9000u);
+}
+
+TEST_F(AudioTransportTest, APausedPlayCanBeStoppedOrReplaced)
+{
+    transport->play(1000, 100);
+    run(0.2);
+    ASSERT_TRUE(transport->pause());
+    transport->play(3000, 10);
+    EXPECT_FALSE(transport->paused());
+    run(0.5);
+    EXPECT_FALSE(transport->playing());
+    EXPECT_EQ(compareRanges(heard(), {{sampleAt(1000), sampleAt(1000) + 8820}, {sampleAt(3000), sampleAt(3010)}}), "");
+    transport->play(5000, 100);
+    run(0.1);
+    ASSERT_TRUE(transport->pause());
+    transport->stop();
+    EXPECT_FALSE(transport->paused());
+    EXPECT_FALSE(transport->resume());
+    EXPECT_EQ(transport->headFrame(), 5007u);
+}
+
+// ---------------------------------------------------------------------------
+// Faults
+
+class AudioTransportFaultTest : public AudioTransportTest,
+                                public ::testing::WithParamInterface<std::pair<uint32_t, SourceResult>> {};
+
+TEST_P(AudioTransportFaultTest, AReadErrorEndsThePlayAtTheFrameThatFailed)
+{
+    auto [failAt, failure] = GetParam();
+    source.failFrom = failAt;
+    source.failure = failure;
+    transport->play(1000, 300);
+    run(4.5);
+    EXPECT_FALSE(transport->playing());
+    EXPECT_EQ(transport->headFrame(), failAt);
+    ASSERT_TRUE(transport->fault());
+    EXPECT_EQ(transport->fault()->source, failure);
+    EXPECT_EQ(transport->fault()->frame, failAt);
+    auto h = heard();
+    EXPECT_EQ(compareRanges(h, {{sampleAt(1000), sampleAt(failAt)}}), "");
+    EXPECT_TRUE(timeGaps(h).empty());
+
+    // The next play starts clean.
+    source.failFrom.reset();
+    transport->play(2000, 10);
+    EXPECT_FALSE(transport->fault());
+    run(0.5);
+    EXPECT_EQ(compareRanges(heard(), {{sampleAt(1000), sampleAt(failAt)}, {sampleAt(2000), sampleAt(2010)}}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, AudioTransportFaultTest,
+                         ::testing::Values(std::pair{1000u, SourceResult::ReadFault},
+                                           std::pair{1001u, SourceResult::NotReady},
+                                           std::pair{1180u, SourceResult::ReadFault}));
+
+TEST_F(AudioTransportTest, ASoundDeviceThatFailsEndsThePlayAndSaysWhy)
+{
+    transport->play(1000, 300);
+    run(0.5);
+    sink->failWith(AudioError::Io);
+    run(0.5);
+    EXPECT_FALSE(transport->playing());
+    ASSERT_TRUE(transport->fault());
+    EXPECT_EQ(transport->fault()->sound.error, AudioError::Io);
+    EXPECT_EQ(transport->fault()->source, SourceResult::Ok);
+    sink->failWith(AudioError::None);
+    transport->play(2000, 10);
+    run(0.5);
+    EXPECT_FALSE(transport->playing());
+    EXPECT_FALSE(transport->fault());
+}
+
+// ---------------------------------------------------------------------------
+// Channel control reaches the samples
+
+TEST_F(AudioTransportTest, AChannelChangeIsHeardWithinTheLeadAndNoFrameIsWrong)
+{
+    transport->play(1000, 100);
+    run(0.3);
+    ChannelControl swap;
+    swap.input = {1, 0, 2, 3};
+    double changedAt = clock.now();
+    transport->setChannelControl(swap);
+    EXPECT_EQ(transport->channelControl(), swap);
+    run(1.2);
+    auto raw = sink->heard();
+    ASSERT_EQ(raw.size(), 100u * SAMPLES_PER_FRAME);
+    bool swapped = false;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        int16_t frame = int16_t(1000 + i / SAMPLES_PER_FRAME), place = int16_t(i % SAMPLES_PER_FRAME);
+        bool plain = raw[i].left == frame && raw[i].right == place;
+        bool isSwapped = raw[i].left == place && raw[i].right == frame;
+        ASSERT_TRUE(plain || isSwapped) << "wrong sample " << i;
+        if (swapped) {
+            ASSERT_TRUE(isSwapped) << "the old setting came back at sample " << i;
+        }
+        swapped = isSwapped;
+        if (raw[i].time < changedAt) {
+            ASSERT_TRUE(plain) << i;
+        }
+        if (raw[i].time >= changedAt + 0.050) {
+            ASSERT_TRUE(isSwapped) << "heard late at sample " << i;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// De-emphasis follows the source's flag, frame by frame
+
+TEST_F(AudioTransportTest, PreEmphasisedFramesAreDeemphasisedAndTheOthersCopied)
+{
+    source.emphasisFrom = 1010;
+    transport->play(1000, 20);
+    run(0.5);
+    auto raw = sink->heard();
+    ASSERT_EQ(raw.size(), 20u * SAMPLES_PER_FRAME);
+    std::vector<int16_t> expected;
+    PatternSource plain;
+    expected.resize(20 * SAMPLES_PER_FRAME * 2);
+    plain.readFrames(1000, 20, expected.data());
+    Deemphasis filter;
+    filter.apply(expected.data() + 10 * SAMPLES_PER_FRAME * 2, 10 * SAMPLES_PER_FRAME);
+    size_t differ = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        ASSERT_EQ(raw[i].left, expected[2 * i]) << i;
+        ASSERT_EQ(raw[i].right, expected[2 * i + 1]) << i;
+        if (i >= 10 * SAMPLES_PER_FRAME && raw[i].right != int16_t(i % SAMPLES_PER_FRAME)) ++differ;
+    }
+    EXPECT_GT(differ, 5000u) << "the filter did nothing";
+}
+
+// ---------------------------------------------------------------------------
+// Tones
+
+TEST_F(AudioTransportTest, AToneSoundsAloneWhenIdleAndIsMixedIntoAPlay)
+{
+    transport->playTone(1000, 100);
+    run(0.3);
+    auto raw = sink->heard();
+    EXPECT_EQ(raw.size(), 4410u);
+    int peak = 0;
+    for (const auto& f : raw) peak = std::max(peak, std::abs(int(f.left)));
+    EXPECT_GT(peak, 5000);
+    EXPECT_EQ(raw.front().left, 0) << "the tone starts softly";
+
+    transport->play(1000, 30);
+    run(0.1);
+    transport->playTone(1000, 100);
+    run(0.6);
+    raw = sink->heard();
+    raw.erase(raw.begin(), raw.begin() + 4410);
+    ASSERT_EQ(raw.size(), 30u * SAMPLES_PER_FRAME) << "the tone added or lost frames";
+    size_t changed = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i].right != int16_t(i % SAMPLES_PER_FRAME)) ++changed;
+    }
+    EXPECT_GT(changed, 4000u);
+    EXPECT_LT(changed, 4410u);
+}
+
+TEST_F(AudioTransportTest, AToneWhilePausedIsHeardAndThePlayResumesWhole)
+{
+    transport->play(1000, 60);
+    run(0.3);
+    ASSERT_TRUE(transport->pause());
+    uint32_t head = transport->headFrame();
+    transport->playTone(800, 50);
+    run(0.4);
+    EXPECT_EQ(transport->headFrame(), head);
+    EXPECT_TRUE(transport->paused());
+    ASSERT_TRUE(transport->resume());
+    run(1.0);
+    auto raw = sink->heard();
+    size_t first = size_t(std::round(0.3 * AUDIO_RATE));
+    ASSERT_EQ(raw.size(), 60u * SAMPLES_PER_FRAME + 2205);
+    // The play, a beep alone, the rest of the play.
+    std::vector<FakeSink::HeardFrame> play(raw.begin(), raw.begin() + first);
+    play.insert(play.end(), raw.begin() + first + 2205, raw.end());
+    EXPECT_EQ(compareRanges(decodePattern(play), {{sampleAt(1000), sampleAt(1060)}}), "");
+}
+
+TEST_F(AudioTransportTest, AStopRightAfterABeepDoesNotSwallowIt)
+{
+    transport->play(1000, 60);
+    run(0.3);
+    transport->playTone(800, 50);
+    transport->stop();
+    run(0.3);
+    auto raw = sink->heard();
+    EXPECT_EQ(raw.size(), size_t(std::round(0.3 * AUDIO_RATE)) + 2205);
+}
+
+// ---------------------------------------------------------------------------
+// Threads
+
+TEST_F(AudioTransportTest, DestroyingItWhilePlayingPausedOrIdleIsClean)
+{
+    for (int state = 0; state < 3; ++state) {
+        start(FakeSinkConfig{});
+        transport->play(1000, 300);
+        run(0.2);
+        if (state == 1) transport->pause();
+        if (state == 2) transport->stop();
+        auto t0 = std::chrono::steady_clock::now();
+        transport.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1)) << state;
+        EXPECT_FALSE(sink->paused());
+        size_t before = sink->heard().size();
+        sink->moveClock([&] { clock.advance(0.2); });
+        EXPECT_EQ(sink->heard().size(), before) << "sound after the transport went, state " << state;
+        transport = std::make_unique<AudioTransport>(source, *sink);
+    }
+}
+
+TEST(AudioTransportRealTime, PlaysOnTheMachinesClockWithoutTheTestDrivingIt)
+{
+    SteadyClock clock;
+    FakeSink sink(clock);
+    ASSERT_TRUE(sink.open().ok());
+    PatternSource source;
+    {
+        AudioTransport transport(source, sink);
+        transport.play(1000, 15);  // 0.2 s
+        for (int i = 0; i < 200 && transport.playing(); ++i) {
+            sink.moveClock([] {});
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_FALSE(transport.playing());
+        transport.play(2000, 750);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    auto h = decodePattern(sink.heard());
+    ASSERT_GE(h.size(), 15u * SAMPLES_PER_FRAME);
+    h.resize(15 * SAMPLES_PER_FRAME);
+    EXPECT_EQ(compareRanges(h, {{sampleAt(1000), sampleAt(1015)}}), "");
+}
+
+}  // namespace
