@@ -89,6 +89,11 @@ public:
     talv::DriveState driveState(int index) const;
     int currentDrive() const;
     bool loopRunning() const;
+    // The player holds the drive stopped: nothing plays until a key says so.
+    bool holdsStopped() const;
+    // An eject the drive could not finish: the player waits for the disc
+    // to be taken out or accepted again.
+    bool waitsForDiscRemoval() const;
 
 private:
     void startIfNeeded();
