@@ -50,8 +50,9 @@ struct RequestView {
     // A little-endian dword of the header as sent (the sectors of a play).
     uint32_t headerDword(int at) const
     {
-        const auto& h = record.headerSent;
-        return uint32_t(h[size_t(at)] | h[size_t(at) + 1] << 8 | h[size_t(at) + 2] << 16) | uint32_t(h[size_t(at) + 3]) << 24;
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | record.headerSent[size_t(at + i)];
+        return value;
     }
     // The status high byte the driver returned.
     uint8_t statusReturned() const { return record.headerReturned[talv::protocol::header::STATUS_HIGH]; }
