@@ -224,7 +224,7 @@ TEST(RequestForms, StopAndResumeClearTheAddressBytesButNotTheStatus)
 // A driver that answers every request with a status word the test chooses.
 struct FixedStatusDriver : DeviceDriver {
     uint16_t status = protocol::STATUS_WORD_DONE;
-    void serveRequest(DosMemory& memory, uint32_t header) override { memory.write16(header + 3, status); }
+    void serveRequest(DosMemory& memory, uint32_t header) override { memory.write16(header + protocol::header::ERROR_CODE, status); }
 };
 
 TEST(RequestStatus, HighByteIsMaskedAndErrorsKeepTheirCode)
