@@ -13,10 +13,6 @@ using protocol::IoctlOutput;
 
 namespace {
 
-// The frame address a play request starts from, in either addressing mode.
-uint32_t playStartFrame(const TraceRecord& r) { return rig_requests::decodePlay(r).startFrame; }
-uint32_t playSectors(const TraceRecord& r) { return rig_requests::decodePlay(r).sectors; }
-
 bool playing(Rig& rig) { return rig.loopRunning() && rig.drive().playing(); }
 
 TEST(MainLoop, AudioDiscIsReadLockedAndPlayedWholeAndAgain)
@@ -26,12 +22,12 @@ TEST(MainLoop, AudioDiscIsReadLockedAndPlayedWholeAndAgain)
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
     EXPECT_TRUE(rig.drive().locked());
     EXPECT_TRUE(rig.discReady());
-    auto plays = rig.requests(Command::PlayAudio);
+    auto plays = rig.playRequests();
     ASSERT_EQ(plays.size(), 1u);
     const VirtualDisc disc = demoDisc();
-    EXPECT_EQ(playStartFrame(plays[0]), talv::msfFrames(0, 2, 0));
+    EXPECT_EQ(plays[0].startFrame, talv::msfFrames(0, 2, 0));
     // The end stays 34 frames short of the lead-out.
-    EXPECT_EQ(playSectors(plays[0]), disc.leadOut - 34 - talv::msfFrames(0, 2, 0) - 1);
+    EXPECT_EQ(plays[0].sectors, disc.leadOut - 34 - talv::msfFrames(0, 2, 0) - 1);
     // The lock came before the table of contents was read.
     size_t lockAt = 0, infoAt = 0;
     for (size_t i = 0; i < rig.trace.size(); ++i) {
@@ -45,7 +41,7 @@ TEST(MainLoop, AudioDiscIsReadLockedAndPlayedWholeAndAgain)
     double discSeconds = (disc.leadOut - talv::msfFrames(0, 2, 0)) / 75.0;
     ASSERT_TRUE(rig.runUntil([&] { return rig.drive().requestsServed(code(Command::PlayAudio)) == 2; }, discSeconds + 60));
     EXPECT_GT(rig.now(), discSeconds);
-    EXPECT_EQ(playStartFrame(rig.requests(Command::PlayAudio)[1]), talv::msfFrames(0, 2, 0));
+    EXPECT_EQ(rig.playRequests()[1].startFrame, talv::msfFrames(0, 2, 0));
 }
 
 TEST(MainLoop, HsgModeSendsSectorNumbers)
@@ -55,14 +51,15 @@ TEST(MainLoop, HsgModeSendsSectorNumbers)
     rig.runUntil([&] { return playing(rig); }, 60);
     rig.type(rig.now() + 0.5, "*");  // Red Book to HSG
     rig.runFor(6);
-    EXPECT_EQ(rig.player.mscdex.addressingMode, protocol::AddressingMode::Hsg);
+    EXPECT_EQ(rig.addressingMode(), protocol::AddressingMode::Hsg);
     rig.type(rig.now() + 0.5, "p");
     ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 2; }, 10));
-    const TraceRecord play = rig.requests(Command::PlayAudio)[1];
-    EXPECT_EQ(play.headerSent[13], 0);
-    EXPECT_EQ(play.headerSent[14], 0);
-    EXPECT_EQ(play.headerSent[15], 0);
-    EXPECT_EQ(playSectors(play), demoDisc().leadOut - 34 - 150 - 1);
+    const TraceRecord record = rig.requests(Command::PlayAudio)[1];
+    const rig_requests::RequestView play{record};
+    EXPECT_EQ(play.addressingMode(), protocol::AddressingMode::Hsg);
+    // The disc's first sector is sector 0.
+    EXPECT_EQ(play.headerBytes(protocol::header::PLAY_START, 3), (std::vector<uint8_t>{0, 0, 0}));
+    EXPECT_EQ(rig_requests::decodePlay(record).sectors, demoDisc().leadOut - 34 - 150 - 1);
 }
 
 TEST(MainLoop, DiscWithADataTrackIsNotContinuedByItself)
@@ -73,17 +70,18 @@ TEST(MainLoop, DiscWithADataTrackIsNotContinuedByItself)
     rig.runUntil([&] { return rig.loopRunning(); }, 60);
     rig.runFor(30);
     EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 0u);
-    EXPECT_EQ(rig.player.tableOfContents.discHasData, YES);
+    // The disc line of the drive picture says audio and data.
+    EXPECT_EQ(rig.foreground(18, 5), Colours::alertColour);
     // P plays the audio tracks; at their end nothing starts again.
     rig.type(rig.now() + 0.5, "P");
     ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 1; }, 5));
-    EXPECT_EQ(playStartFrame(rig.requests(Command::PlayAudio)[0]), talv::msfFrames(0, 40, 0));
+    EXPECT_EQ(rig.playRequests()[0].startFrame, talv::msfFrames(0, 40, 0));
     rig.runFor(120);
     EXPECT_FALSE(rig.drive().playing());
     EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 1u);
 }
 
-TEST(MainLoop, QuitLeavesTheDoorLockedAndEscUnlocksIt)
+TEST(MainLoop, QuitLeavesTheDoorLocked)
 {
     Rig quit;
     quit.load(demoSimulation());
@@ -92,16 +90,23 @@ TEST(MainLoop, QuitLeavesTheDoorLockedAndEscUnlocksIt)
     quit.type(quit.now() + 0.5, "Q");
     ASSERT_TRUE(quit.runToEnd(5));
     EXPECT_TRUE(quit.drive().locked());
-    for (size_t i = before; i < quit.trace.size(); ++i) EXPECT_NE(quit.trace[i].command, 12);
+    for (size_t i = before; i < quit.trace.size(); ++i)
+        EXPECT_FALSE(rig_requests::RequestView{quit.trace[i]}.is(Command::IoctlOutput));
     EXPECT_EQ(quit.text(1), std::string(80, ' '));
     EXPECT_EQ(quit.attribute(1, 1), 0x07);
-    // Letters count in either case.
+}
+
+TEST(MainLoop, QuitKeyCountsInLowerCase)
+{
     Rig lower;
     lower.load(demoSimulation());
     lower.runUntil([&] { return playing(lower); }, 60);
     lower.type(lower.now() + 0.5, "q");
     EXPECT_TRUE(lower.runToEnd(3));
+}
 
+TEST(MainLoop, EscUnlocksTheDoorAndEnds)
+{
     Rig esc;
     esc.load(demoSimulation());
     esc.runUntil([&] { return playing(esc); }, 60);
@@ -116,12 +121,11 @@ TEST(MainLoop, TypedPHidesTheLegendButTheAutomaticPlayDoesNot)
     Rig rig;
     rig.load(demoSimulation());
     rig.runUntil([&] { return playing(rig); }, 60);
-    EXPECT_EQ(rig.player.messageLine.legendShown, YES);
+    EXPECT_EQ(rig.text(12, 6, 7), "F1");
     rig.runFor(5);
     EXPECT_EQ(rig.text(12, 6, 7), "F1");
     rig.type(rig.now() + 0.5, "p");
     rig.runFor(2);
-    EXPECT_EQ(rig.player.messageLine.legendShown, NO);
     EXPECT_EQ(rig.text(12, 6, 77), std::string(72, ' '));
 }
 

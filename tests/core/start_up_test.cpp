@@ -142,7 +142,7 @@ TEST(Palette, VersionLineStaysUntilAKey)
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2) == std::string(80, ' '); }, 10));
     EXPECT_LT(rig.now() - at, 2.0);
     rig.runFor(5);
-    EXPECT_EQ(rig.player.mscdex.addressingMode, protocol::AddressingMode::RedBook);
+    EXPECT_EQ(rig.addressingMode(), protocol::AddressingMode::RedBook);
 }
 
 SimulationDescription withRedirector(bool present, uint8_t major, uint8_t minor)
@@ -227,9 +227,9 @@ TEST(StartUp, DriveLettersFillTheTable)
     EXPECT_EQ(m.firstDriveLetter, 3);
     EXPECT_EQ(m.driveLetters[0], 3);
     EXPECT_EQ(m.driveLetters[1], 6);
-    EXPECT_EQ(m.driveStates[0], DriveState::InUse);
-    EXPECT_EQ(m.driveStates[1], DriveState::Available);
-    EXPECT_EQ(m.driveStates[2], DriveState::NoDrive);
+    EXPECT_EQ(rig.driveState(0), DriveState::InUse);
+    EXPECT_EQ(rig.driveState(1), DriveState::Available);
+    EXPECT_EQ(rig.driveState(2), DriveState::NoDrive);
 }
 
 TEST(StartUp, DriveOptionBeyondTheDrivesFallsBackToTheFirst)
@@ -279,14 +279,14 @@ TEST(StartUp, NotReadyDriveAsksForPower)
     rig.load(oneDrive(c));
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 30) == "Power ON Drive & Press Key"; }, 30))
         << rig.screenDump();
-    EXPECT_EQ(rig.player.mscdex.driveStates[0], DriveState::NeedsPower);
-    EXPECT_EQ(rig.player.mscdex.requestError, 2);
+    EXPECT_EQ(rig.driveState(0), DriveState::NeedsPower);
+    EXPECT_EQ(rig.lastError(), code(protocol::DriverError::NotReady));
     // Any other key probes again; the failed model read has counted as an
     // attempt, so this time the drive is taken as it is.
     size_t statusBefore = rig.requests(IoctlInput::DeviceStatus).size();
     rig.type(rig.now() + 1, "x");
     ASSERT_TRUE(rig.runUntil([&] { return rig.requests(IoctlInput::DeviceStatus).size() > statusBefore; }, 10));
-    EXPECT_EQ(rig.player.mscdex.driveStates[0], DriveState::InUse);
+    EXPECT_EQ(rig.driveState(0), DriveState::InUse);
     rig.runFor(5);
     EXPECT_NE(rig.text(2, 5, 30), "Power ON Drive & Press Key");
 }
@@ -302,7 +302,7 @@ TEST(StartUp, PowerPromptAcceptsTheDriveOnA)
     // The drive is taken as it is and keeps its mark; with no disc to be
     // seen the player waits for one.
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(18, 9, 20) == "INSERT  DISC"; }, 10));
-    EXPECT_EQ(rig.player.mscdex.driveStates[0], DriveState::NeedsPower);
+    EXPECT_EQ(rig.driveState(0), DriveState::NeedsPower);
     // The drive comes on later: the disc is read and played.
     rig.drive().setPowered(true);
     EXPECT_TRUE(rig.runUntil([&] { return rig.drive().playing(); }, 30)) << rig.screenDump();
@@ -311,6 +311,7 @@ TEST(StartUp, PowerPromptAcceptsTheDriveOnA)
 TEST(StartUp, PowerPromptEndsOnEscAndUpperCaseQ)
 {
     for (const char* key : {"\x1b", "Q"}) {
+        SCOPED_TRACE(key[0] == '\x1b' ? "Esc" : key);
         VirtualDriveConfig c = driveWith(demoDisc());
         c.faults.notReady = true;
         Rig rig;

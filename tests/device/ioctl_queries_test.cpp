@@ -12,11 +12,14 @@ struct StatusWordDriver : DeviceDriver {
     uint32_t word = 0;
     void serveRequest(DosMemory& memory, uint32_t header) override
     {
-        uint32_t block = memory.readFarPointer(header + 14);
-        if (memory.read8(header + 2) == 3 && memory.read8(block) == 6) {
-            for (int i = 0; i < 4; ++i) memory.write8(block + 1 + uint32_t(i), uint8_t(word >> (8 * i)));
+        using namespace protocol;
+        uint32_t block = memory.readFarPointer(header + header::TRANSFER_ADDRESS);
+        if (memory.read8(header + header::COMMAND) == code(Command::IoctlInput) &&
+            memory.read8(block) == code(IoctlInput::DeviceStatus)) {
+            for (int i = 0; i < 4; ++i)
+                memory.write8(block + block::STATUS_DWORD + uint32_t(i), uint8_t(word >> (8 * i)));
         }
-        memory.write16(header + 3, protocol::STATUS_WORD_DONE);
+        memory.write16(header + header::ERROR_CODE, STATUS_WORD_DONE);
     }
 };
 
@@ -65,9 +68,9 @@ TEST(AddressingMode, StarAlternatesOnARedBookDrive)
         if (line != std::string(26, ' ') && (shown.empty() || shown.back() != line)) shown.push_back(line);
     };
     d.player.mainLoop.toggleAddressingMode();
-    EXPECT_EQ(d.player.mscdex.addressingMode, protocol::AddressingMode::Hsg);
+    EXPECT_EQ(d.modeOfNextRequest(), protocol::AddressingMode::Hsg);
     d.player.mainLoop.toggleAddressingMode();
-    EXPECT_EQ(d.player.mscdex.addressingMode, protocol::AddressingMode::RedBook);
+    EXPECT_EQ(d.modeOfNextRequest(), protocol::AddressingMode::RedBook);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], "HSG Sector mode           ");
     EXPECT_EQ(shown[1], "Redbook Min Sec Frame mode");
@@ -92,7 +95,7 @@ TEST(AddressingMode, DriveWithoutRedBookForcesHsgInYellow)
     d.player.mainLoop.toggleAddressingMode();
     EXPECT_EQ(shown, "No Redbook support");
     EXPECT_EQ(colour, 0x0E);
-    EXPECT_EQ(d.player.mscdex.addressingMode, protocol::AddressingMode::Hsg);
+    EXPECT_EQ(d.modeOfNextRequest(), protocol::AddressingMode::Hsg);
     EXPECT_EQ(d.platform.beeps.size(), 1u);
 }
 
@@ -102,11 +105,11 @@ TEST(AddressingMode, FailedStatusShowsNothing)
     c.faults.notReady = true;
     DirectPlayer d(oneDrive(c));
     d.player.mainLoop.toggleAddressingMode();
-    EXPECT_EQ(d.player.mscdex.addressingMode, protocol::AddressingMode::RedBook);
+    EXPECT_EQ(d.modeOfNextRequest(), protocol::AddressingMode::RedBook);
     EXPECT_EQ(statusLine(d, 1, 80), std::string(80, ' '));
 }
 
-TEST(DriveBytes, ShortAnswerLeavesTheFillAndFailureTheBlank)
+TEST(DriveBytes, ShortAnswerLeavesTheFill)
 {
     VirtualDriveConfig shortBytes = driveWith(demoDisc());
     shortBytes.driveBytes = "ABC";
@@ -117,7 +120,10 @@ TEST(DriveBytes, ShortAnswerLeavesTheFillAndFailureTheBlank)
     EXPECT_EQ(d.player.ioctlQueries.driveBytes[3], 'C');
     EXPECT_EQ(d.player.ioctlQueries.driveBytes[4], '?');
     EXPECT_EQ(d.player.ioctlQueries.driveBytes[52], '*');
+}
 
+TEST(DriveBytes, FailureLeavesTheBlank)
+{
     VirtualDriveConfig off = driveWith(demoDisc());
     off.faults.notReady = true;
     DirectPlayer failed(oneDrive(off));
@@ -150,7 +156,7 @@ TEST(DriveModel, IdentificationByteNamesTheModel)
     }
 }
 
-TEST(DoorLock, IndicatorShowsTheLastSuccessfulRequest)
+TEST(DoorLock, IndicatorFollowsLockAndUnlock)
 {
     DirectPlayer d;
     const TextScreen& s = d.platform.screen();
@@ -161,7 +167,10 @@ TEST(DoorLock, IndicatorShowsTheLastSuccessfulRequest)
     d.player.discLoading.unlockDoor();
     EXPECT_EQ(s.cell(0, INDICATOR_ROW, 6).attribute, 0x70);  // black on light grey
     EXPECT_FALSE(d.drive().locked());
+}
 
+TEST(DoorLock, RefusedUnlockDrawsNothing)
+{
     VirtualDriveConfig c = driveWith(demoDisc());
     c.faults.failures.push_back({12, 1, 1, protocol::DriverError::GeneralFailure});
     DirectPlayer failing(oneDrive(c));

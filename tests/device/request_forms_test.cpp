@@ -19,16 +19,17 @@ constexpr uint8_t SEGMENT_LO = REQUEST_SEGMENT & 255, SEGMENT_HI = REQUEST_SEGME
 
 std::array<uint8_t, 28> ioctlHeader(Command command, uint16_t count, uint8_t mode = 1)
 {
+    using namespace protocol::header;
     std::array<uint8_t, 28> h{};
-    h[0] = 13;
-    h[2] = code(command);
-    h[13] = mode;
-    h[14] = TRANSFER_OFFSET_LO;
-    h[15] = TRANSFER_OFFSET_HI;
-    h[16] = SEGMENT_LO;
-    h[17] = SEGMENT_HI;
-    h[18] = uint8_t(count);
-    h[19] = uint8_t(count >> 8);
+    h[LENGTH] = 13;
+    h[COMMAND] = code(command);
+    h[ADDRESSING_MODE] = mode;
+    h[TRANSFER_ADDRESS] = TRANSFER_OFFSET_LO;
+    h[TRANSFER_ADDRESS + 1] = TRANSFER_OFFSET_HI;
+    h[TRANSFER_ADDRESS + 2] = SEGMENT_LO;
+    h[TRANSFER_ADDRESS + 3] = SEGMENT_HI;
+    h[TRANSFER_COUNT] = uint8_t(count);
+    h[TRANSFER_COUNT + 1] = uint8_t(count >> 8);
     return h;
 }
 
@@ -154,15 +155,17 @@ TEST(RequestForms, PlayAndSeekCarryStartAndLength)
     p.ioctlQueries.readDeviceStatus();  // leaves a status high byte behind
     const PlayStart start{3, 2, 1};  // 01:02:03
     ASSERT_TRUE(p.driveCommands.sendPlayRequest(Command::PlayAudio, start, 300));
+    using namespace protocol::header;
     const TraceRecord& play = d.last();
     EXPECT_EQ(play.command, code(Command::PlayAudio));
-    EXPECT_EQ(play.headerSent[0], 13);
-    EXPECT_EQ(play.headerSent[1], 0);
-    EXPECT_EQ(play.headerSent[3], 0);
+    EXPECT_EQ(play.headerSent[LENGTH], 13);
+    EXPECT_EQ(play.headerSent[SUBUNIT], 0);
+    EXPECT_EQ(play.headerSent[ERROR_CODE], 0);
     // The high status byte is left as the last request returned it.
-    EXPECT_EQ(play.headerSent[4], d.trace[0].headerReturned[4]);
-    EXPECT_EQ(play.headerSent[13], 1);
-    EXPECT_EQ(std::vector<uint8_t>(play.headerSent.begin() + 14, play.headerSent.begin() + 22),
+    EXPECT_EQ(play.headerSent[STATUS_HIGH], rig_requests::RequestView{d.trace[0]}.statusReturned());
+    EXPECT_EQ(play.headerSent[ADDRESSING_MODE], 1);
+    // Start frame, second, minute and 0, then the sector count.
+    EXPECT_EQ(rig_requests::RequestView{play}.headerBytes(PLAY_START, 8),
               (std::vector<uint8_t>{3, 2, 1, 0, 44, 1, 0, 0}));
     const rig_requests::PlayRequest decoded = d.playRequests().back();
     EXPECT_EQ(decoded.startFrame, talv::msfFrames(1, 2, 3));
@@ -171,7 +174,8 @@ TEST(RequestForms, PlayAndSeekCarryStartAndLength)
     ASSERT_TRUE(p.driveCommands.sendPlayRequest(Command::Seek, start, 300));
     const TraceRecord& seek = d.last();
     EXPECT_EQ(seek.command, code(Command::Seek));
-    EXPECT_EQ(std::vector<uint8_t>(seek.headerSent.begin() + 14, seek.headerSent.begin() + 24),
+    // No transfer address and no sectors; the start from byte 20.
+    EXPECT_EQ(rig_requests::RequestView{seek}.headerBytes(SEEK_TRANSFER_ADDRESS, 10),
               (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 3, 2, 1, 0}));
 }
 
@@ -202,23 +206,25 @@ TEST(RequestForms, StopAndResumeClearTheAddressBytesButNotTheStatus)
 {
     DirectPlayer d;
     Player& p = d.player;
+    using rig_requests::RequestView;
+    const std::vector<uint8_t> noAddress(8, 0);  // bytes 14-21
     p.driveCommands.sendPlayRequest(Command::PlayAudio, PlayStart{0, 2, 0}, 75 * 60 - 1);
-    uint8_t statusAfterPlay = d.last().headerReturned[4];
+    uint8_t statusAfterPlay = RequestView{d.last()}.statusReturned();
     p.driveCommands.stopAudio();
     const TraceRecord& stop = d.last();
     EXPECT_EQ(stop.command, code(Command::StopAudio));
-    EXPECT_EQ(stop.headerSent[4], statusAfterPlay);
-    for (int i = 14; i <= 21; ++i) EXPECT_EQ(stop.headerSent[size_t(i)], 0) << i;
+    EXPECT_EQ(stop.headerSent[protocol::header::STATUS_HIGH], statusAfterPlay);
+    EXPECT_EQ(RequestView{stop}.headerBytes(protocol::header::PLAY_START, 8), noAddress);
     p.driveCommands.resumeAudio();
     EXPECT_EQ(d.requestCount(Command::ResumeAudio), 1u);
     for (const TraceRecord& r : d.requests(Command::ResumeAudio))
-        for (int i = 14; i <= 21; ++i) EXPECT_EQ(r.headerSent[size_t(i)], 0) << i;
+        EXPECT_EQ(RequestView{r}.headerBytes(protocol::header::PLAY_START, 8), noAddress);
 }
 
 // A driver that answers every request with a status word the test chooses.
 struct FixedStatusDriver : DeviceDriver {
     uint16_t status = protocol::STATUS_WORD_DONE;
-    void serveRequest(DosMemory& memory, uint32_t header) override { memory.write16(header + 3, status); }
+    void serveRequest(DosMemory& memory, uint32_t header) override { memory.write16(header + protocol::header::ERROR_CODE, status); }
 };
 
 TEST(RequestStatus, HighByteIsMaskedAndErrorsKeepTheirCode)
@@ -226,7 +232,7 @@ TEST(RequestStatus, HighByteIsMaskedAndErrorsKeepTheirCode)
     struct Case {
         uint16_t word;
         int status;
-        int error;  // requestError afterwards
+        int error;  // the error code the request reports
     } cases[] = {
         {0x0300, 3, 0}, {0x0100, 1, 0}, {0x8102, 129, 2}, {0x0700, 3, 0}, {0x8C0F, 128, 15}, {0x7F00, 3, 0},
     };
@@ -235,9 +241,9 @@ TEST(RequestStatus, HighByteIsMaskedAndErrorsKeepTheirCode)
         FixedStatusDriver driver;
         driver.status = c.word;
         d.useDriver(driver);
-        d.player.ioctlQueries.readDeviceStatus();
-        EXPECT_EQ(d.player.mscdex.requestStatus, c.status) << std::hex << c.word;
-        EXPECT_EQ(d.player.mscdex.requestError, c.error) << std::hex << c.word;
+        RequestResult r = d.player.ioctlQueries.readDeviceStatus();
+        EXPECT_EQ(r.status, c.status) << std::hex << c.word;
+        EXPECT_EQ(r.error, c.error) << std::hex << c.word;
     }
 }
 
@@ -249,8 +255,8 @@ TEST(RequestStatus, ErrorCodeOutlivesLaterSuccessAndFailuresStaySilentByDefault)
     driver.status = 0x8102;
     d.player.ioctlQueries.readDeviceStatus();
     driver.status = 0x0100;
-    d.player.ioctlQueries.readDeviceStatus();
-    EXPECT_TRUE(protocol::requestIdle(d.player.mscdex.requestStatus));
+    EXPECT_TRUE(d.player.ioctlQueries.readDeviceStatus().idle());
+    // The kept record of the last failure, which the drive probe reads.
     EXPECT_EQ(d.player.mscdex.requestError, 2);
     EXPECT_EQ(d.platform.screen().cell(0, 2, 2).character, ' ');
     EXPECT_EQ(d.platform.clock().now(), 0);
@@ -260,9 +266,9 @@ TEST(RequestStatus, LetterWithoutDriverFails)
 {
     DirectPlayer d;
     d.player.mscdex.driveLetters[0] = 7;  // H: has no driver
-    d.player.ioctlQueries.readDeviceStatus();
-    EXPECT_TRUE(protocol::requestFailed(d.player.mscdex.requestStatus));
-    EXPECT_EQ(d.player.mscdex.requestError, 15);
+    RequestResult r = d.player.ioctlQueries.readDeviceStatus();
+    EXPECT_TRUE(r.failed());
+    EXPECT_EQ(r.error, 15);
 }
 
 TEST(RequestStatus, ErrorLineNamesTheRequestForFourSeconds)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "rig/direct_player.h"
 #include "rig/discs.h"
 
@@ -26,44 +28,42 @@ struct ReadDisc : DirectPlayer {
         p.discLoading.discReady = 1;
         trace.clear();
     }
-    const TraceRecord& lastPlay() const
+    rig_requests::RequestView lastPlay() const
     {
-        for (auto it = trace.rbegin(); it != trace.rend(); ++it)
-            if (it->command == code(Command::PlayAudio)) return *it;
-        throw std::runtime_error("no play request");
+        auto play = rig_requests::lastOf(trace, Command::PlayAudio);
+        if (!play) throw std::runtime_error("no play request");
+        return *play;
     }
-    // Start byte triple and length of the last play request.
-    std::array<int, 4> sentStart() const
-    {
-        const auto& h = lastPlay().headerSent;
-        return {h[14], h[15], h[16], h[17]};
-    }
-    int32_t sentLength() const
-    {
-        const auto& h = lastPlay().headerSent;
-        return int32_t(h[18] | h[19] << 8 | h[20] << 16 | h[21] << 24);
-    }
+    // The four start bytes of the last play request.
+    std::vector<uint8_t> sentStart() const { return lastPlay().headerBytes(protocol::header::PLAY_START, 4); }
 };
+
+// Where a track of a test disc starts; past the last track, the lead-out.
+uint32_t startOfTrack(const VirtualDisc& disc, int track)
+{
+    return size_t(track) <= disc.tracks.size() ? disc.tracks[size_t(track - 1)].start : disc.leadOut;
+}
 
 VirtualDisc sixtyMinuteDisc() { return makeDisc({{0, 2, 0}, {20, 0, 0}, {40, 0, 0}}, {60, 0, 0}); }
 
 TEST(PlayRange, WholeDiscInRedBookAndHsg)
 {
-    const int32_t discEnd = 60 * 60 * 75 - 1;
+    const uint32_t discEnd = 60 * 60 * 75 - 1;
     for (int mode : {1, 0}) {
+        SCOPED_TRACE(mode ? "Red Book" : "HSG");
         ReadDisc d(sixtyMinuteDisc());
         d.player.mscdex.addressingMode = protocol::AddressingMode(mode);
         d.player.playPosition.playRangeNow();
         const rig_requests::PlayRequest play = d.playRequests().back();
         EXPECT_EQ(play.startFrame, 150u);
-        EXPECT_EQ(d.player.playPosition.playEndAddress, discEnd - 33 - (mode ? 0 : 150));
-        EXPECT_EQ(d.sentLength(), discEnd - 33 - 150 - 1);
-        EXPECT_EQ(d.sentStart(), (std::array<int, 4>{0, mode ? 2 : 0, 0, 0}));
-        EXPECT_EQ(d.lastPlay().headerSent[13], mode);
+        EXPECT_EQ(play.endFrame(), discEnd - 33);
+        EXPECT_EQ(d.lastPlay().headerDword(protocol::header::PLAY_SECTORS), discEnd - 33 - 150 - 1);
+        EXPECT_EQ(d.sentStart(), (std::vector<uint8_t>{0, uint8_t(mode ? 2 : 0), 0, 0}));
+        EXPECT_EQ(d.lastPlay().addressingMode(), protocol::AddressingMode(mode));
         // The stop comes first, and the drive really plays.
         EXPECT_EQ(d.trace.front().command, code(Command::StopAudio));
         EXPECT_TRUE(d.drive().playing());
-        EXPECT_TRUE(protocol::requestPlaying(d.player.mscdex.requestStatus));
+        EXPECT_TRUE(protocol::requestPlaying(d.lastStatus()));
     }
 }
 
@@ -74,7 +74,7 @@ TEST(PlayRange, EndNearTheLeadOutIsPulledBack)
     pos.playRange.start = {30, 0, 0};
     pos.playRange.end = {59, 59, 65};  // ten frames before the lead-out
     pos.playRangeNow();
-    EXPECT_EQ(d.player.playPosition.playEndAddress, 60 * 60 * 75 - 34);
+    EXPECT_EQ(d.playRequests().back().endFrame(), 60u * 60 * 75 - 34);
 }
 
 TEST(PlayRange, HsgStartInTheLeadInBecomesSectorZero)
@@ -97,7 +97,7 @@ TEST(PlayRange, HsgStartBytesAreTheSectorNumber)
     PlayPosition& pos = d.player.playPosition;
     pos.playRange.start = {40, 0, 0};  // sector 180000 - 150 = 179850 = 0x02BE8A
     pos.playRangeNow();
-    EXPECT_EQ(d.sentStart(), (std::array<int, 4>{0x8A, 0xBE, 0x02, 0}));
+    EXPECT_EQ(d.sentStart(), (std::vector<uint8_t>{0x8A, 0xBE, 0x02, 0}));
 }
 
 TEST(PlayRange, TrackRangesLeaveDataTracksOut)
@@ -125,9 +125,11 @@ TEST(PlayRange, TrackRangesLeaveDataTracksOut)
             EXPECT_EQ(d.platform.beeps.size(), 1u);
             continue;
         }
-        const auto& rows = d.player.tableOfContents.trackTable;
-        EXPECT_EQ(pos.playRange.start, rows[size_t(c.playFirst)].start);
-        EXPECT_EQ(pos.playRange.end, rows[size_t(c.playLast + 1)].start);
+        // From the first track's start to the next one's after the last,
+        // held back from the lead-out.
+        const rig_requests::PlayRequest play = d.playRequests().back();
+        EXPECT_EQ(play.startFrame, startOfTrack(c.disc, c.playFirst));
+        EXPECT_EQ(play.endFrame(), std::min(startOfTrack(c.disc, c.playLast + 1), c.disc.leadOut - 34));
     }
 }
 
@@ -149,15 +151,16 @@ TEST(PlayRange, SeekKeepsTheLastEndAddress)
     ReadDisc d(sixtyMinuteDisc());
     PlayPosition& pos = d.player.playPosition;
     pos.playRangeNow();
-    int32_t end = d.player.playPosition.playEndAddress;
+    const uint32_t end = d.playRequests().back().endFrame();
     pos.playRange.start = {20, 0, 0};
     pos.playRange.end = {20, 0, 1};  // not looked at by a seek
     pos.seekToRangeStart();
-    EXPECT_EQ(d.player.playPosition.playEndAddress, end);
+    // Its own end would leave no sector: the seek goes out on the kept one.
+    EXPECT_EQ(d.player.playPosition.playEndAddress, int32_t(end));
+    EXPECT_TRUE(d.platform.beeps.empty());
     EXPECT_EQ(d.last().command, code(Command::Seek));
-    EXPECT_EQ(d.last().headerSent[20], 0);
-    EXPECT_EQ(d.last().headerSent[21], 0);
-    EXPECT_EQ(d.last().headerSent[22], 20);
+    EXPECT_EQ(rig_requests::RequestView{d.last()}.headerBytes(protocol::header::SEEK_START, 3),
+              (std::vector<uint8_t>{0, 0, 20}));
     EXPECT_FALSE(d.drive().playing());
     EXPECT_EQ(d.drive().headFrame(), talv::msfFrames(20, 0, 0));
 }
@@ -169,12 +172,13 @@ TEST(PlayStart, WaitDependsOnTheDriveType)
         double seconds;
     } cases[] = {{0, 0.3}, {2, 0.3}, {3, 1.0}, {4, 1.0}, {5, 0.5}, {6, 0.3}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
         ReadDisc d(sixtyMinuteDisc());
         d.player.ioctlQueries.driveModel.type = int16_t(c.type);
         double t0 = d.platform.clock().now();
         d.player.playPosition.waitForPlayStart();
-        EXPECT_NEAR(d.platform.clock().now() - t0, c.seconds, 0.05) << c.type;
-        EXPECT_EQ(d.last().blockSent[0], code(IoctlInput::DeviceStatus));
+        EXPECT_NEAR(d.platform.clock().now() - t0, c.seconds, 0.05);
+        EXPECT_TRUE(rig_requests::RequestView{d.last()}.is(IoctlInput::DeviceStatus));
     }
 }
 
@@ -204,13 +208,15 @@ TEST(ClockWaits, MidnightEndsAWaitAtOnce)
 TEST(Position, ReportsOfOtherModesAreSkippedAndMarked)
 {
     for (int adr : {2, 3}) {
+        SCOPED_TRACE(adr);
         VirtualDriveConfig c = driveWith(sixtyMinuteDisc());
         c.faults.otherAdrReads = 2;
         c.faults.otherAdr = uint8_t(adr);
         DirectPlayer d(oneDrive(c));
         d.player.playPosition.readPosition();
         EXPECT_EQ(d.requestCount(IoctlInput::QChannel), 3u);
-        EXPECT_EQ(d.player.ioctlQueries.qChannel[protocol::block::Q_CONTROL_ADR] & protocol::ADR_MASK, protocol::ADR_POSITION);
+        ASSERT_TRUE(d.lastQReport());
+        EXPECT_EQ(d.lastQReport()->adr(), protocol::ADR_POSITION);
         const TextScreen::Cell& mark = d.platform.screen().cell(0, RULER_ROW, adr == 2 ? 80 : 79);
         EXPECT_EQ(mark.character, 240);
         EXPECT_EQ(mark.attribute, 0x08);
@@ -235,7 +241,8 @@ TEST(Position, FailedReadKeepsTheLastPosition)
     d.drive().setPowered(false);
     d.player.playPosition.readPosition();
     EXPECT_EQ(d.requestCount(IoctlInput::QChannel), 2u);
-    EXPECT_TRUE(protocol::requestFailed(d.player.mscdex.requestStatus));
+    EXPECT_TRUE(protocol::requestFailed(d.lastStatus()));
+    // The player's copy of the report is what the clock is drawn from.
     EXPECT_EQ(d.player.ioctlQueries.qChannel, before);
 }
 

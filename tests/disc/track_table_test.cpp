@@ -80,13 +80,14 @@ TEST(TrackTable, DiscInfoTriesThreeTimesTheLastAfterAStop)
     VirtualDriveConfig c = driveWith(demoDisc());
     c.faults.failures.push_back({3, 10, 2, protocol::DriverError::GeneralFailure});
     DirectPlayer d(oneDrive(c));
-    d.player.tableOfContents.readDiscInfo();
-    EXPECT_FALSE(protocol::requestFailed(d.player.mscdex.requestStatus));
+    EXPECT_TRUE(d.player.tableOfContents.readDiscInfo());
+    EXPECT_FALSE(protocol::requestFailed(d.lastStatus()));
     ASSERT_EQ(d.trace.size(), 4u);
-    EXPECT_EQ(d.trace[0].blockSent[0], 10);
-    EXPECT_EQ(d.trace[1].blockSent[0], 10);
-    EXPECT_EQ(d.trace[2].command, code(Command::StopAudio));
-    EXPECT_EQ(d.trace[3].blockSent[0], 10);
+    using rig_requests::RequestView;
+    EXPECT_TRUE(RequestView{d.trace[0]}.is(IoctlInput::AudioDiskInfo));
+    EXPECT_TRUE(RequestView{d.trace[1]}.is(IoctlInput::AudioDiskInfo));
+    EXPECT_TRUE(RequestView{d.trace[2]}.is(Command::StopAudio));
+    EXPECT_TRUE(RequestView{d.trace[3]}.is(IoctlInput::AudioDiskInfo));
     EXPECT_EQ(d.player.tableOfContents.highestTrack, 12);
 }
 

@@ -73,8 +73,8 @@ TEST(DiscLoading, FailingEjectAsksForAManualEjectAndBlinksTheTray)
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 26) == "Manual eject needed..."; }, 5));
     // The door is still closed, so the user is asked to take the disc out.
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 15) == "Remove disc"; }, 10));
-    EXPECT_EQ(rig.player.discLoading.ejectPending, YES);
-    EXPECT_EQ(rig.player.playControl.stopped, YES);
+    EXPECT_TRUE(rig.waitsForDiscRemoval());
+    EXPECT_TRUE(rig.holdsStopped());
     // The tray line turns light red and back, second by second.
     std::set<int> colours;
     double until = rig.now() + 6;
@@ -88,7 +88,7 @@ TEST(DiscLoading, FailingEjectAsksForAManualEjectAndBlinksTheTray)
     // A ends the waiting and lets the disc be read again.
     rig.type(rig.now() + 0.5, "A");
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 20));
-    EXPECT_EQ(rig.player.discLoading.ejectPending, 0);
+    EXPECT_FALSE(rig.waitsForDiscRemoval());
 }
 
 TEST(DiscLoading, DoorReportedClosedAfterEjectAsksToRemoveTheDisc)
@@ -100,7 +100,7 @@ TEST(DiscLoading, DoorReportedClosedAfterEjectAsksToRemoveTheDisc)
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
     rig.type(rig.now() + 0.5, "E");
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 15) == "Remove disc"; }, 5));
-    EXPECT_EQ(rig.player.discLoading.ejectPending, YES);
+    EXPECT_TRUE(rig.waitsForDiscRemoval());
     // The message stays after the three-second wait, until the line is blanked.
     rig.runFor(5);
     EXPECT_EQ(rig.text(2, 5, 15), "Remove disc");
@@ -167,23 +167,25 @@ TEST(DiscLoading, ProgramStartedDuringPlayPlaysOnFromThere)
     rig.load(oneDrive(c));
     ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 1; }, 60));
     // The position the drive had reached when the disc was read.
-    const TraceRecord play = rig.requests(Command::PlayAudio)[0];
-    EXPECT_EQ(play.headerSent[16], 12);
-    EXPECT_GE(play.headerSent[15], 34);
-    EXPECT_LE(play.headerSent[15], 45);
+    const rig_requests::PlayRequest play = rig.playRequests()[0];
+    EXPECT_EQ(play.mode, protocol::AddressingMode::RedBook);
+    EXPECT_GE(play.startFrame, talv::msfFrames(12, 34, 0));
+    EXPECT_LE(play.startFrame, talv::msfFrames(12, 45, 74));
     EXPECT_EQ(rig.requests(IoctlInput::AudioDiskInfo).size(), 3u);
     EXPECT_EQ(rig.requests(Command::StopAudio).size() >= 1, true);
     rig.runFor(5);
     EXPECT_TRUE(rig.drive().playing());
     EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 1u);
+}
 
-    // A drive that answers while playing simply goes on.
+TEST(DiscLoading, DriveThatAnswersWhilePlayingGoesOn)
+{
     VirtualDriveConfig kind = driveWith(demoDisc());
     kind.playing = StartPlay{};
     kind.playing->from = talv::msfFrames(12, 34, 0);
     Rig other;
     other.load(oneDrive(kind));
-    other.runUntil([&] { return other.player.mainLoop.running; }, 60);
+    other.runUntil([&] { return other.loopRunning(); }, 60);
     other.runFor(5);
     EXPECT_TRUE(other.drive().playing());
     EXPECT_EQ(other.requests(Command::PlayAudio).size(), 0u);

@@ -34,8 +34,8 @@ TEST(DriveSelection, DAndADigitSwitchToThatDrive)
     rig.type(rig.now() + 0.5, "1");
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 1); }, 60));
     EXPECT_EQ(rig.currentDrive(), 1);
-    EXPECT_EQ(rig.player.mscdex.driveStates[0], DriveState::Available);
-    EXPECT_EQ(rig.player.mscdex.driveStates[1], DriveState::InUse);
+    EXPECT_EQ(rig.driveState(0), DriveState::Available);
+    EXPECT_EQ(rig.driveState(1), DriveState::InUse);
     EXPECT_EQ(rig.text(7, 64, 65), "E:");
     // The second drive's picture stands on the right.
     EXPECT_EQ(rig.text(17, 55, 77), std::string(23, char(223)));
@@ -83,7 +83,8 @@ TEST(DriveSelection, StopAtEndHoldsAfterTheLastTrack)
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
     rig.type(rig.now() + 0.5, "O");
     rig.type(rig.now() + 1.0, "Y");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.playControl.stopped == YES; }, 60));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.lit(Rig::Light::Stop); }, 60));
+    EXPECT_TRUE(rig.holdsStopped());
     rig.runFor(30);
     EXPECT_FALSE(rig.drive().playing());
     EXPECT_EQ(rig.requests(Command::PlayAudio).size(), 1u);
@@ -128,7 +129,7 @@ TEST(Channels, LStepsThroughTheModesOfAnUnnamedDrive)
     for (const Step& s : steps) {
         rig.type(rig.now() + 0.5, "L");
         rig.runFor(1);
-        EXPECT_EQ(rig.player.audioChannels.channelMode, ChannelMode(s.mode));
+        // Each mode sends its own routing and shows its own letters.
         const auto& kept = rig.drive().channelSettings();
         EXPECT_EQ((std::array<uint8_t, 4>{kept[0], kept[1], kept[2], kept[3]}), s.outputs01) << s.mode;
         EXPECT_EQ(kept[5], 200);  // outputs 2 and 3 keep their defaults
@@ -148,9 +149,7 @@ TEST(Channels, ChangeRestartsPlayWhenAsked)
     uint32_t head = rig.drive().headFrame();
     rig.type(rig.now() + 0.5, "l");
     ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 2; }, 5));
-    const TraceRecord play = rig.requests(Command::PlayAudio)[1];
-    uint32_t from = talv::msfFrames(play.headerSent[16], play.headerSent[15], play.headerSent[14]);
-    EXPECT_NEAR(double(from), double(head), 75);
+    EXPECT_NEAR(double(rig.playRequests()[1].startFrame), double(head), 75);
     // K switches the restart off, and the indicator says so.
     rig.type(rig.now() + 0.5, "K");
     rig.runFor(1);
@@ -166,9 +165,13 @@ TEST(Channels, DriveWithoutChannelControlWarnsAndF10Repeats)
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
     EXPECT_EQ(rig.platform.functionKeyString(10), 'R');
     EXPECT_EQ(rig.text(15, 62, 64), "\x10\xB3\x11");
+    size_t channelRequests = rig.requests(IoctlOutput::AudioChannels).size();
     rig.type(rig.now() + 0.5, "L");
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(2, 5, 46) == "Audio L/R control unsupported with drv/dvr"; }, 5));
-    EXPECT_EQ(rig.player.audioChannels.channelMode, ChannelMode::Stereo);
+    // The mode stays stereo: nothing is sent and the indicator stays.
+    rig.runFor(1);
+    EXPECT_EQ(rig.requests(IoctlOutput::AudioChannels).size(), channelRequests);
+    EXPECT_EQ(rig.text(15, 62, 64), "\x10\xB3\x11");
 }
 
 } // namespace

@@ -20,11 +20,14 @@ TEST(DiscPoll, NewDiscSetsTheDiscWideValues)
     Rig rig;
     rig.load(oneDrive(driveWith(disc)));
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
+    // The disc's length in the totals, and the first play over the whole
+    // disc up to its last frame held back from the lead-out.
+    EXPECT_EQ(rig.text(8, 46, 47) + rig.text(9, 46, 47), "8012");
+    ASSERT_EQ(rig.playRequests().size(), 1u);
+    EXPECT_EQ(rig.playRequests()[0].startFrame, talv::msfFrames(0, 2, 0));
+    EXPECT_EQ(rig.playRequests()[0].endFrame(), uint32_t((80 * 60 + 12) * 75 + 40 - 1 - 33));
+    // What a new disc starts the modes from.
     Player& p = rig.player;
-    EXPECT_EQ(p.bigDigits.discMinutes, 79);
-    EXPECT_EQ(p.playPosition.discSeconds, 80 * 60 + 12);
-    EXPECT_EQ(p.playPosition.discEndFrame, (80 * 60 + 12) * 75 + 40 - 1);
-    EXPECT_EQ(p.playPosition.discRange.start, (MsfTime{0, 2, 0}));
     EXPECT_EQ(p.playPosition.discRange.end, (MsfTime{80, 12, 40}));
     EXPECT_EQ(p.playPosition.sectionMarks.start, p.playPosition.discRange.start);
     EXPECT_EQ(p.playPosition.sectionMarks.end, p.playPosition.discRange.end);
@@ -32,10 +35,12 @@ TEST(DiscPoll, NewDiscSetsTheDiscWideValues)
     EXPECT_EQ(p.playPosition.trackRangeLast, 3);
     EXPECT_EQ(p.repeatModes.repeatBeginTrack, 1);
     EXPECT_EQ(p.repeatModes.repeatFinishTrack, 3);
-    EXPECT_EQ(p.colours.positionMarkerColour, Colours::greenColour);
     EXPECT_EQ(p.playQueue.queueLength, 1);
-    // Every minute of the ruler is lit, none past column 80.
+    // Every minute of the ruler up to 79 is lit, none past column 80; the
+    // marker stands on minute 0 in green.
     EXPECT_EQ(rig.text(3, 2, 80), std::string(79, char(254)));
+    for (int column = 2; column <= 80; ++column) EXPECT_EQ(rig.foreground(3, column), Colours::textColour) << column;
+    EXPECT_EQ(rig.foreground(3, 1), Colours::greenColour);
 }
 
 TEST(DiscPoll, DiscIsReadWithBlinkingZerosThenShowsItsTotals)
@@ -53,7 +58,7 @@ TEST(DiscPoll, DiscIsReadWithBlinkingZerosThenShowsItsTotals)
             digits = rig.text(7, 6, 43);
         }
     });
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.discLoading.discReady == 1; }, 60));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.discReady(); }, 60));
     EXPECT_TRUE(blinked);
     // Four pairs of zeros: ┌─┐ glyphs at the tens and units of each cell.
     EXPECT_EQ(digits.substr(0, 7), "\xDA\xC4\xBF \xDA\xC4\xBF");
@@ -101,7 +106,7 @@ TEST(DiscPoll, TrackDotsShowTrackStartsAndColours)
     Rig rig;
     rig.load(oneDrive(driveWith(disc)));
     // A disc with data tracks gets its dots when it is read.
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.discLoading.discReady == 1 && rig.text(2, 1, 1) == "."; }, 60));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.discReady() && rig.text(2, 1, 1) == "."; }, 60));
     EXPECT_EQ(rig.foreground(2, 1), 8);   // control 0: dim
     EXPECT_EQ(rig.foreground(2, 6), 4);   // data: red
     EXPECT_EQ(rig.foreground(2, 11), 1);  // pre-emphasis: blue
@@ -125,10 +130,9 @@ TEST(DiscPoll, StartedInTheFirstMinuteDoesNotRestart)
     // The read stopped the drive; as it was still in minute 0 no restart
     // came from the capture, and the player starts the disc from its start.
     ASSERT_TRUE(rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() == 1; }, 60));
-    const TraceRecord play = rig.requests(Command::PlayAudio)[0];
-    EXPECT_EQ(play.headerSent[16], 0);
-    EXPECT_EQ(play.headerSent[15], 2);
-    EXPECT_EQ(play.headerSent[14], 0);
+    const rig_requests::PlayRequest play = rig.playRequests()[0];
+    EXPECT_EQ(play.mode, protocol::AddressingMode::RedBook);
+    EXPECT_EQ(play.startFrame, talv::msfFrames(0, 2, 0));
 }
 
 } // namespace

@@ -11,12 +11,6 @@ using protocol::IoctlOutput;
 
 namespace {
 
-uint32_t playStartFrame(const TraceRecord& r)
-{
-    const auto& h = r.headerSent;
-    return talv::msfFrames(h[16], h[15], h[14]);
-}
-
 // Ten five-minute tracks; the first starts at 00:02:00.
 VirtualDisc tenTracks()
 {
@@ -27,7 +21,7 @@ VirtualDisc tenTracks()
 }
 
 // A rig playing from the given disc frame, the key typed, and the first
-// play request after the key.
+// play request after the key, decoded.
 struct SkipRun {
     Rig rig;
     explicit SkipRun(VirtualDisc disc = tenTracks())
@@ -36,7 +30,7 @@ struct SkipRun {
         rig.runUntil([&] { return rig.loopRunning() && rig.drive().playing(); }, 60);
     }
     // Seek the drive by hand to a disc time, let the display follow, press.
-    TraceRecord press(uint32_t frame, const std::string& key)
+    rig_requests::PlayRequest press(uint32_t frame, const std::string& key)
     {
         Player& p = rig.player;
         p.playPosition.playRange.start = {int16_t(frame / 4500), int16_t(frame / 75 % 60), int16_t(frame % 75)};
@@ -46,7 +40,7 @@ struct SkipRun {
         size_t before = rig.drive().requestsServed(code(Command::PlayAudio));
         rig.key(rig.now() + 0.1, key);
         rig.runUntil([&] { return rig.drive().requestsServed(code(Command::PlayAudio)) > before; }, 5);
-        return rig.requests(Command::PlayAudio).back();
+        return rig.playRequests().back();
     }
 };
 
@@ -67,8 +61,8 @@ TEST(TrackSkip, BackwardRestartsAfterFiveSecondsAndWrapsAtTheEnds)
     };
     for (const Case& c : cases) {
         SkipRun run;
-        TraceRecord play = run.press(c.at, c.key);
-        EXPECT_EQ(playStartFrame(play), talv::msfFrames(0, 2, 0) + uint32_t(c.track - 1) * 75 * 300)
+        const rig_requests::PlayRequest play = run.press(c.at, c.key);
+        EXPECT_EQ(play.startFrame, talv::msfFrames(0, 2, 0) + uint32_t(c.track - 1) * 75 * 300)
             << c.key << " at frame " << c.at;
     }
 }
@@ -88,8 +82,8 @@ TEST(TimeSkip, StepsAndWrapsOnTheDiscClock)
     };
     for (const Case& c : cases) {
         SkipRun run;
-        TraceRecord play = run.press(c.atSeconds * 75, c.key);
-        EXPECT_EQ(playStartFrame(play), c.toSeconds * 75) << c.key << " at " << c.atSeconds;
+        const rig_requests::PlayRequest play = run.press(c.atSeconds * 75, c.key);
+        EXPECT_EQ(play.startFrame, c.toSeconds * 75) << c.key << " at " << c.atSeconds;
     }
 }
 
@@ -99,19 +93,19 @@ TEST(Pause, SpaceHoldsTheExactFrameAndReleasesThere)
     Rig& rig = run.rig;
     rig.runFor(7.3);
     rig.type(rig.now(), " ");
-    rig.runUntil([&] { return rig.player.playControl.paused == 1; }, 5);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.lit(Rig::Light::Pause); }, 5));
     rig.runFor(0.5);
     EXPECT_FALSE(rig.drive().playing());
     EXPECT_EQ(rig.attribute(18, 40) & 15, 10);  // the pause symbol lit
-    const auto& q = rig.player.ioctlQueries.qChannel;
-    uint32_t held = talv::msfFrames(uint32_t(q[8]), uint32_t(q[9]), uint32_t(q[10]));
+    ASSERT_TRUE(rig.lastQReport());
+    uint32_t held = rig.lastQReport()->discFrameNumber();
     size_t plays = rig.requests(Command::PlayAudio).size();
     rig.runFor(10);  // no automatic play while paused
     EXPECT_EQ(rig.requests(Command::PlayAudio).size(), plays);
     rig.type(rig.now(), " ");
     rig.runUntil([&] { return rig.requests(Command::PlayAudio).size() > plays; }, 5);
-    EXPECT_EQ(playStartFrame(rig.requests(Command::PlayAudio).back()), held);
-    EXPECT_EQ(rig.player.playControl.paused, 0);
+    EXPECT_EQ(rig.playRequests().back().startFrame, held);
+    EXPECT_FALSE(rig.lit(Rig::Light::Pause));
 }
 
 TEST(Stop, F2StopsAndUnlocksThenResumesAndLocks)
@@ -119,7 +113,8 @@ TEST(Stop, F2StopsAndUnlocksThenResumesAndLocks)
     SkipRun run;
     Rig& rig = run.rig;
     rig.functionKey(rig.now() + 0.5, 2);
-    rig.runUntil([&] { return rig.player.playControl.stopped == YES; }, 5);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.lit(Rig::Light::Stop); }, 5));
+    EXPECT_TRUE(rig.holdsStopped());
     rig.runFor(3);
     EXPECT_FALSE(rig.drive().playing());
     EXPECT_FALSE(rig.drive().locked());
@@ -130,7 +125,8 @@ TEST(Stop, F2StopsAndUnlocksThenResumesAndLocks)
     EXPECT_EQ(rig.requests(Command::ResumeAudio).size(), 1u);
     EXPECT_TRUE(rig.drive().locked());
     EXPECT_NEAR(double(rig.drive().headFrame()), double(held), 75);
-    EXPECT_EQ(rig.player.playControl.stopped, 0);
+    EXPECT_FALSE(rig.holdsStopped());
+    EXPECT_FALSE(rig.lit(Rig::Light::Stop));
 }
 
 } // namespace

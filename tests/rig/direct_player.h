@@ -42,6 +42,19 @@ struct DirectPlayer {
     }
     template <typename Code> size_t requestCount(Code code) const { return rig_requests::matching(trace, code).size(); }
     std::vector<rig_requests::PlayRequest> playRequests() const { return rig_requests::playRequests(trace); }
+    // The last Q report the drive gave, if any.
+    std::optional<rig_requests::QReport> lastQReport() const { return rig_requests::lastQReport(trace); }
+    // The status high byte of the last request as the player keeps it.
+    int lastStatus() const { return rig_requests::lastRequest(trace).keptStatus(); }
+    // The error code of the last request that failed, 0 when none did.
+    int lastError() const { return rig_requests::lastError(trace); }
+    // Sends a device-status request and tells the addressing mode it went
+    // out in: the mode every request of the player now carries.
+    protocol::AddressingMode modeOfNextRequest()
+    {
+        player.ioctlQueries.readDeviceStatus();
+        return rig_requests::lastRequest(trace).addressingMode();
+    }
 
     VirtualPlatform platform;
     Player player{platform};

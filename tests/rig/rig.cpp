@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "screen/colours.h"
+
 namespace {
 // Thrown into the player's thread to end a run the test abandons.
 struct RigAbort {};
@@ -142,3 +144,20 @@ bool Rig::discReady() const { return player.discLoading.discReady; }
 talv::DriveState Rig::driveState(int index) const { return player.mscdex.driveStates[size_t(index)]; }
 int Rig::currentDrive() const { return player.mscdex.currentDrive; }
 bool Rig::loopRunning() const { return player.mainLoop.running; }
+bool Rig::holdsStopped() const { return player.playControl.stopped == YES; }
+bool Rig::waitsForDiscRemoval() const { return player.discLoading.ejectPending == YES; }
+
+bool Rig::lit(Light light) const
+{
+    // Where each symbol stands on its cap, and its colour when lit.
+    struct Place {
+        int row, column, colour;
+    };
+    Place p{};
+    switch (light) {
+    case Light::Eject: p = {INDICATOR_ROW, 6, Colours::alertColour}; break;
+    case Light::Stop: p = {INDICATOR_ROW, 12, Colours::alertColour}; break;
+    case Light::Pause: p = {TRAY_TOP_ROW + 1, 40, Colours::litColour}; break;
+    }
+    return foreground(p.row, p.column) == p.colour;
+}

@@ -73,12 +73,27 @@ public:
     }
     // The play requests sent, decoded.
     std::vector<rig_requests::PlayRequest> playRequests() const { return rig_requests::playRequests(trace); }
+    // The last Q report the drive gave, if any.
+    std::optional<rig_requests::QReport> lastQReport() const { return rig_requests::lastQReport(trace); }
+    // The addressing mode the player's requests go out in: that of the last one.
+    protocol::AddressingMode addressingMode() const { return rig_requests::lastRequest(trace).addressingMode(); }
+    // The error code of the last request that failed, 0 when none did.
+    int lastError() const { return rig_requests::lastError(trace); }
+
+    // An indicator of the key panel, lit in its colour or out (black).
+    enum class Light { Eject, Stop, Pause };
+    bool lit(Light light) const;
 
     // What the player knows, asked the way the tests ask it.
     bool discReady() const;
     talv::DriveState driveState(int index) const;
     int currentDrive() const;
     bool loopRunning() const;
+    // The player holds the drive stopped: nothing plays until a key says so.
+    bool holdsStopped() const;
+    // An eject the drive could not finish: the player waits for the disc
+    // to be taken out or accepted again.
+    bool waitsForDiscRemoval() const;
 
 private:
     void startIfNeeded();

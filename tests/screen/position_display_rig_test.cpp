@@ -1,3 +1,5 @@
+#include <set>
+
 #include "rig/discs.h"
 #include "rig/rig.h"
 #include "screen_fixture.h"
@@ -15,22 +17,26 @@ bool playing(Rig& rig) { return rig.loopRunning() && rig.drive().playing(); }
 
 std::string two(int v) { return std::string(1, char('0' + v / 10)) + char('0' + v % 10); }
 
-// What the clock must show for the last Q report in the given mode.
-std::string expectedClock(Rig& rig, int mode)
+// The first track's length in whole seconds: 4:10 less 0:02.
+constexpr int FIRST_TRACK_SECONDS = 248;
+
+// What the clock must show for the last Q report in the given mode, while
+// the first track plays.
+std::string expectedClock(const Rig& rig, int mode)
 {
-    const auto& q = rig.player.ioctlQueries.qChannel;
-    std::string head = two(BigDigits::bcdToDecimal(q[2])) + " " + two(BigDigits::bcdToDecimal(q[3])) + " ";
+    const rig_requests::QReport q = rig.lastQReport().value();
+    std::string head = two(BigDigits::bcdToDecimal(q.track)) + " " + two(BigDigits::bcdToDecimal(q.index)) + " ";
     int m = 0, s = 0;
     switch (mode) {
-    case 0: m = q[4], s = q[5]; break;
+    case 0: m = q.trackMinute, s = q.trackSecond; break;
     case 1: {
-        int left = rig.player.bigDigits.currentTrackSeconds - (q[4] * 60 + q[5]);
+        int left = FIRST_TRACK_SECONDS - q.trackSeconds();
         m = left / 60, s = left % 60;
         break;
     }
-    case 2: m = q[8], s = q[9]; break;
+    case 2: m = q.discMinute, s = q.discSecond; break;
     default: {
-        int left = 12 * 60 + 30 - (q[8] * 60 + q[9]);
+        int left = 12 * 60 + 30 - q.discSeconds();
         m = left / 60, s = left % 60;
         break;
     }
@@ -51,14 +57,15 @@ TEST(BigDigitsPlaying, ClockRulerAndScaleFollowThePlayInEveryTimeMode)
     rig.runFor(70);
     const TextScreen& screen = rig.platform.screen();
     EXPECT_EQ(bigClockOf(screen), expectedClock(rig, 0));
-    EXPECT_EQ(rig.player.ioctlQueries.qChannel[4], 1) << "a minute into track 1";
-    EXPECT_EQ(rig.player.bigDigits.currentTrackSeconds, 248);
+    ASSERT_TRUE(rig.lastQReport());
+    EXPECT_EQ(rig.lastQReport()->track, 0x01);
+    EXPECT_EQ(rig.lastQReport()->trackMinute, 1) << "a minute into track 1";
     // Minute 1 carries the marker; minute 0 is a lit cell again.
     const std::string markerAtMinute1{char(254), char(4), char(254)};
     EXPECT_EQ(rig.text(3, 1, 3), markerAtMinute1);
     EXPECT_EQ(rig.foreground(3, 1), 7);
     // The scale mark: (elapsed * 10 + 5) / (2480 / 74 = 33).
-    const int elapsed = rig.player.ioctlQueries.qChannel[4] * 60 + rig.player.ioctlQueries.qChannel[5];
+    const int elapsed = rig.lastQReport()->trackSeconds();
     const int markColumn = (elapsed * 10 + 5) / 33 + 3;
     for (int column = 3; column <= 78; ++column)
         EXPECT_EQ(rig.foreground(4, column), column == markColumn ? Colours::scaleMarkColour : 0) << column;
@@ -66,14 +73,17 @@ TEST(BigDigitsPlaying, ClockRulerAndScaleFollowThePlayInEveryTimeMode)
     for (int mode : {1, 2, 3}) {
         rig.type(rig.now() + 0.5, "G");
         rig.runFor(3);
-        EXPECT_EQ(rig.player.bigDigits.timeMode, TimeMode(mode));
+        // The four modes show four different clocks here, so the clock
+        // tells which mode G has reached.
+        std::set<std::string> clocks;
+        for (int m = 0; m <= 3; ++m) clocks.insert(expectedClock(rig, m));
+        ASSERT_EQ(clocks.size(), 4u);
         EXPECT_EQ(bigClockOf(screen), expectedClock(rig, mode)) << "mode " << mode;
     }
     // In disc time the scale shows no mark; Y brings track time and the mark back.
     for (int column = 3; column <= 78; ++column) EXPECT_EQ(rig.foreground(4, column), 0) << column;
     rig.type(rig.now() + 0.5, "Y");
     rig.runFor(3);
-    EXPECT_EQ(rig.player.bigDigits.timeMode, TimeMode::TrackElapsed);
     EXPECT_EQ(bigClockOf(screen), expectedClock(rig, 0));
     int marks = 0;
     for (int column = 3; column <= 78; ++column) marks += rig.foreground(4, column) == Colours::scaleMarkColour;

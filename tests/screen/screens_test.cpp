@@ -93,7 +93,6 @@ TEST_F(MainScreenTest, TitleRuleHeadingsBoxesFrameAndLowerScreen)
     EXPECT_EQ(attrs(13, 1, 80), runs({{2, BLACK}, {76, FRAME}, {2, BLACK}}));
 
     // The key panel on black, the space-bar cap, and black below.
-    EXPECT_EQ(player.keyPanel.panelDrawn, YES);
     for (int row = 14; row <= 16; ++row) {
         EXPECT_EQ(attrs(row, 1, 3), runs({{2, BLACK}, {1, colour(Colours::textColour, Colours::paperAttribute)}}));
         EXPECT_EQ(attrs(row, 79, 80), runs({{2, BLACK}}));
@@ -129,9 +128,8 @@ TEST_F(ScreensTest, ClearedDiscDisplayHasAnEmptyDigitBoxAndForgetsTheDiscContent
 
     EXPECT_EQ(text(8, 2, 44), " " + std::string(41, ' ') + " ");
     EXPECT_EQ(attrs(8, 2, 44), runs({{1, 0x07}, {41, BOX}, {1, 0x07}}));
-    EXPECT_EQ(player.tableOfContents.discHasAudio, NO);
-    EXPECT_EQ(player.tableOfContents.discHasData, NO);
-    // The disc line of the drive picture is recoloured to match: no content.
+    // The disc line of the drive picture is recoloured to match: neither
+    // audio nor data.
     EXPECT_EQ(attrs(18, 5, 25), runs({{21, colour(Colours::backColour, Colours::textColour)}}));
 }
 
@@ -197,7 +195,7 @@ TEST_F(HelpPageTest, ShowsForTwentySecondsOrUntilAKeyAndHidesTheLegend)
     } cases[] = {{0, 20.0}, {3.0, 3.0}};
     for (const Case& c : cases) {
         player.messageLine.showKeyLegend();
-        ASSERT_EQ(player.messageLine.legendShown, YES);
+        ASSERT_EQ(text(PROMPT_ROW, 6, 7), "F1");
         const TextScreen::Page mainBefore = screen().page(0);
         std::vector<int> visibleDuring;
         platform.checkpoint = [&] { visibleDuring.push_back(screen().visiblePage()); };
@@ -212,7 +210,6 @@ TEST_F(HelpPageTest, ShowsForTwentySecondsOrUntilAKeyAndHidesTheLegend)
         for (int page : visibleDuring) EXPECT_EQ(page, 1);
         EXPECT_EQ(screen().activePage(), 0);
         EXPECT_EQ(screen().visiblePage(), 0);
-        EXPECT_EQ(player.messageLine.legendShown, NO);
         EXPECT_EQ(text(PROMPT_ROW, 6, 77), std::string(72, ' '));
         // Page 0 is untouched but for the legend line.
         for (int row = 1; row <= 25; ++row) {
