@@ -188,6 +188,9 @@ void DiscLoading::clearDiscDisplay()
     d.printAt(RULER_ROW, 1, repeatChar(80, 254));
     the.keyPanel.shownRulerMinute = 0;
     the.bigDigits.rulerMinute = 0;
+    // The next disc's first report draws its track and takes its lengths,
+    // even when it names the track that was last shown.
+    the.bigDigits.shownTrackBcd = 0;
     the.colours.positionMarkerColour = Colours::dimColour;
     the.screens.drawDigitBox();
     // Until the next disc is read it holds neither audio nor data.
