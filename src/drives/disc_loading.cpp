@@ -63,7 +63,7 @@ void DiscLoading::showInsertDisc()
     if (discReady == 1) clearDiscDisplay();
     if (the.playQueue.queueOn) the.playQueue.toggleQueueMode();
     the.colours.positionMarkerColour = Colours::greenColour;
-    the.playControl.paused = 0;
+    endPause();
     the.repeatModes.repeatMode = RepeatMode::Normal;
     the.playPosition.waitOneSecond();
 }
@@ -191,6 +191,8 @@ void DiscLoading::clearDiscDisplay()
     // The next disc's first report draws its track and takes its lengths,
     // even when it names the track that was last shown.
     the.bigDigits.shownTrackBcd = 0;
+    // A pause belongs to the disc that was paused.
+    endPause();
     the.colours.positionMarkerColour = Colours::dimColour;
     the.screens.drawDigitBox();
     // Until the next disc is read it holds neither audio nor data.
@@ -204,6 +206,12 @@ void DiscLoading::clearDiscDisplay()
     the.repeatModes.repeatMode = RepeatMode::Normal;
     d.setColour(Colours::backColour, Colours::paperAttribute);
     d.printAt(SCALE_ROW, 3, repeatChar(76, 196));
+}
+
+void DiscLoading::endPause()
+{
+    if (the.playControl.paused) the.keyPanel.clearPause();
+    the.playControl.paused = 0;
 }
 
 void DiscLoading::checkMediaChange()

@@ -36,6 +36,8 @@ private:
     // an unreadable disc is given back.
     void finishEject();
     void sendDoorLock(bool lock, int colour);
+    // Not paused any more, and the pause symbol out.
+    void endPause();
 
     DrivesParts the;
 };

@@ -102,4 +102,34 @@ TEST(DiscChangeDisplay, TrackCellLengthAndScaleAreTheNewDiscs)
     }
 }
 
+// The pause symbol on the space-bar cap, row 18, columns 40-41.
+bool pauseLit(const Rig& rig) { return rig.foreground(18, 40) == Colours::litColour; }
+
+TEST(DiscChangeDisplay, PauseSymbolGoesWhenThePausedDiscGoes)
+{
+    // A drive that ejects, and one that leaves its door closed so that the
+    // disc is accepted again without the tray ever opening.
+    for (EjectFault fault : {EjectFault::None, EjectFault::DoorStaysClosed}) {
+        SCOPED_TRACE(int(fault));
+        VirtualDriveConfig c = driveWith(longFirstTrack());
+        c.faults.eject = fault;
+        Rig rig;
+        rig.load(oneDrive(c));
+        ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
+        rig.type(rig.now() + 0.5, " ");
+        ASSERT_TRUE(rig.runUntil([&] { return rig.drive().paused(); }, 5));
+        rig.runFor(1);
+        ASSERT_TRUE(pauseLit(rig));
+        rig.type(rig.now() + 0.5, "E");
+        ASSERT_TRUE(rig.runUntil([&] { return rig.drive().doorOpen() || rig.player.discLoading.ejectPending; }, 10));
+        rig.runFor(5);
+        rig.type(rig.now() + 0.5, "A");
+        ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
+        rig.runFor(2);
+        EXPECT_EQ(rig.player.playControl.paused, 0);
+        EXPECT_FALSE(pauseLit(rig));
+        EXPECT_EQ(rig.text(18, 40, 41), std::string(2, char(221)));
+    }
+}
+
 } // namespace
