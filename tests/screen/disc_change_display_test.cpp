@@ -132,4 +132,41 @@ TEST(DiscChangeDisplay, PauseSymbolGoesWhenThePausedDiscGoes)
     }
 }
 
+TEST(DiscChangeDisplay, ChannelIndicatorAgreesWithTheDriveAfterANewDisc)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> change;
+    } cases[] = {
+        {"eject and reload", [](Rig& rig) { ejectAndLoad(rig); }},
+        {"another disc",
+         [](Rig& rig) {
+             const VirtualDisc other = shortFirstTrack();
+             ejectAndLoad(rig, &other);
+         }},
+        {"# reads the disc anew", [](Rig& rig) { rig.type(rig.now() + 0.5, "#"); }},
+    };
+    const std::string leftOnly{char(16), 'L', char(17)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.load(oneDrive(driveWith(longFirstTrack())));
+        ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
+        rig.type(rig.now() + 0.5, "L");
+        rig.runFor(2);
+        // Left only: output 1 is silent, the cap shows ► and L lit.
+        ASSERT_EQ(rig.drive().channelSettings()[3], 0);
+        ASSERT_EQ(rig.text(15, 62, 64), leftOnly);
+        size_t plays = rig.requests(protocol::Command::PlayAudio).size();
+        c.change(rig);
+        ASSERT_TRUE(rig.runUntil(
+            [&] { return rig.requests(protocol::Command::PlayAudio).size() > plays && playingOn(rig, 0); }, 60));
+        rig.runFor(3);
+        EXPECT_EQ(rig.drive().channelSettings()[3], 0) << "the drive still plays left only";
+        EXPECT_EQ(rig.text(15, 62, 64), leftOnly);
+        EXPECT_EQ(rig.foreground(15, 63), Colours::litColour);
+        EXPECT_EQ(rig.foreground(15, 64), Colours::backColour);
+    }
+}
+
 } // namespace
