@@ -169,4 +169,33 @@ TEST(DiscChangeDisplay, ChannelIndicatorAgreesWithTheDriveAfterANewDisc)
     }
 }
 
+// A drive whose identification byte names a model.
+VirtualDriveConfig namedDrive(uint8_t identification)
+{
+    VirtualDriveConfig c = driveWith(longFirstTrack());
+    c.driveBytes = std::string(51, 'x') + char(identification);
+    c.driveByteCount = 52;
+    return c;
+}
+
+TEST(DiscChangeDisplay, ShorterModelNameLeavesNothingOfTheLongerOne)
+{
+    // CDR1700SA on drive 0, CDR3500 on drive 1.
+    Rig rig;
+    rig.load(drivesWith({namedDrive(0x62), namedDrive(0x40)}));
+    ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
+    ASSERT_EQ(rig.text(7, 64, 75), "D: CDR1700SA");
+    switchToDrive1(rig);
+    ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 1); }, 60));
+    EXPECT_EQ(rig.text(7, 64, 75), "E: CDR3500  ");
+    for (int column = 74; column <= 75; ++column) EXPECT_EQ(rig.background(7, column), Colours::backColour);
+    // Back on drive 0 the long name is whole again.
+    rig.runFor(5);
+    rig.type(rig.now() + 0.5, "D");
+    ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 24, 41) == "   Drive Number:  "; }, 5));
+    rig.type(rig.now() + 0.5, "0");
+    ASSERT_TRUE(rig.runUntil([&] { return rig.currentDrive() == 0 && rig.discReady(); }, 60));
+    EXPECT_EQ(rig.text(7, 64, 75), "D: CDR1700SA");
+}
+
 } // namespace
