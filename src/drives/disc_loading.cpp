@@ -52,15 +52,15 @@ void DiscLoading::checkDiscOnce()
 void DiscLoading::showInsertDisc()
 {
     the.keyPanel.lightEject();
-    if (insertPictureDrawn == 0) {
+    if (!insertPictureDrawn) {
         drawDrivePicture();
-        insertPictureDrawn = 1;
+        insertPictureDrawn = true;
     }
     showTrayOut();
     the.playPosition.waitShort();
     the.display.setColour(Colours::textColour, Colours::backColour);
     the.display.printAt(TRAY_TOP_ROW + 1, the.drivePicture.column() + 6, "INSERT  DISC");
-    if (discReady == 1) clearDiscDisplay();
+    if (discReady) clearDiscDisplay();
     if (the.playQueue.queueOn) the.playQueue.toggleQueueMode();
     the.colours.positionMarkerColour = Colours::greenColour;
     endPause();
@@ -202,7 +202,7 @@ void DiscLoading::clearDiscDisplay()
     d.setColour(Colours::textColour, Colours::backColour);
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));
     if (!the.driveSelection.keepDriveList) the.repeatModes.removeRepeatPanel();
-    discReady = 0;
+    discReady = false;
     the.repeatModes.repeatMode = RepeatMode::Normal;
     d.setColour(Colours::backColour, Colours::paperAttribute);
     d.printAt(SCALE_ROW, 3, repeatChar(76, 196));
@@ -217,7 +217,7 @@ void DiscLoading::endPause()
 void DiscLoading::checkMediaChange()
 {
     if (the.ioctlQueries.readMediaChanged() != protocol::MEDIA_NOT_CHANGED) {
-        discReady = 0;
+        discReady = false;
         the.keyPanel.clearPlay();
     }
 }
