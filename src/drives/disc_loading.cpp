@@ -52,18 +52,18 @@ void DiscLoading::checkDiscOnce()
 void DiscLoading::showInsertDisc()
 {
     the.keyPanel.lightEject();
-    if (insertPictureDrawn == 0) {
+    if (!insertPictureDrawn) {
         drawDrivePicture();
-        insertPictureDrawn = 1;
+        insertPictureDrawn = true;
     }
     showTrayOut();
     the.playPosition.waitShort();
     the.display.setColour(Colours::textColour, Colours::backColour);
     the.display.printAt(TRAY_TOP_ROW + 1, the.drivePicture.column() + 6, "INSERT  DISC");
-    if (discReady == 1) clearDiscDisplay();
+    if (discReady) clearDiscDisplay();
     if (the.playQueue.queueOn) the.playQueue.toggleQueueMode();
     the.colours.positionMarkerColour = Colours::greenColour;
-    the.playControl.paused = 0;
+    endPause();
     the.repeatModes.repeatMode = RepeatMode::Normal;
     the.playPosition.waitOneSecond();
 }
@@ -188,6 +188,11 @@ void DiscLoading::clearDiscDisplay()
     d.printAt(RULER_ROW, 1, repeatChar(80, 254));
     the.keyPanel.shownRulerMinute = 0;
     the.bigDigits.rulerMinute = 0;
+    // The next disc's first report draws its track and takes its lengths,
+    // even when it names the track that was last shown.
+    the.bigDigits.shownTrackBcd = 0;
+    // A pause belongs to the disc that was paused.
+    endPause();
     the.colours.positionMarkerColour = Colours::dimColour;
     the.screens.drawDigitBox();
     // Until the next disc is read it holds neither audio nor data.
@@ -197,16 +202,22 @@ void DiscLoading::clearDiscDisplay()
     d.setColour(Colours::textColour, Colours::backColour);
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));
     if (!the.driveSelection.keepDriveList) the.repeatModes.removeRepeatPanel();
-    discReady = 0;
+    discReady = false;
     the.repeatModes.repeatMode = RepeatMode::Normal;
     d.setColour(Colours::backColour, Colours::paperAttribute);
     d.printAt(SCALE_ROW, 3, repeatChar(76, 196));
 }
 
+void DiscLoading::endPause()
+{
+    if (the.playControl.paused) the.keyPanel.clearPause();
+    the.playControl.paused = 0;
+}
+
 void DiscLoading::checkMediaChange()
 {
     if (the.ioctlQueries.readMediaChanged() != protocol::MEDIA_NOT_CHANGED) {
-        discReady = 0;
+        discReady = false;
         the.keyPanel.clearPlay();
     }
 }

@@ -10,9 +10,12 @@ class DiscLoading {
 public:
     explicit DiscLoading(const DrivesParts& parts) : the(parts) {}
 
-    int16_t discReady = 0;
+    // Set once the disc's table of contents is read; cleared when the disc
+    // goes or must be read again.
+    bool discReady = false;
     int16_t ejectPending = 0;
-    int16_t insertPictureDrawn = 0;
+    // Set once the disc wait has drawn the drive picture; each poll clears it.
+    bool insertPictureDrawn = false;
 
     void waitForDisc();
     void checkDiscOnce();
@@ -36,6 +39,8 @@ private:
     // an unreadable disc is given back.
     void finishEject();
     void sendDoorLock(bool lock, int colour);
+    // Not paused any more, and the pause symbol out.
+    void endPause();
 
     DrivesParts the;
 };

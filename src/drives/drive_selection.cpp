@@ -26,6 +26,17 @@
 
 namespace talv {
 
+namespace {
+// The model name stands from column 67 to the drive list's right edge; a
+// shorter name blanks the rest so that nothing of the last drive's stays.
+constexpr size_t MODEL_FIELD_WIDTH = 9;
+
+std::string padModelName(const std::string& name)
+{
+    return name.size() < MODEL_FIELD_WIDTH ? name + spaces(int(MODEL_FIELD_WIDTH - name.size())) : name;
+}
+} // namespace
+
 void DriveSelection::showDriveList()
 {
     Mscdex& m = the.mscdex;
@@ -47,7 +58,7 @@ void DriveSelection::showDriveList()
         d.printAt(7, 64, chr(65 + letter) + ":");
         d.placeCursor(7, 67);
         if (driveModel != m.mscdexVersionText)
-            d.printText(driveModel);
+            d.printText(padModelName(driveModel));
         else
             d.printText(" " + m.mscdexVersionText + "    ");
     }

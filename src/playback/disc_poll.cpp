@@ -86,7 +86,7 @@ void DiscPoll::pollDisc()
     position.discRange.end = disc.leadOut;
     position.sectionMarks.end = position.discRange.end;
     position.playRange.end = position.discRange.end;
-    the.audioChannels.channelMode = ChannelMode::Stereo;
+    // The channel mode stays: the routing is the drive's, and it keeps it.
     the.colours.positionMarkerColour = Colours::greenColour;
     d.setColour(Colours::greenColour, Colours::backColour);
     d.printAt(RULER_ROW, 1, MARKER_GLYPH);
