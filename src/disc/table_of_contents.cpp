@@ -101,6 +101,13 @@ bool TableOfContents::buildTrackTable()
     return true;
 }
 
+bool TableOfContents::readTrackTable()
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (buildTrackTable()) return true;
+    return false;
+}
+
 void TableOfContents::showActivityDiamond()
 {
     Display& d = display_;

@@ -55,6 +55,9 @@ public:
     RequestResult readTrackInfo(int track);
     // False when the disc has no tracks or a track could not be read.
     bool buildTrackTable();
+    // The track table, asked up to three times like the disc info (every
+    // failed attempt ends with a stop); false when a track never answered.
+    bool readTrackTable();
     void showActivityDiamond();
     void hideActivityDiamond();
 
