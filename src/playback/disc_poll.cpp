@@ -57,7 +57,8 @@ void DiscPoll::pollDisc()
     disc.leadOut.second = 0;
     disc.highestTrack = 0;
     the.bigDigits.showIdleTime();
-    if (!disc.readDiscInfo()) loading.rejectDisc();
+    int spinUpSeconds = 0;
+    if (!disc.readDiscInfo([&] { return loading.waitForSpinUp(spinUpSeconds++); })) loading.rejectDisc();
     the.ioctlQueries.readDeviceStatus();
     if (the.ioctlQueries.deviceStatus.doorOpen) m.countLastRequestFailed();
     if (protocol::requestFailed(m.requestStatus)) {
