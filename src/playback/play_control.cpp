@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <algorithm>
 
+#include "platform/dos/cd_time.h"
+
 #include "device/drive_commands.h"
 #include "device/flags.h"
 #include "device/ioctl_queries.h"
@@ -65,6 +67,16 @@ void PlayControl::playOrContinue()
     if (disc.discHasData) {
         repeatModes_.repeatBeginTrack = disc.firstAudioTrack;
         repeatModes_.repeatFinishTrack = disc.lastAudioTrack;
+        // A play that ended at a data track goes on after it; the range
+        // itself stays as it was for the next P.
+        const int16_t after = audioTrackAfterDataReached();
+        const int16_t first = position.trackRangeFirst;
+        if (!protocol::requestPlaying(mscdex_.requestStatus) && after > first && after <= position.trackRangeLast) {
+            position.trackRangeFirst = after;
+            position.playTrackRange();
+            position.trackRangeFirst = first;
+            return;
+        }
         position.playTrackRange();
         return;
     }
@@ -154,6 +166,10 @@ void PlayControl::stepTargetTrack(int step)
     targetTrack = int16_t(targetTrack + step);
     if (targetTrack > disc.lastAudioTrack) targetTrack = disc.firstAudioTrack;
     if (targetTrack < disc.firstAudioTrack) targetTrack = disc.lastAudioTrack;
+    // Data tracks among the audio are stepped over: the drive cannot play them.
+    while (targetTrack > disc.firstAudioTrack && targetTrack < disc.lastAudioTrack &&
+           hasDataBit(playPosition_.row(targetTrack).control))
+        targetTrack = int16_t(targetTrack + step);
     display_.setColour(colours_.digitColour, Colours::backColour);
     bigDigits_.drawDecimal(targetTrack, 6);
 }
@@ -242,6 +258,23 @@ void PlayControl::stepTargetSeconds(int step, int16_t firstAllowed, int16_t back
     if (targetSeconds > discSeconds) targetSeconds = 1;
     targetMinute = int16_t(targetSeconds / 60);
     targetSecond = int16_t(targetSeconds % 60);
+}
+
+int16_t PlayControl::audioTrackAfterDataReached() const
+{
+    const TableOfContents& disc = tableOfContents_;
+    const PlayPosition& position = playPosition_;
+    const int32_t reported = PlayPosition::msfToFrames(position.reportedDiscTime());
+    for (int t = std::max<int>(disc.firstAudioTrack, 1) + 1; t <= disc.lastAudioTrack; ++t) {
+        if (!hasDataBit(position.row(t).control) || hasDataBit(position.row(t - 1).control)) continue;
+        // A play cut at this data track leaves the head just before it.
+        int32_t before = PlayPosition::msfToFrames(position.row(t).start) - reported;
+        if (before < 0 || before > 2 * int32_t(FRAMES_PER_SECOND)) continue;
+        int after = t;
+        while (after <= disc.lastAudioTrack && hasDataBit(position.row(after).control)) ++after;
+        return int16_t(after);
+    }
+    return 0;
 }
 
 void PlayControl::skipTenSeconds(int step)
