@@ -251,11 +251,19 @@ void PlayControl::startSkipFromPosition()
 void PlayControl::stepTargetSeconds(int step, int16_t firstAllowed, int16_t backFromEnd)
 {
     // A step before the first allowed second wraps to near the end of the
-    // disc; a step past the end wraps to its second second.
-    int16_t discSeconds = playPosition_.discSeconds;
+    // audio; a step onto or past that end wraps to the first audio track's
+    // start, the first second a play can start at. The audio ends at the
+    // lead-out, or where a data track closing the disc begins.
+    const TableOfContents& disc = tableOfContents_;
+    int16_t endSeconds = playPosition_.discSeconds;
+    if (disc.discHasData) {
+        const MsfTime& audioEnd = playPosition_.row(disc.lastAudioTrack + 1).start;
+        endSeconds = int16_t(audioEnd.minute * 60 + audioEnd.second);
+    }
+    const MsfTime& firstStart = playPosition_.row(disc.firstAudioTrack).start;
     targetSeconds = int16_t(targetSeconds + step);
-    if (targetSeconds < firstAllowed) targetSeconds = int16_t(discSeconds - backFromEnd);
-    if (targetSeconds > discSeconds) targetSeconds = 1;
+    if (targetSeconds < firstAllowed) targetSeconds = int16_t(endSeconds - backFromEnd);
+    if (targetSeconds >= endSeconds) targetSeconds = int16_t(firstStart.minute * 60 + firstStart.second);
     targetMinute = int16_t(targetSeconds / 60);
     targetSecond = int16_t(targetSeconds % 60);
 }

@@ -1,5 +1,5 @@
-// Plays that would start or run where the drive has no audio: inside a
-// data track, or across one.
+// Plays that would start or run where the drive has no audio: past the end
+// of the disc, inside a data track, or across one.
 #include <gtest/gtest.h>
 
 #include "rig/discs.h"
@@ -13,6 +13,18 @@ namespace {
 
 uint32_t at(uint32_t minute, uint32_t second) { return talv::msfFrames(minute, second, 0); }
 
+// Ten five-minute audio tracks from 00:02:00: a disc of 50:02.
+VirtualDisc audioDisc()
+{
+    VirtualDisc disc;
+    for (uint32_t t = 0; t < 10; ++t) disc.tracks.push_back(VirtualTrack{at(0, 2) + t * 75 * 300, 0x01, 0});
+    disc.leadOut = at(50, 2);
+    return disc;
+}
+// A data track first; the audio starts at 05:00.
+VirtualDisc dataFirstDisc() { return makeDisc({{0, 2, 0, 0x41}, {5, 0, 0}, {10, 0, 0}}, {20, 0, 0}); }
+// Audio tracks 1 to 3, then the data track of an enhanced disc.
+VirtualDisc dataLastDisc() { return makeDisc({{0, 2, 0}, {5, 0, 0}, {10, 0, 0}, {15, 0, 0, 0x41}}, {20, 0, 0}); }
 // A data track between audio tracks 1-3 and 5-6.
 VirtualDisc dataBetweenDisc()
 {
@@ -45,9 +57,46 @@ struct PlayRun {
         rig.runUntil([&] { return rig.playRequests().size() > before; }, 3);
         rig.runFor(0.5);
         if (rig.playRequests().size() == before) return std::nullopt;
-        return rig.playRequests().back();
+        // The first play after the key: the automatic play may follow a refused one.
+        return rig.playRequests()[before];
     }
 };
+
+// A skip forward past the end goes round to the first audio track's start;
+// one back from the start to shortly before the end of the last audio
+// track. Every wrapped play is one the drive takes.
+TEST(TimeSkipWrap, GoesRoundToTheAudio)
+{
+    struct Case {
+        const char* name;
+        VirtualDisc (*disc)();
+        uint32_t from;
+        const char* key;
+        uint32_t to;
+    } cases[] = {
+        {"minute past the end", audioDisc, at(49, 50), "}", at(0, 2)},
+        {"ten seconds past the end", audioDisc, at(49, 55), "]", at(0, 2)},
+        {"ten seconds onto the lead-out", audioDisc, at(49, 52), "]", at(0, 2)},
+        {"minute past the end, data first", dataFirstDisc, at(19, 30), "}", at(5, 0)},
+        {"minute into the closing data track", dataLastDisc, at(14, 30), "}", at(0, 2)},
+        {"ten seconds into the closing data track", dataLastDisc, at(14, 55), "]", at(0, 2)},
+        {"minute back from the start, data last", dataLastDisc, at(0, 40), "{", at(14, 45)},
+        {"ten seconds back from the start, data last", dataLastDisc, at(0, 8), "[", at(14, 50)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayRun run(c.disc());
+        run.playFrom(c.from);
+        ASSERT_TRUE(run.rig.drive().playing());
+        size_t beeps = run.rig.platform.beeps.size();
+        auto play = run.press(c.key);
+        ASSERT_TRUE(play);
+        EXPECT_EQ(play->startFrame, c.to);
+        EXPECT_TRUE(run.rig.drive().playing());
+        // Not a range refused for its length, then the automatic play.
+        EXPECT_EQ(run.rig.platform.beeps.size(), beeps);
+    }
+}
 
 // A data track between audio tracks: a play that would run across it ends
 // where it starts, one that would start inside it starts after it, and
