@@ -1,5 +1,6 @@
 #include "disc/play_position.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/dos/cd_time.h"
@@ -66,6 +67,7 @@ std::optional<RequestResult> PlayPosition::sendRange(Command command)
 void PlayPosition::playRangeNow()
 {
     driveCommands_.stopAudio();
+    keepRangeToAudio();
     computeEndAddress();
     sendRange(Command::PlayAudio);
     // The last request's status, even when the range was too short to send.
@@ -73,6 +75,27 @@ void PlayPosition::playRangeNow()
     if ((mscdex_.requestStatus & doneAndBusy) == doneAndBusy) onPlaying();
     readPosition();
     waitForPlayStart();
+}
+
+void PlayPosition::keepRangeToAudio()
+{
+    TableOfContents& disc = tableOfContents_;
+    if (!disc.discHasAudio || !disc.discHasData) return;
+    int32_t start = msfToFrames(playRange.start);
+    // Tracks in ascending order: a start moved past one data track may land
+    // on the next.
+    for (int t = std::max<int>(disc.lowestTrack, 1); t <= std::min<int>(disc.highestTrack, 99); ++t) {
+        if (!hasDataBit(row(t).control)) continue;
+        int32_t dataStart = msfToFrames(row(t).start);
+        int32_t dataEnd = msfToFrames(row(t + 1).start);
+        if (start >= dataStart && start < dataEnd) {
+            playRange.start = row(t + 1).start;
+            start = dataEnd;
+        } else if (start < dataStart && msfToFrames(playRange.end) > dataStart) {
+            playRange.end = row(t).start;
+            return;
+        }
+    }
 }
 
 const TrackRow& PlayPosition::row(int track) const

@@ -56,6 +56,9 @@ public:
     // less than two frames beeps and sends nothing.
     std::optional<RequestResult> sendRange(protocol::Command command);
     void playRangeNow();
+    // The drive plays audio only: a range that starts in a data track
+    // starts after it, one that runs into a data track ends where it begins.
+    void keepRangeToAudio();
     void playTrackRange();
     void seekToRangeStart();
     void resetPlayRange();

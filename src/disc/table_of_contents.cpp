@@ -14,7 +14,7 @@ namespace talv {
 
 using namespace protocol;
 
-bool TableOfContents::readDiscInfo()
+bool TableOfContents::readDiscInfo(const std::function<bool()>& waitWhileNotReady)
 {
     Mscdex& m = mscdex_;
     attemptCounter = 0;
@@ -32,6 +32,9 @@ bool TableOfContents::readDiscInfo()
         leadOut.minute = m.transfer(block::DISK_LEAD_OUT + 2);
         if (!r.failed()) return true;
         hideActivityDiamond();
+        // A disc that is still spinning up is not an unreadable one.
+        bool spinningUp = r.error == code(DriverError::NotReady) && !r.busy();
+        if (spinningUp && waitWhileNotReady && waitWhileNotReady()) continue;
         if (attemptCounter == 0) {
             attemptCounter = 1;
         } else if (attemptCounter == 1) {
@@ -99,6 +102,13 @@ bool TableOfContents::buildTrackTable()
     }
     hideActivityDiamond();
     return true;
+}
+
+bool TableOfContents::readTrackTable()
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (buildTrackTable()) return true;
+    return false;
 }
 
 void TableOfContents::showActivityDiamond()

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "device/mscdex.h"
 
@@ -49,12 +50,17 @@ public:
     int16_t attemptCounter = 0;
 
     // The disc's first and last track and its lead-out, asked up to three
-    // times; false when the drive never answered.
-    bool readDiscInfo();
+    // times; false when the drive never answered. While the drive answers
+    // that it is not ready (and is not playing), waitWhileNotReady is asked
+    // instead of counting an attempt: it waits and says whether to ask again.
+    bool readDiscInfo(const std::function<bool()>& waitWhileNotReady = {});
     // Sends nothing once a request of the table has failed.
     RequestResult readTrackInfo(int track);
     // False when the disc has no tracks or a track could not be read.
     bool buildTrackTable();
+    // The track table, asked up to three times like the disc info (every
+    // failed attempt ends with a stop); false when a track never answered.
+    bool readTrackTable();
     void showActivityDiamond();
     void hideActivityDiamond();
 

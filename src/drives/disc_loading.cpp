@@ -1,5 +1,7 @@
 #include "drives/disc_loading.h"
 
+#include <cmath>
+
 #include "device/drive_commands.h"
 #include "device/flags.h"
 #include "device/ioctl_queries.h"
@@ -159,6 +161,32 @@ void DiscLoading::rejectDisc()
     finishEject();
 }
 
+bool DiscLoading::waitForSpinUp(int secondsWaited)
+{
+    // A drive takes up to half a minute to spin a disc up; one that is not
+    // ready after that will not be.
+    constexpr int SPIN_UP_LIMIT_SECONDS = 30;
+    if (secondsWaited >= SPIN_UP_LIMIT_SECONDS) return false;
+    IoctlQueries& q = the.ioctlQueries;
+    RequestResult status = q.readDeviceStatus();
+    if (status.failed() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) return false;
+    double start = the.platform.timeOfDay();
+    // A clock passing midnight makes the difference large and ends the wait.
+    while (std::fabs(the.platform.timeOfDay() - start) < 1) {
+        // Esc leaves as in the disc wait; other keys are dropped.
+        if (the.keys.readKeyNow() == "\x1b") leaveProgram();
+        the.platform.idle();
+    }
+    return true;
+}
+
+void DiscLoading::leaveProgram()
+{
+    unlockDoor();
+    the.screens.drawClosingScreen();
+    throw ProgramEnd{0};
+}
+
 void DiscLoading::handleDiscKey()
 {
     Keys& k = the.keys;
@@ -172,10 +200,7 @@ void DiscLoading::handleDiscKey()
         k.keyCommand.clear();
         k.keyCode = 122;
         break;
-    case 27:
-        unlockDoor();
-        the.screens.drawClosingScreen();
-        throw ProgramEnd{0};
+    case 27: leaveProgram();
     default: break;
     }
 }

@@ -23,6 +23,11 @@ public:
     void ejectDisc();
     void acceptDisc();
     void rejectDisc();
+    // One second of waiting for a disc that spins up, after secondsWaited
+    // seconds of it; false when there is nothing worth waiting for: no disc
+    // behind a closed door, or a drive that has had its time. Esc ends the
+    // program as in the disc wait; other keys are dropped.
+    bool waitForSpinUp(int secondsWaited);
     void handleDiscKey();
     void clearDiscDisplay();
     void checkMediaChange();
@@ -41,6 +46,8 @@ private:
     void sendDoorLock(bool lock, int colour);
     // Not paused any more, and the pause symbol out.
     void endPause();
+    // Esc: the door unlocked, the closing screen, the end.
+    [[noreturn]] void leaveProgram();
 
     DrivesParts the;
 };

@@ -57,7 +57,8 @@ void DiscPoll::pollDisc()
     disc.leadOut.second = 0;
     disc.highestTrack = 0;
     the.bigDigits.showIdleTime();
-    if (!disc.readDiscInfo()) loading.rejectDisc();
+    int spinUpSeconds = 0;
+    if (!disc.readDiscInfo([&] { return loading.waitForSpinUp(spinUpSeconds++); })) loading.rejectDisc();
     the.ioctlQueries.readDeviceStatus();
     if (the.ioctlQueries.deviceStatus.doorOpen) m.countLastRequestFailed();
     if (protocol::requestFailed(m.requestStatus)) {
@@ -76,7 +77,12 @@ void DiscPoll::pollDisc()
     loading.discReady = 1;
     position.discSeconds = int16_t(disc.leadOut.minute * 60 + disc.leadOut.second);
     position.discEndFrame = int32_t(position.discSeconds) * int32_t(FRAMES_PER_SECOND) + disc.leadOut.frame - 1;
-    disc.buildTrackTable();
+    // A table whose tracks cannot be read is an unreadable disc: nothing of
+    // it can be played.
+    if (!disc.readTrackTable()) {
+        loading.rejectDisc();
+        return;
+    }
     if (disc.discHasData) drawTrackDots(the.keys.keyCommand == "~");
     the.repeatModes.repeatBeginTrack = disc.firstAudioTrack;
     the.repeatModes.repeatFinishTrack = disc.lastAudioTrack;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <algorithm>
 
+#include "platform/dos/cd_time.h"
+
 #include "device/drive_commands.h"
 #include "device/flags.h"
 #include "device/ioctl_queries.h"
@@ -65,6 +67,16 @@ void PlayControl::playOrContinue()
     if (disc.discHasData) {
         repeatModes_.repeatBeginTrack = disc.firstAudioTrack;
         repeatModes_.repeatFinishTrack = disc.lastAudioTrack;
+        // A play that ended at a data track goes on after it; the range
+        // itself stays as it was for the next P.
+        const int16_t after = audioTrackAfterDataReached();
+        const int16_t first = position.trackRangeFirst;
+        if (!protocol::requestPlaying(mscdex_.requestStatus) && after > first && after <= position.trackRangeLast) {
+            position.trackRangeFirst = after;
+            position.playTrackRange();
+            position.trackRangeFirst = first;
+            return;
+        }
         position.playTrackRange();
         return;
     }
@@ -154,6 +166,10 @@ void PlayControl::stepTargetTrack(int step)
     targetTrack = int16_t(targetTrack + step);
     if (targetTrack > disc.lastAudioTrack) targetTrack = disc.firstAudioTrack;
     if (targetTrack < disc.firstAudioTrack) targetTrack = disc.lastAudioTrack;
+    // Data tracks among the audio are stepped over: the drive cannot play them.
+    while (targetTrack > disc.firstAudioTrack && targetTrack < disc.lastAudioTrack &&
+           hasDataBit(playPosition_.row(targetTrack).control))
+        targetTrack = int16_t(targetTrack + step);
     display_.setColour(colours_.digitColour, Colours::backColour);
     bigDigits_.drawDecimal(targetTrack, 6);
 }
@@ -235,13 +251,38 @@ void PlayControl::startSkipFromPosition()
 void PlayControl::stepTargetSeconds(int step, int16_t firstAllowed, int16_t backFromEnd)
 {
     // A step before the first allowed second wraps to near the end of the
-    // disc; a step past the end wraps to its second second.
-    int16_t discSeconds = playPosition_.discSeconds;
+    // audio; a step onto or past that end wraps to the first audio track's
+    // start, the first second a play can start at. The audio ends at the
+    // lead-out, or where a data track closing the disc begins.
+    const TableOfContents& disc = tableOfContents_;
+    int16_t endSeconds = playPosition_.discSeconds;
+    if (disc.discHasData) {
+        const MsfTime& audioEnd = playPosition_.row(disc.lastAudioTrack + 1).start;
+        endSeconds = int16_t(audioEnd.minute * 60 + audioEnd.second);
+    }
+    const MsfTime& firstStart = playPosition_.row(disc.firstAudioTrack).start;
     targetSeconds = int16_t(targetSeconds + step);
-    if (targetSeconds < firstAllowed) targetSeconds = int16_t(discSeconds - backFromEnd);
-    if (targetSeconds > discSeconds) targetSeconds = 1;
+    if (targetSeconds < firstAllowed) targetSeconds = int16_t(endSeconds - backFromEnd);
+    if (targetSeconds >= endSeconds) targetSeconds = int16_t(firstStart.minute * 60 + firstStart.second);
     targetMinute = int16_t(targetSeconds / 60);
     targetSecond = int16_t(targetSeconds % 60);
+}
+
+int16_t PlayControl::audioTrackAfterDataReached() const
+{
+    const TableOfContents& disc = tableOfContents_;
+    const PlayPosition& position = playPosition_;
+    const int32_t reported = PlayPosition::msfToFrames(position.reportedDiscTime());
+    for (int t = std::max<int>(disc.firstAudioTrack, 1) + 1; t <= disc.lastAudioTrack; ++t) {
+        if (!hasDataBit(position.row(t).control) || hasDataBit(position.row(t - 1).control)) continue;
+        // A play cut at this data track leaves the head just before it.
+        int32_t before = PlayPosition::msfToFrames(position.row(t).start) - reported;
+        if (before < 0 || before > 2 * int32_t(FRAMES_PER_SECOND)) continue;
+        int after = t;
+        while (after <= disc.lastAudioTrack && hasDataBit(position.row(after).control)) ++after;
+        return int16_t(after);
+    }
+    return 0;
 }
 
 void PlayControl::skipTenSeconds(int step)

@@ -82,6 +82,9 @@ public:
 private:
     void clearTimeSkipIndicators();
     void stepTargetSeconds(int step, int16_t firstAllowed, int16_t backFromEnd);
+    // The first audio track after the data tracks the drive last stopped
+    // just before; 0 when its last reported position is not there.
+    int16_t audioTrackAfterDataReached() const;
 
     Display& display_;
     Colours& colours_;

@@ -76,7 +76,7 @@ TEST(TimeSkip, StepsAndWrapsOnTheDiscClock)
         uint32_t toSeconds;
     } cases[] = {
         {600, "]", 610}, {600, "[", 590}, {600, "}", 660}, {600, "{", 540},
-        {2990, "}", 1},      // past the end: second 1
+        {2990, "}", 2},      // past the end: the first track's start, 00:02
         {40, "{", 3002 - 15},
         {15, "[", 3002 - 10},
     };
