@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/dos/request_protocol.h"
 #include "platform/dos/request_trace.h"
 
 using namespace talv;
@@ -15,9 +16,12 @@ TraceRecord stopRecord()
     TraceRecord r;
     r.timeOfDay = 12 * 3600;
     r.driveLetter = 3;
-    r.command = 133;
-    r.headerSent = {13, 0, 133, 0, 0};
-    r.headerReturned = {13, 0, 133, 0, 1};
+    const uint8_t stop = protocol::code(protocol::Command::StopAudio);
+    r.command = stop;
+    r.headerSent[protocol::header::LENGTH] = protocol::header::LENGTH_VALUE;
+    r.headerSent[protocol::header::COMMAND] = stop;
+    r.headerReturned = r.headerSent;
+    r.headerReturned[protocol::header::STATUS_HIGH] = protocol::STATUS_DONE;
     return r;
 }
 
