@@ -206,7 +206,8 @@ void DriveSelection::probeDrive()
         the.display.printText("Driver has no audio support");
         the.messageLine.holdStatusLine();
     }
-    if (q.capabilities.redBook) m.addressingMode = protocol::AddressingMode::RedBook;
+    // Every driver knows HSG sectors; Red Book addresses only those that say so.
+    m.addressingMode = q.capabilities.redBook ? protocol::AddressingMode::RedBook : protocol::AddressingMode::Hsg;
     q.readDriveModel();
     drives.showDriveList();
     the.audioChannels.showChannelMode();
