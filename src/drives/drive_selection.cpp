@@ -42,7 +42,8 @@ void DriveSelection::showDriveList()
     }
     int16_t letter = m.driveLetters[size_t(m.currentDrive)];
     const std::string& driveModel = the.ioctlQueries.driveModel.name;
-    if (letter > 0) {
+    // Letter 0 is A:, a drive like any other once the redirector has named it.
+    if (m.currentDrive < m.driveCount) {
         d.setColour(Colours::textColour, Colours::backColour);
         d.printAt(7, 64, chr(65 + letter) + ":");
         d.placeCursor(7, 67);
