@@ -173,6 +173,7 @@ void MainLoop::resetDriveAndReadDisc(char)
     the.discPoll.waitResetEnd();
     the.discLoading.discReady = NO;
     the.discPoll.pollDisc();
+    if (the.discLoading.discReady) automaticPlayHeld = false;
 }
 
 void MainLoop::showHelpPage(char) { the.screens.showHelpPage(); }

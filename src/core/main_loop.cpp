@@ -26,24 +26,32 @@ void MainLoop::mainLoop()
     running = true;
     for (;;) {
         waitWhilePlaying();
-        if (!protocol::requestPlaying(m.requestStatus)) {
+        if (protocol::requestPlaying(m.requestStatus)) {
+            automaticPlayHeld = false;
+        } else {
             RequestResult status = q.readDeviceStatus();
             the.keyPanel.clearPlay();
             if (!status.idle() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) the.discLoading.waitForDisc();
         }
         if (the.playControl.stopped) the.keyPanel.lightStop();
-        // A loaded audio disc that lies idle is played by itself; a key read
-        // in this very pass is lost to it.
-        if (protocol::requestIdle(m.requestStatus) && !q.deviceStatus.doorOpen && !the.tableOfContents.discHasData &&
-            the.playControl.paused == 0 && !the.playControl.stopped)
-            k.keyCommand.assign(1, 'P');
+        // A loaded audio disc that lies idle is played by itself, but never
+        // in place of a key the user typed.
+        const bool automaticPlay = k.keyCommand.empty() && !automaticPlayHeld && protocol::requestIdle(m.requestStatus) &&
+                                   !q.deviceStatus.doorOpen && !the.tableOfContents.discHasData &&
+                                   the.playControl.paused == 0 && !the.playControl.stopped;
+        if (automaticPlay) k.keyCommand.assign(1, 'P');
         if (k.keyCommand.size() == 2) {
             the.slideCue.slideCue();
         } else if (!k.keyCommand.empty()) {
             if (k.keyCommand != "P" && the.messageLine.legendShown) the.messageLine.hideKeyLegend();
             dispatchKey();
         }
-        if (!the.discLoading.discReady) the.discPoll.pollDisc();
+        // A play the drive refused is not asked for again on every pass.
+        if (automaticPlay && !protocol::requestPlaying(m.requestStatus)) automaticPlayHeld = true;
+        if (!the.discLoading.discReady) {
+            the.discPoll.pollDisc();
+            if (the.discLoading.discReady) automaticPlayHeld = false;
+        }
     }
 }
 

@@ -14,6 +14,9 @@ public:
 
     // Set once the loop has started, for those who watch the player.
     bool running = false;
+    // The play the loop started by itself left the drive idle: no other is
+    // started by itself until the drive plays or a disc is read anew.
+    bool automaticPlayHeld = false;
 
     // Runs until a key ends the program (by throwing ProgramEnd).
     [[noreturn]] void mainLoop();

@@ -79,11 +79,11 @@ RequestResult IoctlQueries::decodeDeviceStatus()
     return r;
 }
 
-void IoctlQueries::readDriveModel()
+RequestResult IoctlQueries::readDriveModel()
 {
     DriveModel& model = driveModel;
     model.name.clear();
-    readDriveBytes();
+    RequestResult r = readDriveBytes();
     int byte = driveBytes[DRIVE_BYTES_KEPT] & 255;
     model.type = int16_t(byte >> 4);
     model.revision = int16_t(byte & 15);
@@ -97,6 +97,7 @@ void IoctlQueries::readDriveModel()
     } else {
         model.name = mscdex_.mscdexVersionText;
     }
+    return r;
 }
 
 AddressingChange IoctlQueries::toggleAddressingMode()

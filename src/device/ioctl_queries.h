@@ -64,8 +64,9 @@ public:
     RequestResult readDriveBytes();
     RequestResult decodeDeviceStatus();
     // Reads the drive bytes and names the model; drives the player does not
-    // know are named by the redirector's version.
-    void readDriveModel();
+    // know are named by the redirector's version. The result is the drive
+    // bytes request's.
+    RequestResult readDriveModel();
     AddressingChange toggleAddressingMode();
 
 private:

@@ -1,6 +1,5 @@
 #include "device/mscdex.h"
 
-#include <cmath>
 #include <string>
 
 namespace talv {
@@ -41,8 +40,9 @@ MscdexCheck Mscdex::checkMscdex()
     platform_.redirector().interrupt2F(r);
     firstDriveLetter = int16_t(r.cx);
     driveCount = int16_t(r.bx);
-    // Only CX tells: without a redirector nothing answers and CX keeps its 0.
-    if (firstDriveLetter == 0) return MscdexCheck::Missing;
+    // Without a redirector nothing answers and both keep their 0; a first
+    // letter of 0 alone is a drive at A:.
+    if (driveCount == 0 && firstDriveLetter == 0) return MscdexCheck::Missing;
     if (!checkMscdexVersion()) return MscdexCheck::TooOld;
     readDriveLetters();
     return MscdexCheck::Found;
@@ -55,9 +55,8 @@ bool Mscdex::checkMscdexVersion()
     r.bx = 0;
     platform_.redirector().interrupt2F(r);
     int v = r.bx;
-    // The major number is the quotient rounded to nearest; that is the high
-    // byte for every minor number below 128.
-    mscdexMajor = int16_t(std::lrint(v / 256.0));
+    // The high byte is the major number, the low byte the minor one.
+    mscdexMajor = int16_t(v >> 8);
     mscdexMinor = int16_t(v & 255);
     std::string minor = std::to_string(mscdexMinor);
     if (mscdexMinor < 10) minor = "0" + minor;

@@ -192,9 +192,17 @@ void DiscLoading::handleDiscKey()
     Keys& k = the.keys;
     k.normaliseKey();
     if (k.keyCommand.size() != 1) return;
+    // A disc key is consumed once done: a wait that read it must not hand
+    // it on to be done again.
     switch (k.keyCommand[0]) {
-    case 'A': acceptDisc(); break;
-    case 'E': ejectDisc(); break;
+    case 'A':
+        acceptDisc();
+        k.keyCommand.clear();
+        break;
+    case 'E':
+        ejectDisc();
+        k.keyCommand.clear();
+        break;
     case 'D':
         the.driveSelection.selectDrive();
         k.keyCommand.clear();

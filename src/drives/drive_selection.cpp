@@ -53,7 +53,8 @@ void DriveSelection::showDriveList()
     }
     int16_t letter = m.driveLetters[size_t(m.currentDrive)];
     const std::string& driveModel = the.ioctlQueries.driveModel.name;
-    if (letter > 0) {
+    // Letter 0 is A:, a drive like any other once the redirector has named it.
+    if (m.currentDrive < m.driveCount) {
         d.setColour(Colours::textColour, Colours::backColour);
         d.printAt(7, 64, chr(65 + letter) + ":");
         d.placeCursor(7, 67);
@@ -138,13 +139,12 @@ void DriveSelection::askDriveNumber()
             the.discLoading.checkMediaChange();
             return;
         }
-        switchDrive(target);
-        if (k.keyCode == 'D' || k.keyCode == 'd') continue;
+        if (switchDrive(target) == ProbeEnd::DriveWanted) continue;
         return;
     }
 }
 
-void DriveSelection::switchDrive(int target)
+ProbeEnd DriveSelection::switchDrive(int target)
 {
     Mscdex& m = the.mscdex;
     if (target < 0 || target > 9) target = 0;
@@ -164,10 +164,12 @@ void DriveSelection::switchDrive(int target)
     showDriveList();
     the.keys.keyCode = 'A';
     the.drivePicture.shown = false;
-    probeDrive();
+    ProbeEnd end = probeDrive();
     the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);
     the.audioChannels.channelMode = ChannelMode::Stereo;
-    the.driveCommands.setAudioChannels();
+    // A drive left at its power-on prompt is not ready for them.
+    if (end == ProbeEnd::Accepted) the.driveCommands.setAudioChannels();
+    return end;
 }
 
 bool DriveSelection::askYesNo(const char* question)
@@ -179,7 +181,7 @@ bool DriveSelection::askYesNo(const char* question)
     return the.keys.keyCode == 'Y';
 }
 
-void DriveSelection::probeDrive()
+ProbeEnd DriveSelection::probeDrive()
 {
     Mscdex& m = the.mscdex;
     IoctlQueries& q = the.ioctlQueries;
@@ -192,16 +194,17 @@ void DriveSelection::probeDrive()
         the.discLoading.showTrayOut();
         // The drive needs a moment before its status means anything.
         the.display.sleepSeconds(1);
-        q.decodeDeviceStatus();
-        if ((q.deviceStatus.doorOpen || q.deviceStatus.noDisc) && probeAttempts < 1) {
-            q.readDriveModel();
-            if (protocol::requestFailed(m.requestStatus)) ++probeAttempts;
-            // The error code may be that of an earlier failure: it is kept
-            // until the next one.
-            if (m.requestError == code(protocol::DriverError::NotReady)) {
+        // A status request that failed may not have written its bits: the
+        // drive is then as doubtful as one with its door open or no disc.
+        RequestResult status = q.decodeDeviceStatus();
+        if ((status.failed() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) && probeAttempts < 1) {
+            RequestResult model = q.readDriveModel();
+            if (model.failed()) ++probeAttempts;
+            // Only this request's own answer tells whether the drive is on.
+            if (model.error == code(protocol::DriverError::NotReady)) {
                 promptPowerOn();
                 int16_t key = the.keys.keyCode;
-                if (key == 'D' || key == 'd') return;
+                if (key == 'D' || key == 'd') return ProbeEnd::DriveWanted;
                 if (key != 'A' && key != 'a') continue;
             }
         }
@@ -217,7 +220,8 @@ void DriveSelection::probeDrive()
         the.display.printText("Driver has no audio support");
         the.messageLine.holdStatusLine();
     }
-    if (q.capabilities.redBook) m.addressingMode = protocol::AddressingMode::RedBook;
+    // Every driver knows HSG sectors; Red Book addresses only those that say so.
+    m.addressingMode = q.capabilities.redBook ? protocol::AddressingMode::RedBook : protocol::AddressingMode::Hsg;
     q.readDriveModel();
     drives.showDriveList();
     the.audioChannels.showChannelMode();
@@ -228,6 +232,7 @@ void DriveSelection::probeDrive()
     else
         the.discLoading.showTrayOut();
     the.display.sleepSeconds(2);
+    return ProbeEnd::Accepted;
 }
 
 void DriveSelection::promptPowerOn()
@@ -267,7 +272,7 @@ void DriveSelection::continueOnNextDrive()
     int next = the.mscdex.currentDrive + 1;
     if (next > 1 && !playSixOnChanger) next = 0;
     if (next > 5) next = 0;
-    switchDrive(next);
+    if (switchDrive(next) == ProbeEnd::DriveWanted) selectDrive();
 }
 
 } // namespace talv

@@ -6,6 +6,10 @@
 
 namespace talv {
 
+// How the probe of a drive ended: the drive was taken, or the user answered
+// its power-on prompt with D and wants to choose another.
+enum class ProbeEnd { Accepted, DriveWanted };
+
 // The drive list, the probe of a drive, switching drives and play across
 // drives.
 class DriveSelection {
@@ -22,10 +26,12 @@ public:
     void selectDrive();
     void showDriveList();
     void askDriveNumber();
-    void switchDrive(int target);
+    // Ends as the probe of the new drive ended; its channels are set only
+    // when the drive was taken.
+    ProbeEnd switchDrive(int target);
     // The drive's status, model and capabilities, with the power-on prompt
     // for a drive that is not ready.
-    void probeDrive();
+    ProbeEnd probeDrive();
     void promptPowerOn();
     void askPlayOptions();
     void continueOnNextDrive();

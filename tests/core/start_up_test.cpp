@@ -193,7 +193,9 @@ TEST(StartUp, RedirectorVersions)
         bool accepted;
         const char* text;
     } cases[] = {{2, 9, false, " 2.09"}, {1, 99, false, " 1.99"}, {2, 10, true, " 2.10"},
-                 {3, 0, true, " 3.00"},  {2, 5, false, " 2.05"},  {2, 21, true, " 2.21"}};
+                 {3, 0, true, " 3.00"},  {2, 5, false, " 2.05"},  {2, 21, true, " 2.21"},
+                 // A minor number from 128 on must not round the major one up.
+                 {1, 128, false, " 1.128"}, {1, 255, false, " 1.255"}, {2, 200, true, " 2.200"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Rig rig;
@@ -230,6 +232,20 @@ TEST(StartUp, DriveLettersFillTheTable)
     EXPECT_EQ(rig.driveState(0), DriveState::InUse);
     EXPECT_EQ(rig.driveState(1), DriveState::Available);
     EXPECT_EQ(rig.driveState(2), DriveState::NoDrive);
+}
+
+TEST(StartUp, DriveAtLetterAIsFound)
+{
+    // The first letter is then 0, as the check leaves it without a
+    // redirector; the drive count tells the two apart.
+    SimulationDescription d = demoSimulation();
+    d.drives[0].letter = 0;
+    Rig rig;
+    rig.load(d);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.drive().playing(); }, 60)) << rig.screenDump();
+    EXPECT_EQ(rig.player.mscdex.driveCount, 1);
+    EXPECT_EQ(rig.player.mscdex.driveLetters[0], 0);
+    EXPECT_EQ(rig.text(7, 64, 65), "A:");
 }
 
 TEST(StartUp, DriveOptionBeyondTheDrivesFallsBackToTheFirst)
