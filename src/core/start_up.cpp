@@ -69,15 +69,19 @@ void StartUp::startUpSequence()
 {
     drawStartScreens();
     the.drivePicture.shown = false;
-    findDrives();
-    the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);
-    the.driveCommands.setAudioChannels();
-    if (the.keys.keyCode == 'D' || the.keys.keyCode == 'd') the.driveSelection.selectDrive();
+    // A drive whose power prompt was answered with D is not ready: it gets
+    // no channel setting, the drive chosen next gets its own.
+    if (findDrives() == ProbeEnd::DriveWanted) {
+        the.driveSelection.selectDrive();
+    } else {
+        the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);
+        the.driveCommands.setAudioChannels();
+    }
     the.messageLine.showKeyLegend();
     the.discPoll.pollDisc();
 }
 
-void StartUp::findDrives()
+ProbeEnd StartUp::findDrives()
 {
     Mscdex& m = the.mscdex;
     the.driveSelection.probeAttempts = 0;
@@ -93,7 +97,7 @@ void StartUp::findDrives()
     for (int i = 0; i <= 9; ++i)
         if (i < m.driveCount) m.driveStates[size_t(i)] = DriveState::Available;
     if (m.currentDrive + 1 > m.driveCount) m.currentDrive = 0;
-    the.driveSelection.probeDrive();
+    return the.driveSelection.probeDrive();
 }
 
 void StartUp::showMscdexMissing()

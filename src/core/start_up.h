@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "core/core_parts.h"
+#include "drives/drive_selection.h"
 
 namespace talv {
 
@@ -19,7 +20,7 @@ public:
     // The help page behind, then the main screen.
     void drawStartScreens();
     void drawMainScreen();
-    void findDrives();
+    ProbeEnd findDrives();
     [[noreturn]] void showMscdexMissing();
     [[noreturn]] void showMscdexTooOld();
     [[noreturn]] void showExitScreen();

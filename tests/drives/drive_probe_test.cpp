@@ -126,3 +126,27 @@ TEST(DriveProbe, DAtThePowerPromptOfTheTwoDriveContinuationOpensTheDrivePrompt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DriveProbe, DAtThePowerPromptAtStartUpSendsNoChannelsToTheDriveThatIsOff)
+{
+    // D: is switched off; its power prompt is answered with D and the
+    // user picks E:. The configured channels go to E:, none to D:.
+    SimulationDescription d = withSecondDrive(driveWith(demoDisc()));
+    d.drives[0].drive = switchedOff();
+    Rig rig;
+    rig.load(d);
+    ASSERT_TRUE(rig.runUntil([&] { return powerPromptShown(rig); }, 30));
+    const size_t from = rig.trace.size();
+    rig.type(rig.now() + 0.5, "D");
+    ASSERT_TRUE(rig.runUntil([&] { return drivePromptShown(rig); }, 30)) << rig.screenDump();
+    rig.type(rig.now() + 0.5, "1");
+    ASSERT_TRUE(rig.runUntil([&] { return rig.loopRunning() && rig.drive(1).playing(); }, 60)) << rig.screenDump();
+    for (size_t i = from; i < rig.trace.size(); ++i)
+        EXPECT_FALSE(rig.trace[i].driveLetter == 3 && rig_requests::RequestView{rig.trace[i]}.is(IoctlOutput::AudioChannels))
+            << "a channel setting went to the switched-off drive at request " << i;
+    EXPECT_GE(sentToE(rig, IoctlOutput::AudioChannels, from), 1u);
+}
+
+} // namespace
