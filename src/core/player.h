@@ -2,7 +2,6 @@
 #include "core/main_loop.h"
 #include "core/start_up.h"
 #include "device/drive_commands.h"
-#include "device/flags.h"
 #include "device/ioctl_queries.h"
 #include "device/mscdex.h"
 #include "disc/play_position.h"

@@ -13,7 +13,7 @@ public:
     // Set once the disc's table of contents is read; cleared when the disc
     // goes or must be read again.
     bool discReady = false;
-    int16_t ejectPending = 0;
+    bool ejectPending = false;
     // Set once the disc wait has drawn the drive picture; each poll clears it.
     bool insertPictureDrawn = false;
 

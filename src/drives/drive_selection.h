@@ -16,11 +16,11 @@ class DriveSelection {
 public:
     explicit DriveSelection(const DrivesParts& parts) : the(parts) {}
 
-    int16_t continuousTwoDrive = 0;
-    int16_t playSixOnChanger = 0;
-    int16_t stopAtEnd = 0;
-    int16_t driveListShown = 0;
-    int16_t keepDriveList = 0;
+    bool continuousTwoDrive = false;
+    bool playSixOnChanger = false;
+    bool stopAtEnd = false;
+    bool driveListShown = false;
+    bool keepDriveList = false;
     int16_t probeAttempts = 0;
 
     void selectDrive();

@@ -53,8 +53,8 @@ public:
     {
     }
 
-    int16_t paused = 0;
-    int16_t stopped = 0;
+    bool paused = false;
+    bool stopped = false;
     int16_t targetSeconds = 0;
     int16_t targetMinute = 0;
     int16_t targetSecond = 0;
