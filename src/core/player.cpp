@@ -14,22 +14,6 @@ Player::Player(Platform& platform) : platform(platform)
     playPosition.marksOtherReports = [this] { return repeatModes.repeatMode == RepeatMode::Normal; };
 }
 
-DrivesParts Player::drivesParts()
-{
-    return {platform,        display,       colours,       keys,        mscdex,         ioctlQueries,
-            driveCommands,   tableOfContents, playPosition, bigDigits,  keyPanel,       messageLine,
-            screens,         drivePicture,  configuration, repeatModes, playQueue,      audioChannels,
-            playControl,     driveSelection, discLoading};
-}
-
-CoreParts Player::coreParts()
-{
-    return {platform,      display,       colours,      keys,          mscdex,         ioctlQueries,  driveCommands,
-            tableOfContents, playPosition, bigDigits,   keyPanel,      messageLine,    palette,       screens,
-            drivePicture,  configuration, repeatModes,  playQueue,     shufflePlay,    sectionReplay, audioChannels,
-            playControl,   trackEntry,    slideCue,     cueAndWalk,    discPoll,       driveSelection, discLoading};
-}
-
 int Player::run()
 {
     try {

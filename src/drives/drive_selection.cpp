@@ -237,7 +237,7 @@ ProbeEnd DriveSelection::probeDrive()
 void DriveSelection::promptPowerOn()
 {
     the.mscdex.driveStates[size_t(the.mscdex.currentDrive)] = DriveState::NeedsPower;
-    the.driveSelection.showDriveList();
+    showDriveList();
     the.messageLine.startMessage();
     the.display.beep();
     the.display.printLine("Power ON Drive & Press Key");
