@@ -3,7 +3,6 @@
 #include "core/main_loop.h"
 
 #include "device/drive_commands.h"
-#include "device/flags.h"
 #include "device/ioctl_queries.h"
 #include "device/mscdex.h"
 #include "drives/disc_loading.h"
@@ -171,7 +170,7 @@ void MainLoop::resetDriveAndReadDisc(char)
 {
     the.driveCommands.resetDrive();
     the.discPoll.waitResetEnd();
-    the.discLoading.discReady = NO;
+    the.discLoading.discReady = false;
     the.discPoll.pollDisc();
     if (the.discLoading.discReady) automaticPlayHeld = false;
 }

@@ -1,6 +1,5 @@
 #include "core/main_loop.h"
 
-#include "device/flags.h"
 #include "device/ioctl_queries.h"
 #include "device/mscdex.h"
 #include "disc/play_position.h"
@@ -38,7 +37,7 @@ void MainLoop::mainLoop()
         // in place of a key the user typed.
         const bool automaticPlay = k.keyCommand.empty() && !automaticPlayHeld && protocol::requestIdle(m.requestStatus) &&
                                    !q.deviceStatus.doorOpen && !the.tableOfContents.discHasData &&
-                                   the.playControl.paused == 0 && !the.playControl.stopped;
+                                   !the.playControl.paused && !the.playControl.stopped;
         if (automaticPlay) k.keyCommand.assign(1, 'P');
         if (k.keyCommand.size() == 2) {
             the.slideCue.slideCue();
@@ -65,7 +64,7 @@ void MainLoop::waitWhilePlaying()
         if (!k.keyCommand.empty() || !protocol::requestPlaying(the.mscdex.requestStatus)) return;
         if (!the.keyPanel.playLit) {
             the.audioChannels.showPlaying();
-            the.keyPanel.playLit = YES;
+            the.keyPanel.playLit = true;
         }
         the.bigDigits.updatePositionDisplay();
         k.keyCommand = k.readKeyNow();

@@ -3,14 +3,69 @@
 #include <span>
 #include <string_view>
 
-#include "core/core_parts.h"
+#include "platform/platform.h"
 
 namespace talv {
+
+class AudioChannels;
+class BigDigits;
+class CueAndWalk;
+class DiscLoading;
+class DiscPoll;
+class Display;
+class DriveCommands;
+class DriveSelection;
+class IoctlQueries;
+class KeyPanel;
+class Keys;
+class MessageLine;
+class Mscdex;
+class Palette;
+class PlayControl;
+class PlayPosition;
+class PlayQueue;
+class RepeatModes;
+class Screens;
+class SectionReplay;
+class ShufflePlay;
+class SlideCue;
+class TableOfContents;
+class TrackEntry;
 
 // The main loop and the key dispatcher.
 class MainLoop {
 public:
-    explicit MainLoop(const CoreParts& parts) : the(parts) {}
+    // What it works with: nearly everything, as the key table hands each key
+    // to the subsystem doing the work. The key handlers are a second job that
+    // could become a dispatcher of its own, leaving the loop the few it polls.
+    struct Collaborators {
+        Platform& platform;
+        Display& display;
+        Keys& keys;
+        Mscdex& mscdex;
+        IoctlQueries& ioctlQueries;
+        DriveCommands& driveCommands;
+        TableOfContents& tableOfContents;
+        PlayPosition& playPosition;
+        BigDigits& bigDigits;
+        KeyPanel& keyPanel;
+        MessageLine& messageLine;
+        Palette& palette;
+        Screens& screens;
+        RepeatModes& repeatModes;
+        PlayQueue& playQueue;
+        ShufflePlay& shufflePlay;
+        SectionReplay& sectionReplay;
+        AudioChannels& audioChannels;
+        PlayControl& playControl;
+        TrackEntry& trackEntry;
+        SlideCue& slideCue;
+        CueAndWalk& cueAndWalk;
+        DiscPoll& discPoll;
+        DriveSelection& driveSelection;
+        DiscLoading& discLoading;
+    };
+    explicit MainLoop(const Collaborators& uses) : the(uses) {}
 
     // Set once the loop has started, for those who watch the player.
     bool running = false;
@@ -79,7 +134,7 @@ private:
     const KeyBinding* findBinding(char key, bool returnsAtOnce) const;
     void run(const KeyBinding& binding, char key);
 
-    CoreParts the;
+    Collaborators the;
 };
 
 } // namespace talv

@@ -2,7 +2,6 @@
 #include "core/main_loop.h"
 #include "core/start_up.h"
 #include "device/drive_commands.h"
-#include "device/flags.h"
 #include "device/ioctl_queries.h"
 #include "device/mscdex.h"
 #include "disc/play_position.h"
@@ -80,19 +79,23 @@ public:
     TrackEntry trackEntry;
     SlideCue slideCue{keys};
     CueAndWalk cueAndWalk;
-    DiscPoll discPoll{{display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits,
-                       keyPanel, messageLine, drivePicture, repeatModes, playQueue, audioChannels, playControl,
-                       discLoading}};
+    DiscPoll discPoll{{display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
+                       messageLine, drivePicture, repeatModes, playQueue, playControl, discLoading}};
     // Drives and discs.
-    DriveSelection driveSelection{drivesParts()};
-    DiscLoading discLoading{drivesParts()};
+    DriveSelection driveSelection{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents,
+                                   playPosition, keyPanel, messageLine, screens, drivePicture, configuration,
+                                   repeatModes, audioChannels, playControl, discLoading}};
+    DiscLoading discLoading{{platform, display, colours, keys, ioctlQueries, driveCommands, tableOfContents,
+                             playPosition, bigDigits, keyPanel, messageLine, screens, drivePicture, repeatModes,
+                             playQueue, playControl, driveSelection}};
     // Program core.
-    StartUp startUp{coreParts()};
-    MainLoop mainLoop{coreParts()};
-
-private:
-    DrivesParts drivesParts();
-    CoreParts coreParts();
+    StartUp startUp{{platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
+                     drivePicture, configuration, repeatModes, discPoll, driveSelection, discLoading}};
+    MainLoop mainLoop{{platform,      display,         keys,          mscdex,         ioctlQueries,
+                       driveCommands, tableOfContents, playPosition,  bigDigits,      keyPanel,
+                       messageLine,   palette,         screens,       repeatModes,    playQueue,
+                       shufflePlay,   sectionReplay,   audioChannels, playControl,    trackEntry,
+                       slideCue,      cueAndWalk,      discPoll,      driveSelection, discLoading}};
 };
 
 } // namespace talv

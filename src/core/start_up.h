@@ -1,16 +1,50 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core_parts.h"
 #include "drives/drive_selection.h"
+#include "platform/platform.h"
 
 namespace talv {
+
+class Configuration;
+class DiscLoading;
+class DiscPoll;
+class Display;
+class DriveCommands;
+class DrivePicture;
+class DriveSelection;
+class KeyPanel;
+class Keys;
+class MessageLine;
+class Mscdex;
+class Palette;
+class RepeatModes;
+class Screens;
 
 // Everything between the program's start and the first pass of the main
 // loop, and the screens that end the program early.
 class StartUp {
 public:
-    explicit StartUp(const CoreParts& parts) : the(parts) {}
+    // What it works with: the settings, the screens, the drives and the first
+    // disc.
+    struct Collaborators {
+        Platform& platform;
+        Display& display;
+        Keys& keys;
+        Mscdex& mscdex;
+        DriveCommands& driveCommands;
+        KeyPanel& keyPanel;
+        MessageLine& messageLine;
+        Palette& palette;
+        Screens& screens;
+        DrivePicture& drivePicture;
+        Configuration& configuration;
+        RepeatModes& repeatModes;
+        DiscPoll& discPoll;
+        DriveSelection& driveSelection;
+        DiscLoading& discLoading;
+    };
+    explicit StartUp(const Collaborators& uses) : the(uses) {}
 
     // Up to the first pass of the main loop; ends the program (by throwing
     // ProgramEnd) when there is no redirector or the user gives up.
@@ -26,7 +60,7 @@ public:
     [[noreturn]] void showExitScreen();
 
 private:
-    CoreParts the;
+    Collaborators the;
 };
 
 } // namespace talv

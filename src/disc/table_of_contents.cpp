@@ -4,7 +4,6 @@
 #include "platform/dos/cd_time.h"
 
 #include "device/drive_commands.h"
-#include "device/flags.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/drive_picture.h"
@@ -18,7 +17,7 @@ bool TableOfContents::readDiscInfo(const std::function<bool()>& waitWhileNotRead
 {
     Mscdex& m = mscdex_;
     attemptCounter = 0;
-    audioStopIssued = NO;
+    audioStopIssued = false;
     for (;;) {
         lowestTrack = 0;
         highestTrack = 0;
@@ -58,8 +57,8 @@ RequestResult TableOfContents::readTrackInfo(int track)
 bool TableOfContents::buildTrackTable()
 {
     Mscdex& m = mscdex_;
-    discHasData = NO;
-    discHasAudio = NO;
+    discHasData = false;
+    discHasAudio = false;
     firstDataTrack = lastDataTrack = firstAudioTrack = lastAudioTrack = 0;
     showActivityDiamond();
     if (highestTrack == 0) return false;
@@ -75,11 +74,11 @@ bool TableOfContents::buildTrackTable()
         row.start.frame = m.transfer(block::TRACK_START);
         row.control = m.transfer(block::TRACK_CONTROL);
         if (isDataTrackControl(row.control)) {
-            discHasData = YES;
+            discHasData = true;
             if (firstDataTrack == 0) firstDataTrack = int16_t(t);
             lastDataTrack = int16_t(t);
         } else {
-            discHasAudio = YES;
+            discHasAudio = true;
             if (firstAudioTrack == 0) firstAudioTrack = int16_t(t);
             lastAudioTrack = int16_t(t);
         }

@@ -40,13 +40,13 @@ public:
     int16_t lowestTrack = 0;
     int16_t highestTrack = 0;
     MsfTime leadOut;
-    int16_t discHasAudio = 0;
-    int16_t discHasData = 0;
+    bool discHasAudio = false;
+    bool discHasData = false;
     int16_t firstAudioTrack = 0;
     int16_t lastAudioTrack = 0;
     int16_t firstDataTrack = 0;
     int16_t lastDataTrack = 0;
-    int16_t audioStopIssued = 0;
+    bool audioStopIssued = false;
     int16_t attemptCounter = 0;
 
     // The disc's first and last track and its lead-out, asked up to three

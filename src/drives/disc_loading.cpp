@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "device/drive_commands.h"
-#include "device/flags.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
@@ -75,10 +74,10 @@ void DiscLoading::showTrayOut()
     the.platform.assignFunctionKey(1, 'A');
     if (ejectPending) {
         the.messageLine.clearStatusLine();
-        ejectPending = 0;
+        ejectPending = false;
     }
     the.keyPanel.clearStop();
-    the.playControl.stopped = NO;
+    the.playControl.stopped = false;
     if (the.drivePicture.shown) the.drivePicture.clearTrayLine();
 }
 
@@ -110,16 +109,16 @@ void DiscLoading::finishEject()
     the.playPosition.waitOneSecond();
     // Anything but done and idle, a busy drive too, needs a hand.
     if (eject.status > protocol::STATUS_DONE) {
-        the.playControl.stopped = YES;
-        ejectPending = YES;
+        the.playControl.stopped = true;
+        ejectPending = true;
         the.messageLine.startMessage();
         the.display.printText("Manual eject needed...");
         the.messageLine.holdStatusLine();
     }
     q.readDeviceStatus();
     if (!q.deviceStatus.doorOpen) {
-        the.playControl.stopped = YES;
-        ejectPending = YES;
+        the.playControl.stopped = true;
+        ejectPending = true;
         the.messageLine.startMessage();
         the.display.printText("Remove disc");
         the.display.sleepSeconds(3);
@@ -134,8 +133,8 @@ void DiscLoading::acceptDisc()
         return;
     }
     the.keyPanel.clearEject();
-    ejectPending = 0;
-    the.playControl.stopped = 0;
+    ejectPending = false;
+    the.playControl.stopped = false;
     if (!q.deviceStatus.doorOpen) return;
     RequestResult close = the.driveCommands.closeTray();
     if (close.failed()) {
@@ -229,8 +228,8 @@ void DiscLoading::clearDiscDisplay()
     the.colours.positionMarkerColour = Colours::dimColour;
     the.screens.drawDigitBox();
     // Until the next disc is read it holds neither audio nor data.
-    the.tableOfContents.discHasAudio = NO;
-    the.tableOfContents.discHasData = NO;
+    the.tableOfContents.discHasAudio = false;
+    the.tableOfContents.discHasData = false;
     the.drivePicture.colourDiscLine();
     d.setColour(Colours::textColour, Colours::backColour);
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));
@@ -244,7 +243,7 @@ void DiscLoading::clearDiscDisplay()
 void DiscLoading::endPause()
 {
     if (the.playControl.paused) the.keyPanel.clearPause();
-    the.playControl.paused = 0;
+    the.playControl.paused = false;
 }
 
 void DiscLoading::checkMediaChange()

@@ -1,19 +1,58 @@
 #pragma once
 #include <cstdint>
 
-#include "drives/drives_parts.h"
+#include "platform/platform.h"
 
 namespace talv {
+
+class BigDigits;
+struct Colours;
+class Display;
+class DriveCommands;
+class DrivePicture;
+class DriveSelection;
+class IoctlQueries;
+class KeyPanel;
+class Keys;
+class MessageLine;
+class PlayControl;
+class PlayPosition;
+class PlayQueue;
+class RepeatModes;
+class Screens;
+class TableOfContents;
 
 // The disc wait, eject, loading, the drive picture and the lock.
 class DiscLoading {
 public:
-    explicit DiscLoading(const DrivesParts& parts) : the(parts) {}
+    // What it works with. Many, as it does two jobs: the disc's coming and
+    // going (wait, eject, accept, lock) and the display that follows it
+    // (the drive picture, the cleared disc display).
+    struct Collaborators {
+        Platform& platform;
+        Display& display;
+        Colours& colours;
+        Keys& keys;
+        IoctlQueries& ioctlQueries;
+        DriveCommands& driveCommands;
+        TableOfContents& tableOfContents;
+        PlayPosition& playPosition;
+        BigDigits& bigDigits;
+        KeyPanel& keyPanel;
+        MessageLine& messageLine;
+        Screens& screens;
+        DrivePicture& drivePicture;
+        RepeatModes& repeatModes;
+        PlayQueue& playQueue;
+        PlayControl& playControl;
+        DriveSelection& driveSelection;
+    };
+    explicit DiscLoading(const Collaborators& uses) : the(uses) {}
 
     // Set once the disc's table of contents is read; cleared when the disc
     // goes or must be read again.
     bool discReady = false;
-    int16_t ejectPending = 0;
+    bool ejectPending = false;
     // Set once the disc wait has drawn the drive picture; each poll clears it.
     bool insertPictureDrawn = false;
 
@@ -49,7 +88,7 @@ private:
     // Esc: the door unlocked, the closing screen, the end.
     [[noreturn]] void leaveProgram();
 
-    DrivesParts the;
+    Collaborators the;
 };
 
 } // namespace talv

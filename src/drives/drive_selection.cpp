@@ -3,7 +3,6 @@
 #include <string>
 
 #include "device/drive_commands.h"
-#include "device/flags.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
@@ -43,13 +42,13 @@ void DriveSelection::showDriveList()
     Display& d = the.display;
     if (the.keyPanel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
     int lastIndex = m.driveCount < 9 ? 7 : std::min<int>(m.driveCount - 1, 9);
-    if (driveListShown == 0) {
+    if (!driveListShown) {
         the.screens.drawInfoBox(56, 20);
         d.setColour(Colours::textColour, Colours::backColour);
         d.printAt(7, 56, "  Drive ");
         d.printAt(9, 56, "  ");
         for (int i = 0; i <= lastIndex; ++i) d.printText(std::to_string(i) + " ");
-        driveListShown = 1;
+        driveListShown = true;
     }
     int16_t letter = m.driveLetters[size_t(m.currentDrive)];
     const std::string& driveModel = the.ioctlQueries.driveModel.name;
@@ -98,7 +97,7 @@ void DriveSelection::askDriveNumber()
     Display& d = the.display;
     for (;;) {
         int target = 0;
-        keepDriveList = YES;
+        keepDriveList = true;
         the.playControl.clearPromptField();
         d.printText("   Drive Number:  ");
         k.waitKey();
@@ -120,14 +119,14 @@ void DriveSelection::askDriveNumber()
             return;
         }
         if (key == 'S') {
-            keepDriveList = 0;
+            keepDriveList = false;
             the.discLoading.checkMediaChange();
             if (the.discLoading.discReady) the.repeatModes.removeRepeatPanel();
             return;
         }
         if (!digit) {
             k.keyCode = 122;
-            keepDriveList = 0;
+            keepDriveList = false;
             the.discLoading.checkMediaChange();
             if (the.discLoading.discReady) {
                 the.repeatModes.removeRepeatPanel();
@@ -150,7 +149,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
     if (target < 0 || target > 9) target = 0;
     if (m.driveLetters[size_t(target)] < m.driveLetters[0]) target = 0;
     the.keyPanel.clearStop();
-    the.playControl.stopped = NO;
+    the.playControl.stopped = false;
     if (m.driveStates[size_t(m.currentDrive)] != DriveState::NeedsPower)
         m.driveStates[size_t(m.currentDrive)] = DriveState::Available;
     m.driveStates[size_t(target)] = DriveState::Selected;
@@ -158,9 +157,9 @@ ProbeEnd DriveSelection::switchDrive(int target)
     the.repeatModes.repeatMode = RepeatMode::Normal;
     m.currentDrive = int16_t(target);
     the.tableOfContents.attemptCounter = 0;
-    the.discLoading.ejectPending = 0;
+    the.discLoading.ejectPending = false;
     the.colours.positionMarkerColour = Colours::greenColour;
-    keepDriveList = 0;
+    keepDriveList = false;
     showDriveList();
     the.keys.keyCode = 'A';
     the.drivePicture.shown = false;
@@ -238,7 +237,7 @@ ProbeEnd DriveSelection::probeDrive()
 void DriveSelection::promptPowerOn()
 {
     the.mscdex.driveStates[size_t(the.mscdex.currentDrive)] = DriveState::NeedsPower;
-    the.driveSelection.showDriveList();
+    showDriveList();
     the.messageLine.startMessage();
     the.display.beep();
     the.display.printLine("Power ON Drive & Press Key");
@@ -254,15 +253,15 @@ void DriveSelection::askPlayOptions()
 {
     int16_t count = the.mscdex.driveCount;
     if (count > 1) {
-        continuousTwoDrive = askYesNo("Continuous Two Drive Play? (Y/N)") ? YES : NO;
+        continuousTwoDrive = askYesNo("Continuous Two Drive Play? (Y/N)");
         the.messageLine.hideKeyLegend();
     }
     if (count > 5) {
-        playSixOnChanger = askYesNo("Play Six on changer?") ? YES : NO;
+        playSixOnChanger = askYesNo("Play Six on changer?");
         the.messageLine.hideKeyLegend();
     }
     if (!continuousTwoDrive) {
-        stopAtEnd = askYesNo("Stop at End? (Y/N) ") ? YES : NO;
+        stopAtEnd = askYesNo("Stop at End? (Y/N) ");
         the.playControl.clearPromptField();
     }
 }

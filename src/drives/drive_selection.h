@@ -2,9 +2,25 @@
 #include <cstdint>
 #include <string>
 
-#include "drives/drives_parts.h"
-
 namespace talv {
+
+class AudioChannels;
+struct Colours;
+class Configuration;
+class DiscLoading;
+class Display;
+class DriveCommands;
+class DrivePicture;
+class IoctlQueries;
+class KeyPanel;
+class Keys;
+class MessageLine;
+class Mscdex;
+class PlayControl;
+class PlayPosition;
+class RepeatModes;
+class Screens;
+class TableOfContents;
 
 // How the probe of a drive ended: the drive was taken, or the user answered
 // its power-on prompt with D and wants to choose another.
@@ -14,13 +30,34 @@ enum class ProbeEnd { Accepted, DriveWanted };
 // drives.
 class DriveSelection {
 public:
-    explicit DriveSelection(const DrivesParts& parts) : the(parts) {}
+    // What it works with. Many, as it does two jobs: the drive list with its
+    // questions, and the probe and switch that bring a drive into use.
+    struct Collaborators {
+        Display& display;
+        Colours& colours;
+        Keys& keys;
+        Mscdex& mscdex;
+        IoctlQueries& ioctlQueries;
+        DriveCommands& driveCommands;
+        TableOfContents& tableOfContents;
+        PlayPosition& playPosition;
+        KeyPanel& keyPanel;
+        MessageLine& messageLine;
+        Screens& screens;
+        DrivePicture& drivePicture;
+        Configuration& configuration;
+        RepeatModes& repeatModes;
+        AudioChannels& audioChannels;
+        PlayControl& playControl;
+        DiscLoading& discLoading;
+    };
+    explicit DriveSelection(const Collaborators& uses) : the(uses) {}
 
-    int16_t continuousTwoDrive = 0;
-    int16_t playSixOnChanger = 0;
-    int16_t stopAtEnd = 0;
-    int16_t driveListShown = 0;
-    int16_t keepDriveList = 0;
+    bool continuousTwoDrive = false;
+    bool playSixOnChanger = false;
+    bool stopAtEnd = false;
+    bool driveListShown = false;
+    bool keepDriveList = false;
     int16_t probeAttempts = 0;
 
     void selectDrive();
@@ -39,7 +76,7 @@ public:
 private:
     // One yes/no question on the prompt line; true for "Y".
     bool askYesNo(const char* question);
-    DrivesParts the;
+    Collaborators the;
 };
 
 } // namespace talv

@@ -1,7 +1,6 @@
 #include "modes/audio_channels.h"
 
 #include "device/drive_commands.h"
-#include "device/flags.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "modes/configuration.h"
@@ -20,7 +19,7 @@ void AudioChannels::showPlaying()
     d.setColour(Colours::litColour, Colours::textColour);
     d.printAt(INDICATOR_ROW, 18, PLAY_GLYPH);
     keyPanel_.clearStop();
-    playControl_.stopped = NO;
+    playControl_.stopped = false;
     showChannelMode();
 }
 

@@ -14,6 +14,7 @@ public:
 
     int16_t leftVolume = 255;
     int16_t rightVolume = 255;
+    // An integer, not a flag: K turns 1 into 0 and any other value into 1.
     int16_t channelRestartOff = 0;
 
     // The variable's text, as read at start-up.

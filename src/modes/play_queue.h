@@ -7,7 +7,7 @@ namespace talv {
 // The play queue.
 class PlayQueue {
 public:
-    int16_t queueOn = 0;
+    bool queueOn = false;
 
     // The queue after a new disc: one empty entry.
     int16_t queueLength = 1;

@@ -12,6 +12,10 @@ class KeyPanel;
 
 enum class RepeatMode : int16_t { Normal = 0, TrackRepeat = 1, SectionRepeat = 2 };
 
+// The section bar over the ruler: not there, drawn, or taken away again
+// while section repeat stays on.
+enum class SectionBar : int16_t { None = 0, Drawn = 1, TakenAway = 2 };
+
 // Track and section repeat.
 class RepeatModes {
 public:
@@ -22,7 +26,7 @@ public:
     }
 
     RepeatMode repeatMode = RepeatMode::Normal;
-    int16_t sectionBarState = 0;
+    SectionBar sectionBarState = SectionBar::None;
     int16_t sectionPassCount = 0;
     int16_t repeatBeginTrack = 0;
     int16_t repeatFinishTrack = 0;

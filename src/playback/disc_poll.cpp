@@ -4,7 +4,6 @@
 #include "platform/dos/cd_time.h"
 
 #include "device/drive_commands.h"
-#include "device/flags.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
@@ -50,9 +49,9 @@ void DiscPoll::pollDisc()
     captureSectionStart();
     loading.clearDiscDisplay();
     the.playQueue.clearQueue();
-    the.playQueue.queueOn = 0;
+    the.playQueue.queueOn = false;
     the.keyPanel.shownRulerMinute = 0;
-    the.playControl.paused = 0;
+    the.playControl.paused = false;
     disc.leadOut.minute = 0;
     disc.leadOut.second = 0;
     disc.highestTrack = 0;

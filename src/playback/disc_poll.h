@@ -3,7 +3,6 @@
 
 namespace talv {
 
-class AudioChannels;
 class BigDigits;
 struct Colours;
 class DiscLoading;
@@ -20,30 +19,29 @@ class PlayQueue;
 class RepeatModes;
 class TableOfContents;
 
-// The collaborators of the disc poll.
-struct DiscPollParts {
-    Display& display;
-    Colours& colours;
-    Keys& keys;
-    Mscdex& mscdex;
-    IoctlQueries& ioctlQueries;
-    TableOfContents& tableOfContents;
-    PlayPosition& playPosition;
-    BigDigits& bigDigits;
-    KeyPanel& keyPanel;
-    MessageLine& messageLine;
-    DrivePicture& drivePicture;
-    RepeatModes& repeatModes;
-    PlayQueue& playQueue;
-    AudioChannels& audioChannels;
-    PlayControl& playControl;
-    DiscLoading& discLoading;
-};
-
 // Bringing a new disc in.
 class DiscPoll {
 public:
-    explicit DiscPoll(const DiscPollParts& parts) : the(parts) {}
+    // What it works with. Many, as a new disc sets every mode and most of
+    // the screen back.
+    struct Collaborators {
+        Display& display;
+        Colours& colours;
+        Keys& keys;
+        Mscdex& mscdex;
+        IoctlQueries& ioctlQueries;
+        TableOfContents& tableOfContents;
+        PlayPosition& playPosition;
+        BigDigits& bigDigits;
+        KeyPanel& keyPanel;
+        MessageLine& messageLine;
+        DrivePicture& drivePicture;
+        RepeatModes& repeatModes;
+        PlayQueue& playQueue;
+        PlayControl& playControl;
+        DiscLoading& discLoading;
+    };
+    explicit DiscPoll(const Collaborators& uses) : the(uses) {}
 
     void pollDisc();
     // Dots on the message line at the minute of every track start, in the
@@ -53,7 +51,7 @@ public:
     void captureSectionStart();
 
 private:
-    DiscPollParts the;
+    Collaborators the;
 };
 
 } // namespace talv

@@ -6,7 +6,6 @@
 #include "platform/dos/cd_time.h"
 
 #include "device/drive_commands.h"
-#include "device/flags.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
@@ -48,7 +47,7 @@ void PlayControl::playOrContinue()
     if (idleAtLastTrack && drives.continuousTwoDrive) drives.continueOnNextDrive();
     if (idleAtLastTrack && drives.stopAtEnd) {
         keyPanel_.lightStop();
-        stopped = YES;
+        stopped = true;
         return;
     }
     if (paused) {
@@ -114,11 +113,11 @@ void PlayControl::pauseOrRelease()
 
 void PlayControl::stopOrResume()
 {
-    if (stopped != YES) {
+    if (!stopped) {
         driveCommands_.stopAudio();
         discLoading_.unlockDoor();
         keyPanel_.lightStop();
-        stopped = YES;
+        stopped = true;
     } else if (discLoading_.discReady) {
         discLoading_.lockDoor();
         if (!driveCommands_.resumeAudio().failed()) audioChannels_.showPlaying();
@@ -186,7 +185,7 @@ void PlayControl::playFromTargetTrack()
             colours_.positionMarkerColour = Colours::greenColour;
             keyPanel_.redrawPositionMarker();
         }
-        paused = 0;
+        paused = false;
     }
     position.playTrackRange();
     keyPanel_.clearTrackBack();
@@ -324,7 +323,7 @@ void PlayControl::playFromTarget()
     } else {
         colours_.positionMarkerColour = Colours::greenColour;
         keyPanel_.redrawPositionMarker();
-        paused = 0;
+        paused = false;
     }
     position.playRangeNow();
     clearTimeSkipIndicators();
@@ -334,7 +333,7 @@ void PlayControl::playFromTarget()
 
 void PlayControl::enterPause()
 {
-    paused = 1;
+    paused = true;
     keyPanel_.lightPause();
 }
 
@@ -350,7 +349,7 @@ void PlayControl::leavePause()
 {
     if (paused) {
         keyPanel_.clearPause();
-        paused = 0;
+        paused = false;
     }
     clearPromptField();
     setMarkerColourByRepeatMode();

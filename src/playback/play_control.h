@@ -20,41 +20,41 @@ class PlayQueue;
 class RepeatModes;
 class TableOfContents;
 
-// The collaborators of the transport.
-struct PlayControlParts {
-    Display& display;
-    Colours& colours;
-    Keys& keys;
-    Mscdex& mscdex;
-    IoctlQueries& ioctlQueries;
-    DriveCommands& driveCommands;
-    TableOfContents& tableOfContents;
-    PlayPosition& playPosition;
-    BigDigits& bigDigits;
-    KeyPanel& keyPanel;
-    RepeatModes& repeatModes;
-    PlayQueue& playQueue;
-    AudioChannels& audioChannels;
-    DriveSelection& driveSelection;
-    DiscLoading& discLoading;
-    DiscPoll& discPoll;
-};
-
 // Play, pause, stop and the skips.
 class PlayControl {
 public:
-    explicit PlayControl(const PlayControlParts& parts)
-        : display_(parts.display), colours_(parts.colours), keys_(parts.keys), mscdex_(parts.mscdex),
-          ioctlQueries_(parts.ioctlQueries), driveCommands_(parts.driveCommands),
-          tableOfContents_(parts.tableOfContents), playPosition_(parts.playPosition), bigDigits_(parts.bigDigits),
-          keyPanel_(parts.keyPanel), repeatModes_(parts.repeatModes), playQueue_(parts.playQueue),
-          audioChannels_(parts.audioChannels), driveSelection_(parts.driveSelection),
-          discLoading_(parts.discLoading), discPoll_(parts.discPoll)
+    // What it works with. Many, as it does two jobs: the transport (play,
+    // pause, stop and their lights) and the skips with their target time.
+    struct Collaborators {
+        Display& display;
+        Colours& colours;
+        Keys& keys;
+        Mscdex& mscdex;
+        IoctlQueries& ioctlQueries;
+        DriveCommands& driveCommands;
+        TableOfContents& tableOfContents;
+        PlayPosition& playPosition;
+        BigDigits& bigDigits;
+        KeyPanel& keyPanel;
+        RepeatModes& repeatModes;
+        PlayQueue& playQueue;
+        AudioChannels& audioChannels;
+        DriveSelection& driveSelection;
+        DiscLoading& discLoading;
+        DiscPoll& discPoll;
+    };
+    explicit PlayControl(const Collaborators& uses)
+        : display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
+          ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands),
+          tableOfContents_(uses.tableOfContents), playPosition_(uses.playPosition), bigDigits_(uses.bigDigits),
+          keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes), playQueue_(uses.playQueue),
+          audioChannels_(uses.audioChannels), driveSelection_(uses.driveSelection),
+          discLoading_(uses.discLoading), discPoll_(uses.discPoll)
     {
     }
 
-    int16_t paused = 0;
-    int16_t stopped = 0;
+    bool paused = false;
+    bool stopped = false;
     int16_t targetSeconds = 0;
     int16_t targetMinute = 0;
     int16_t targetSecond = 0;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "modes/audio_channels.h"
+
 namespace talv {
 
 class Keys;
@@ -12,7 +14,7 @@ public:
 
     // The channel mode a slide-cue seek puts back afterwards; the seek
     // saves it first.
-    int16_t savedChannelMode = 0;
+    ChannelMode savedChannelMode = ChannelMode::Stereo;
 
     void slideCue();
 

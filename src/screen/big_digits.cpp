@@ -4,7 +4,6 @@
 
 #include "platform/dos/cd_time.h"
 
-#include "device/flags.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
@@ -182,20 +181,20 @@ void BigDigits::updatePositionDisplay()
 void BigDigits::cycleTimeMode()
 {
     timeMode = timeMode == TimeMode::DiscRemaining ? TimeMode::TrackElapsed : TimeMode(int16_t(timeMode) + 1);
-    trackTime = timeMode == TimeMode::TrackElapsed || timeMode == TimeMode::TrackRemaining ? YES : NO;
-    remainingTime = (timeMode == TimeMode::TrackRemaining || timeMode == TimeMode::DiscRemaining) ? YES : NO;
+    trackTime = timeMode == TimeMode::TrackElapsed || timeMode == TimeMode::TrackRemaining;
+    remainingTime = timeMode == TimeMode::TrackRemaining || timeMode == TimeMode::DiscRemaining;
 }
 
 void BigDigits::toggleTrackScale()
 {
     if (trackTime) {
-        scaleOn = scaleOn ? NO : YES;
+        scaleOn = !scaleOn;
         return;
     }
-    scaleOn = YES;
+    scaleOn = true;
     timeMode = TimeMode::TrackElapsed;
-    trackTime = YES;
-    remainingTime = NO;
+    trackTime = true;
+    remainingTime = false;
 }
 
 } // namespace talv

@@ -49,9 +49,9 @@ public:
 
     // Display mode, kept for the whole run; only G and Y change it.
     TimeMode timeMode = TimeMode::TrackElapsed;
-    int16_t trackTime = -1;     // modes 0 and 1
-    int16_t remainingTime = 0;  // modes 1 and 3
-    int16_t scaleOn = -1;       // the track scale follows the position in track time
+    bool trackTime = true;       // modes 0 and 1
+    bool remainingTime = false; // modes 1 and 3
+    bool scaleOn = true;         // the track scale follows the position in track time
 
     // Position display.
     int16_t shownTrackBcd = 0;  // track byte last drawn in the track cell

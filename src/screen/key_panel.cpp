@@ -1,4 +1,3 @@
-#include "device/flags.h"
 #include "screen/key_panel.h"
 
 #include "screen/big_digits.h"
@@ -68,7 +67,7 @@ void KeyPanel::drawKeyPanel()
     clearMinuteForward();
     clearTrackForward();
     drawSpaceBarCap();
-    panelDrawn = YES;
+    panelDrawn = true;
 }
 
 void KeyPanel::drawSpaceBarCap()
@@ -86,7 +85,7 @@ void KeyPanel::drawSpaceBarCap()
 void KeyPanel::clearPlay()
 {
     drawIndicator(PLAY, false);
-    playLit = NO;
+    playLit = false;
 }
 
 void KeyPanel::lightStop()

@@ -29,8 +29,8 @@ public:
         int litColour;
     };
 
-    int16_t panelDrawn = 0;
-    int16_t playLit = 0;
+    bool panelDrawn = false;
+    bool playLit = false;
     int16_t shownRulerMinute = 0;
     int16_t shownScalePosition = 0;
     RepeatPanel repeatPanel = RepeatPanel::None;

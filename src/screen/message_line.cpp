@@ -1,4 +1,3 @@
-#include "device/flags.h"
 #include "screen/message_line.h"
 
 #include "screen/colours.h"
@@ -48,7 +47,7 @@ void MessageLine::startMessage()
 void MessageLine::showKeyLegend()
 {
     if (!keyPanel_.panelDrawn) return;
-    legendShown = YES;
+    legendShown = true;
     Display& d = display_;
     d.placeCursor(PROMPT_ROW, 6);
     d.setColour(Colours::textColour, Colours::backColour);
@@ -57,7 +56,7 @@ void MessageLine::showKeyLegend()
 
 void MessageLine::hideKeyLegend()
 {
-    legendShown = NO;
+    legendShown = false;
     Display& d = display_;
     d.setColour(Colours::textColour, Colours::backColour);
     d.placeCursor(PROMPT_ROW, 6);

@@ -13,7 +13,7 @@ class MessageLine {
 public:
     MessageLine(Display& display, const KeyPanel& keyPanel) : display_(display), keyPanel_(keyPanel) {}
 
-    int16_t legendShown = 0;
+    bool legendShown = false;
 
     void clearStatusLine();
     // The diagnostic line of a failed request, for up to four seconds.

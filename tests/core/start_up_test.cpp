@@ -55,7 +55,7 @@ TEST(Configuration, TalvOptions)
         EXPECT_EQ(p.configuration.leftVolume, c.left);
         EXPECT_EQ(p.configuration.rightVolume, c.right);
         EXPECT_EQ(p.configuration.channelRestartOff, c.restartOff);
-        EXPECT_EQ(p.mscdex.errorReport, c.errorReport == YES);
+        EXPECT_EQ(p.mscdex.errorReport, c.errorReport != 0);
         EXPECT_EQ(p.keys.keyCode, c.keyCode);
         // The chosen colours are loaded into palette entries 1 and 15.
         EXPECT_EQ(platform.screen().paletteEntry(1), c.paper);

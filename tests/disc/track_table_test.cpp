@@ -24,14 +24,15 @@ TEST(TrackTable, AudioAndDataTracksAreClassified)
     struct Case {
         const char* name;
         VirtualDisc disc;
-        int hasAudio, hasData, firstAudio, lastAudio, firstData, lastData;
+        bool hasAudio, hasData;
+        int firstAudio, lastAudio, firstData, lastData;
     } cases[] = {
-        {"audio only", makeDisc({{0, 2, 0}, {4, 10, 37}, {9, 0, 0}}, {20, 0, 0}), -1, 0, 1, 3, 0, 0},
-        {"data first", makeDisc({{0, 2, 0, 0x41}, {10, 0, 0}, {15, 0, 0}}, {20, 0, 0}), -1, -1, 2, 3, 1, 1},
-        {"data last", makeDisc({{0, 2, 0}, {4, 0, 0}, {15, 0, 0, 0x41}}, {20, 0, 0}), -1, -1, 1, 2, 3, 3},
-        {"data only", makeDisc({{0, 2, 0, 0x41}}, {20, 0, 0}), 0, -1, 0, 0, 1, 1},
+        {"audio only", makeDisc({{0, 2, 0}, {4, 10, 37}, {9, 0, 0}}, {20, 0, 0}), true, false, 1, 3, 0, 0},
+        {"data first", makeDisc({{0, 2, 0, 0x41}, {10, 0, 0}, {15, 0, 0}}, {20, 0, 0}), true, true, 2, 3, 1, 1},
+        {"data last", makeDisc({{0, 2, 0}, {4, 0, 0}, {15, 0, 0, 0x41}}, {20, 0, 0}), true, true, 1, 2, 3, 3},
+        {"data only", makeDisc({{0, 2, 0, 0x41}}, {20, 0, 0}), false, true, 0, 0, 1, 1},
         // Data bit with pre-emphasis or four channels counts as audio.
-        {"odd controls", makeDisc({{0, 2, 0, 0x51}, {4, 0, 0, 0xC1}}, {20, 0, 0}), -1, 0, 1, 2, 0, 0},
+        {"odd controls", makeDisc({{0, 2, 0, 0x51}, {4, 0, 0, 0xC1}}, {20, 0, 0}), true, false, 1, 2, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +100,7 @@ TEST(TrackTable, FailingTrackInfoLeavesAPartialTableAndStops)
     d.player.tableOfContents.readDiscInfo();
     d.player.tableOfContents.buildTrackTable();
     EXPECT_EQ(d.last().command, code(Command::StopAudio));
-    EXPECT_EQ(d.player.tableOfContents.discHasAudio, 0);
+    EXPECT_FALSE(d.player.tableOfContents.discHasAudio);
     // The diamond stays on in its colour for a disc with no audio track known.
     const TextScreen::Cell& diamond = d.platform.screen().cell(0, 8, 4);
     EXPECT_EQ(diamond.character, 4);

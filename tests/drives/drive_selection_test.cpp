@@ -71,8 +71,8 @@ TEST(DriveSelection, OptionsWithOneDriveAskOnlyStopAtEnd)
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 24, 42) == "Stop at End? (Y/N) "; }, 5));
     rig.type(rig.now() + 0.5, "y");
     rig.runFor(1);
-    EXPECT_EQ(rig.player.driveSelection.stopAtEnd, YES);
-    EXPECT_EQ(rig.player.driveSelection.continuousTwoDrive, 0);
+    EXPECT_TRUE(rig.player.driveSelection.stopAtEnd);
+    EXPECT_FALSE(rig.player.driveSelection.continuousTwoDrive);
 }
 
 TEST(DriveSelection, StopAtEndHoldsAfterTheLastTrack)
@@ -105,7 +105,7 @@ TEST(DriveSelection, ContinuousPlayGoesOnWithTheNextDrive)
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
     rig.type(rig.now() + 0.5, "O");
     rig.type(rig.now() + 1.0, "Y");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.driveSelection.continuousTwoDrive == YES; }, 5));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.player.driveSelection.continuousTwoDrive; }, 5));
     ASSERT_TRUE(rig.runUntil([&] { return rig.currentDrive() == 1 && rig.drive(1).playing(); }, 120));
     ASSERT_TRUE(rig.runUntil([&] { return rig.currentDrive() == 0 && rig.drive(0).playing(); }, 120));
 }

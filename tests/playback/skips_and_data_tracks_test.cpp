@@ -122,7 +122,7 @@ TEST(DataTrackBetweenAudio, PlaysTheAudioOnEitherSide)
         if (c.from) run.playFrom(c.from);
         if (c.key == " ") {
             run.press(" ");  // the pause
-            EXPECT_EQ(run.rig.player.playControl.paused, 1);
+            EXPECT_TRUE(run.rig.player.playControl.paused);
         }
         auto play = run.press(c.key);
         ASSERT_TRUE(play);

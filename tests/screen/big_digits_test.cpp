@@ -40,8 +40,8 @@ protected:
     void setMode(int mode)
     {
         digits.timeMode = TimeMode(mode);
-        digits.trackTime = mode <= 1 ? YES : NO;
-        digits.remainingTime = (mode == 1 || mode == 3) ? YES : NO;
+        digits.trackTime = mode <= 1;
+        digits.remainingTime = mode == 1 || mode == 3;
     }
 };
 
@@ -234,16 +234,16 @@ TEST_F(BigDigitsTest, TrackScalePosition)
         int16_t divisor;
         int trackMinute, trackSecond;
         int mode;
-        int16_t scaleOn;
+        bool scaleOn;
         int16_t expected;  // 30 = left as it was
     } cases[] = {
-        {6, 0, 0, 0, YES, 0},
-        {27, 1, 5, 1, YES, 24},
-        {27, 4, 10, 0, YES, 75},  // past the end: held at 75
-        {wrappedDivisor, 20, 0, 0, YES, 30},
-        {0, 1, 0, 0, YES, 30},
-        {27, 1, 5, 0, NO, 30},
-        {27, 1, 5, 2, YES, 30},
+        {6, 0, 0, 0, true, 0},
+        {27, 1, 5, 1, true, 24},
+        {27, 4, 10, 0, true, 75},  // past the end: held at 75
+        {wrappedDivisor, 20, 0, 0, true, 30},
+        {0, 1, 0, 0, true, 30},
+        {27, 1, 5, 0, false, 30},
+        {27, 1, 5, 2, true, 30},
     };
     for (const Case& c : cases) {
         player.tableOfContents.trackTable[3].scaledLength = c.divisor;
@@ -284,8 +284,9 @@ TEST_F(BigDigitsTest, ControlAndCopyIndicators)
 TEST_F(BigDigitsTest, TimeModeCyclesAndTrackScaleToggles)
 {
     struct State {
-        int16_t mode, trackTime, remaining;
-    } cycle[] = {{1, YES, YES}, {2, NO, NO}, {3, NO, YES}, {0, YES, NO}};
+        int16_t mode;
+        bool trackTime, remaining;
+    } cycle[] = {{1, true, true}, {2, false, false}, {3, false, true}, {0, true, false}};
     for (const State& s : cycle) {
         digits.cycleTimeMode();
         EXPECT_EQ(digits.timeMode, TimeMode(s.mode));
@@ -295,17 +296,18 @@ TEST_F(BigDigitsTest, TimeModeCyclesAndTrackScaleToggles)
 
     struct Toggle {
         int mode;
-        int16_t scaleOn;
-        int16_t modeAfter, scaleAfter;
-    } toggles[] = {{0, YES, 0, NO}, {1, NO, 1, YES}, {2, NO, 0, YES}, {3, YES, 0, YES}};
+        bool scaleOn;
+        int16_t modeAfter;
+        bool scaleAfter;
+    } toggles[] = {{0, true, 0, false}, {1, false, 1, true}, {2, false, 0, true}, {3, true, 0, true}};
     for (const Toggle& t : toggles) {
         setMode(t.mode);
         digits.scaleOn = t.scaleOn;
         digits.toggleTrackScale();
         EXPECT_EQ(digits.timeMode, TimeMode(t.modeAfter)) << "from mode " << t.mode;
         EXPECT_EQ(digits.scaleOn, t.scaleAfter) << "from mode " << t.mode;
-        EXPECT_EQ(digits.trackTime, YES);
-        EXPECT_EQ(digits.remainingTime, t.modeAfter == 1 ? YES : NO);
+        EXPECT_TRUE(digits.trackTime);
+        EXPECT_EQ(digits.remainingTime, t.modeAfter == 1);
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(KeyPanelTest, PanelDrawsTwelveCapsWithEverySymbolOff)
     EXPECT_EQ(attrs(18, 28, 53), runs({{1, side}, {11, CAP}, {2, OFF}, {11, CAP}, {1, side}}));
     EXPECT_EQ(attrs(19, 28, 53), runs({{1, side}, {24, CAP}, {1, side}}));
 
-    EXPECT_EQ(panel.panelDrawn, YES);
+    EXPECT_TRUE(panel.panelDrawn);
     EXPECT_EQ(platform.functionKeyString(9), '\'');
 }
 
@@ -137,20 +137,20 @@ TEST_F(KeyPanelTest, StopAndEjectPutThePlaySymbolOut)
     for (const Op& light : {Op([](KeyPanel& k) { k.lightStop(); }), Op([](KeyPanel& k) { k.lightEject(); })}) {
         player.display.setColour(Colours::litColour, Colours::textColour);
         player.display.printAt(15, 18, PLAY_GLYPH);
-        panel.playLit = YES;
+        panel.playLit = true;
         light(panel);
         EXPECT_EQ(attr(15, 18), OFF);
-        EXPECT_EQ(panel.playLit, NO);
+        EXPECT_FALSE(panel.playLit);
     }
 
     // Those that put the stop symbol out also end the stopped state.
     for (const std::function<void()>& unstop : std::initializer_list<std::function<void()>>{
              [&] { player.audioChannels.showPlaying(); }, [&] { player.discLoading.showTrayOut(); }}) {
         panel.lightStop();
-        player.playControl.stopped = YES;
+        player.playControl.stopped = true;
         unstop();
         EXPECT_EQ(attr(15, 12), OFF);
-        EXPECT_EQ(player.playControl.stopped, NO);
+        EXPECT_FALSE(player.playControl.stopped);
     }
 
     panel.drawEjectSymbol(Colours::redColour);
@@ -252,18 +252,18 @@ TEST_F(KeyPanelTest, ScaleMarkMovesAndIsWipedWhileInactive)
     // Y while the mark shows: the next update wipes it and draws none.
     // (scalePosition is not recomputed while inactive, so it still equals
     // the shown place.)
-    d.scaleOn = NO;
+    d.scaleOn = false;
     panel.moveScaleMark();
     expectMarkAt(0);
     EXPECT_EQ(panel.shownScalePosition, 75);
 
     // A disc time shown: likewise; back in track time the mark returns.
-    d.scaleOn = YES;
-    d.trackTime = NO;
+    d.scaleOn = true;
+    d.trackTime = false;
     d.scalePosition = 20;
     panel.moveScaleMark();
     expectMarkAt(0);
-    d.trackTime = YES;
+    d.trackTime = true;
     panel.moveScaleMark();
     expectMarkAt(23);
 }
@@ -271,13 +271,13 @@ TEST_F(KeyPanelTest, ScaleMarkMovesAndIsWipedWhileInactive)
 TEST_F(KeyPanelTest, DiscLineTakesTheColourOfTheDiscContent)
 {
     struct Case {
-        int16_t audio, data;
+        bool audio, data;
         int colour;
     } cases[] = {
-        {NO, NO, Colours::backColour},
-        {YES, NO, Colours::greenColour},
-        {NO, YES, Colours::yellowColour},
-        {YES, YES, Colours::alertColour},  // e.g. a data track followed by audio tracks
+        {false, false, Colours::backColour},
+        {true, false, Colours::greenColour},
+        {false, true, Colours::yellowColour},
+        {true, true, Colours::alertColour},  // e.g. a data track followed by audio tracks
     };
     player.drivePicture.shown = true;
     for (int drive : {0, 1, 2}) {
@@ -296,7 +296,7 @@ TEST_F(KeyPanelTest, DiscLineTakesTheColourOfTheDiscContent)
     // Without the drive picture nothing is drawn.
     VirtualPlatform fresh;
     Player other(fresh);
-    other.tableOfContents.discHasAudio = YES;
+    other.tableOfContents.discHasAudio = true;
     other.drivePicture.colourDiscLine();
     for (int c = 1; c <= 80; ++c) EXPECT_EQ(fresh.screen().cell(0, 18, c), TextScreen::Cell{}) << c;
 }
