@@ -95,4 +95,4 @@ TEST_F(AudibleVirtualDrive, TakesOverAPlayThatWasPausedAtStart)
     EXPECT_EQ(framesHeard(), range(at(5, 0, 0), at(5, 0, 30)));
 }
 
-} // namespace
+}  // namespace

@@ -18,8 +18,7 @@ constexpr uint32_t TRACK_FRAMES = 450;
 class ImageDrivePlayer : public ::testing::Test {
 protected:
     ImageDrivePlayer()
-        : sheet(image_drive_test::writePatternImage(dir, {TRACK_FRAMES, TRACK_FRAMES, TRACK_FRAMES})),
-          image(rig, sheet)
+        : sheet(image_drive_test::writePatternImage(dir, {TRACK_FRAMES, TRACK_FRAMES, TRACK_FRAMES})), image(rig, sheet)
     {
         rig.runUntil([&] { return rig.loopRunning() && rig.discReady(); }, 60);
     }
@@ -94,7 +93,8 @@ TEST_F(ImageDrivePlayer, PlayPauseAndReleaseAreHeardWithoutALostOrRepeatedFrame)
     EXPECT_NEAR(gaps[0], 1.5, 0.05);
 
     // The head the player reads is the frame being heard.
-    uint64_t samplesHeard = uint64_t(uint16_t(heard.back().left)) * SAMPLES_PER_FRAME + uint16_t(heard.back().right) + 1;
+    uint64_t samplesHeard =
+        uint64_t(uint16_t(heard.back().left)) * SAMPLES_PER_FRAME + uint16_t(heard.back().right) + 1;
     EXPECT_EQ(image.drive().headFrame(), HSG_OFFSET + samplesHeard / SAMPLES_PER_FRAME);
 }
 
@@ -106,7 +106,7 @@ TEST_F(ImageDrivePlayer, TheChannelKeyChangesWhatIsHeardAsTheModeSays)
     // out after the key.
     struct Case {
         const char* mode;
-        int left;   // 0: silence, 1: the left input, 2: the right input
+        int left;  // 0: silence, 1: the left input, 2: the right input
         int right;
     };
     const Case cases[] = {
@@ -149,4 +149,4 @@ TEST_F(ImageDrivePlayer, TheChannelKeyChangesWhatIsHeardAsTheModeSays)
     }
 }
 
-} // namespace
+}  // namespace

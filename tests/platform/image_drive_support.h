@@ -65,8 +65,7 @@ class TestImageDrive : private OpenFakeSink, public ImageDrive {
 public:
     TestImageDrive(VirtualClock& clock, const std::string& sheet, ImageDriveConfig config = {}, bool loaded = true)
         : OpenFakeSink(clock), ImageDrive(sheet, load(sheet, loaded), sink, std::move(config)), clock_(clock)
-    {
-    }
+    {}
 
     FakeSink& fakeSink() { return sink; }
 
@@ -94,4 +93,4 @@ private:
     VirtualClock& clock_;
 };
 
-} // namespace image_drive_test
+}  // namespace image_drive_test

@@ -65,11 +65,9 @@ TEST_F(ImageDriveTest, TheQReportFollowsTheImagesIndexesAndFlags)
         const char* q;
     };
     const Case cases[] = {
-        {at(0, 3, 10), "01 01 01 00:01:10 00:03:10"},
-        {at(0, 5, 74), "01 01 01 00:03:74 00:05:74"},
+        {at(0, 3, 10), "01 01 01 00:01:10 00:03:10"}, {at(0, 5, 74), "01 01 01 00:03:74 00:05:74"},
         {at(0, 6, 0), "31 02 00 00:01:00 00:06:00"},  // the pregap counts down
-        {at(0, 6, 74), "31 02 00 00:00:01 00:06:74"},
-        {at(0, 7, 0), "31 02 01 00:00:00 00:07:00"},
+        {at(0, 6, 74), "31 02 00 00:00:01 00:06:74"}, {at(0, 7, 0), "31 02 01 00:00:00 00:07:00"},
         {at(0, 9, 10), "31 02 02 00:02:10 00:09:10"},  // index 2 counts on from index 1
         {at(0, 10, 0), "41 03 01 00:00:00 00:10:00"},
     };
@@ -91,8 +89,10 @@ TEST_F(ImageDriveTest, APlayingDiscReportsItsCatalogueAndIsrcNowAndThen)
     for (int i = 0; i < 150; ++i) {
         ASSERT_EQ(r.input(IoctlInput::QChannel, {Q_BYTE_1}), BUSY | DONE);
         int adr = r.block(block::Q_CONTROL_ADR) & 0x0F;
-        if (adr == protocol::ADR_POSITION) ++positions;
-        else codes[adr] += std::to_string(drive->headFrame() % 100) + " ";
+        if (adr == protocol::ADR_POSITION)
+            ++positions;
+        else
+            codes[adr] += std::to_string(drive->headFrame() % 100) + " ";
         drive->run(1.0 / 75);
     }
     // Frames 150 to 299 were heard.
@@ -160,7 +160,8 @@ TEST_F(ImageDriveTest, AFileThatFailsWhilePlayingGivesTheErrorADriveWouldAndNoCr
         uint32_t stopsAt;  // the first frame that cannot be read
     };
     const Case cases[] = {
-        {"vanished", [](const std::filesystem::path& f) { std::filesystem::remove(f); }, DriverError::NotReady, at(0, 4, 0)},
+        {"vanished", [](const std::filesystem::path& f) { std::filesystem::remove(f); }, DriverError::NotReady,
+         at(0, 4, 0)},
         {"truncated", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 2352 * 40); },
          DriverError::ReadFault, at(0, 4, 40)},
     };
@@ -212,4 +213,4 @@ TEST_F(ImageDriveTest, TheChannelSettingsAreAppliedToTheSamples)
     }
 }
 
-} // namespace
+}  // namespace

@@ -132,4 +132,4 @@ AudioStatus ClockPacedSink::drop()
     return {};
 }
 
-} // namespace talv
+}  // namespace talv

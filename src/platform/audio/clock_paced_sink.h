@@ -17,8 +17,7 @@ class ClockPacedSink : public AudioSink {
 public:
     explicit ClockPacedSink(const Clock& clock, size_t bufferFrames = 4410, size_t periodFrames = 1102)
         : clock_(clock), bufferFrames_(bufferFrames), periodFrames_(periodFrames)
-    {
-    }
+    {}
 
     AudioStatus open() override;
     void close() override;
@@ -50,4 +49,4 @@ private:
     double heardUpTo_ = 0;  // clock time up to which the queue has been heard
 };
 
-} // namespace talv
+}  // namespace talv

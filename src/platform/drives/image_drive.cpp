@@ -19,16 +19,12 @@ constexpr uint32_t ISRC_PHASE = 75;
 
 bool isDataTrack(const image::ImageTrack& t) { return !t.isAudio() || (t.control & image::CONTROL_DATA); }
 
-} // namespace
+}  // namespace
 
 ImageDrive::ImageDrive(std::string sheetPath, std::optional<image::DiscImage> image, AudioSink& sink,
                        ImageDriveConfig config)
-    : sheetPath_(std::move(sheetPath)),
-      config_(std::move(config)),
-      transport_(source_, sink, config_.transport),
-      doorOpen_(config_.doorOpen),
-      locked_(config_.locked),
-      mediaChanged_(config_.mediaChanged)
+    : sheetPath_(std::move(sheetPath)), config_(std::move(config)), transport_(source_, sink, config_.transport),
+      doorOpen_(config_.doorOpen), locked_(config_.locked), mediaChanged_(config_.mediaChanged)
 {
     insert(std::move(image));
 }
@@ -49,9 +45,12 @@ void ImageDrive::noteFault()
     std::optional<PlayFault> fault = transport_.fault();
     if (!fault) return;
     faultNoted_ = true;
-    if (fault->source == SourceResult::NotReady) lost_ = true;
-    else if (fault->source == SourceResult::ReadFault) pendingError_ = DriverError::ReadFault;
-    else pendingError_ = DriverError::GeneralFailure;  // the sound device failed
+    if (fault->source == SourceResult::NotReady)
+        lost_ = true;
+    else if (fault->source == SourceResult::ReadFault)
+        pendingError_ = DriverError::ReadFault;
+    else
+        pendingError_ = DriverError::GeneralFailure;  // the sound device failed
 }
 
 Refusal ImageDrive::admit(const RequestKind& request)
@@ -60,8 +59,7 @@ Refusal ImageDrive::admit(const RequestKind& request)
     // What the driver knows of the drive is always told; the fault goes to
     // the next question about the disc.
     bool aboutTheDrive = request.is(protocol::IoctlInput::DeviceStatus) ||
-                         request.is(protocol::IoctlInput::MediaChanged) ||
-                         request.is(protocol::IoctlInput::DriveBytes);
+                         request.is(protocol::IoctlInput::MediaChanged) || request.is(protocol::IoctlInput::DriveBytes);
     if (pendingError_ && !aboutTheDrive) {
         DriverError e = *pendingError_;
         pendingError_.reset();
@@ -125,7 +123,10 @@ Refusal ImageDrive::reset()
     return std::nullopt;
 }
 
-DiscSummary ImageDrive::discSummary() const { return DiscSummary{disc_->firstTrack(), disc_->lastTrack(), disc_->leadOut}; }
+DiscSummary ImageDrive::discSummary() const
+{
+    return DiscSummary{disc_->firstTrack(), disc_->lastTrack(), disc_->leadOut};
+}
 
 TocEntry ImageDrive::track(int number) const
 {
@@ -223,4 +224,4 @@ void ImageDrive::setChannels(const ChannelSettings& settings)
     transport_.setChannelControl(control);
 }
 
-} // namespace talv
+}  // namespace talv

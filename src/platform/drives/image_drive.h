@@ -91,4 +91,4 @@ private:
     ChannelSettings channels_{{{0, 255}, {1, 255}, {2, 255}, {3, 255}}};
 };
 
-} // namespace talv
+}  // namespace talv

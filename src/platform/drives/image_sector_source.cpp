@@ -20,8 +20,8 @@ SourceResult ImageSectorSource::readFrames(uint32_t absoluteFrame, uint32_t coun
 {
     std::lock_guard lock(mutex_);
     if (!reader_) return SourceResult::NotReady;
-    image::ReadResult r =
-        reader_->readFrames(absoluteFrame, count, std::span<int16_t>(samples, size_t(count) * image::SAMPLE_VALUES_PER_FRAME));
+    image::ReadResult r = reader_->readFrames(
+        absoluteFrame, count, std::span<int16_t>(samples, size_t(count) * image::SAMPLE_VALUES_PER_FRAME));
     if (r) return SourceResult::Ok;
     if (r.status == image::ReadStatus::FileError) {
         // A file that is no longer there is a disc that has gone; one that is
@@ -41,4 +41,4 @@ bool ImageSectorSource::preEmphasised(uint32_t absoluteFrame) const
     return false;
 }
 
-} // namespace talv
+}  // namespace talv

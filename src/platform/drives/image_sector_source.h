@@ -28,4 +28,4 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> emphasised_;  // [first, end) of each PRE track
 };
 
-} // namespace talv
+}  // namespace talv

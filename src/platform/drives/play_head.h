@@ -63,4 +63,4 @@ private:
     AudioTransport& transport_;
 };
 
-} // namespace talv
+}  // namespace talv

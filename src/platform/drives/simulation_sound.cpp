@@ -11,12 +11,11 @@ std::vector<uint32_t> trackStarts(const VirtualDisc& disc)
     return starts;
 }
 
-} // namespace
+}  // namespace
 
 SimulationSound::DriveSound::DriveSound(const VirtualDisc& disc, const std::string& device)
     : sink(AlsaSinkConfig{.device = device}), music(trackStarts(disc), disc.leadOut)
-{
-}
+{}
 
 bool SimulationSound::start(Simulation& simulation, const std::string& device)
 {
@@ -44,4 +43,4 @@ std::vector<AudioTransport*> SimulationSound::transports()
     return out;
 }
 
-} // namespace talv
+}  // namespace talv

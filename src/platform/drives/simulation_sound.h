@@ -36,4 +36,4 @@ private:
     std::vector<std::unique_ptr<DriveSound>> drives_;
 };
 
-} // namespace talv
+}  // namespace talv

@@ -81,4 +81,4 @@ TEST(ClockPacedSink, APlayHeadOnItMovesWithTheClock)
     EXPECT_EQ(transport.headFrame(), 1029u);
 }
 
-} // namespace
+}  // namespace
