@@ -8,9 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "core/player.h"
+#include "platform/audio/alsa_sink.h"
+#include "platform/audio/clock_paced_sink.h"
 #include "platform/dos/request_trace.h"
+#include "platform/drives/image/image_loader.h"
+#include "platform/drives/image_drive.h"
 #include "platform/drives/simulation.h"
+#include "platform/drives/simulation_sound.h"
 #include "platform/terminal/terminal_platform.h"
 
 using namespace talv;
@@ -18,6 +25,11 @@ using namespace talv;
 namespace {
 
 constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_NO_SOUND = 1;
+// Disc images take the letters from D: on, as the redirector gives them.
+constexpr int FIRST_IMAGE_LETTER = 3;
+// The redirector version the player is shown with disc images.
+constexpr uint8_t REDIRECTOR_MAJOR = 2, REDIRECTOR_MINOR = 21;
 
 // Beyond these the player stops being usable. Much slower, and the start-up
 // screens take minutes and keys go unanswered for seconds while a command
@@ -28,28 +40,34 @@ constexpr double MIN_SPEED = 0.25;
 constexpr double MAX_SPEED = 100;
 
 constexpr const char* USAGE =
-    "Usage: talv [--demo | --sim FILE] [--trace FILE] [--speed N] [--colour MODE]\n"
+    "Usage: talv [OPTIONS] IMAGE...\n"
+    "       talv [--demo | --sim FILE] [OPTIONS]\n"
     "       talv --help | --version\n"
     "\n"
     "A full-screen, keyboard-driven audio-CD player for the terminal.\n"
+    "Each IMAGE (a .cue sheet or a cdrdao .toc file) is a drive, D: upward.\n"
     "\n"
-    "  --demo          play the built-in demo disc in a simulated drive\n"
-    "  --sim FILE      simulate the drives, discs and faults described in FILE\n"
-    "  --trace FILE    append every device request to FILE, one line each\n"
-    "  --speed N       run the clock N times faster, N from 0.25 to 100\n"
-    "                  (with --demo or --sim)\n"
-    "  --colour MODE   auto, direct, 256, osc, 16, 8 or mono (default auto)\n"
-    "  --help          show this help and exit\n"
-    "  --version       show the version and exit\n"
+    "  --demo               play the built-in demo disc in a simulated drive\n"
+    "  --sim FILE           simulate the drives, discs and faults described in FILE\n"
+    "  --audio-device NAME  the ALSA device to play through (default \"default\")\n"
+    "  --no-sound           play disc images silently, by the clock\n"
+    "  --trace FILE         append every device request to FILE, one line each\n"
+    "  --speed N            run the clock N times faster, N from 0.25 to 100\n"
+    "                       (with --demo or --sim)\n"
+    "  --colour MODE        auto, direct, 256, osc, 16, 8 or mono (default auto)\n"
+    "  --help               show this help and exit\n"
+    "  --version            show the version and exit\n"
     "\n"
-    "Press H in the player for its keys. Real drives and disc images are not\n"
-    "supported yet.\n";
+    "Press H in the player for its keys. Real drives are not supported yet.\n";
 
 struct CommandLine {
     bool help = false;
     bool version = false;
     bool demo = false;
     std::optional<std::string> simulationFile;
+    std::vector<std::string> images;
+    std::optional<std::string> audioDevice;
+    bool noSound = false;
     std::optional<std::string> traceFile;
     std::optional<double> speed;
     std::optional<ColourTier> colourTier;
@@ -102,6 +120,14 @@ CommandLine parseCommandLine(int argc, char** argv)
         } else if (arg == "--sim") {
             once(cl.simulationFile.has_value());
             cl.simulationFile = value();
+        } else if (arg == "--audio-device") {
+            once(cl.audioDevice.has_value());
+            cl.audioDevice = value();
+            if (cl.audioDevice->empty()) throw UsageError("--audio-device needs a device name");
+        } else if (arg == "--no-sound") {
+            noValue();
+            once(cl.noSound);
+            cl.noSound = true;
         } else if (arg == "--trace") {
             once(cl.traceFile.has_value());
             cl.traceFile = value();
@@ -120,15 +146,21 @@ CommandLine parseCommandLine(int argc, char** argv)
             if (!cl.colourTier) throw UsageError("unknown colour mode \"" + v + "\"");
         } else if (arg.starts_with("-")) {
             throw UsageError("unknown option " + arg);
+        } else if (arg.starts_with("/dev/")) {
+            throw UsageError("\"" + arg + "\": real drives are not supported yet; use a disc image, --demo or --sim FILE");
         } else {
-            throw UsageError("unexpected argument \"" + arg + "\"; real drives and disc images are not supported yet");
+            cl.images.push_back(arg);
         }
     }
     if (cl.help || cl.version) return cl;
     if (cl.demo && cl.simulationFile) throw UsageError("--demo and --sim cannot be used together");
+    if (!cl.images.empty() && (cl.demo || cl.simulationFile))
+        throw UsageError("disc images and " + std::string(cl.demo ? "--demo" : "--sim") + " cannot be used together");
     if (cl.speed && !cl.demo && !cl.simulationFile) throw UsageError("--speed works only with --demo or --sim");
-    if (!cl.demo && !cl.simulationFile)
-        throw UsageError("real drives and disc images are not supported yet; use --demo or --sim FILE");
+    if (cl.noSound && cl.audioDevice) throw UsageError("--no-sound and --audio-device cannot be used together");
+    if (!cl.demo && !cl.simulationFile && cl.images.empty())
+        throw UsageError("real drives are not supported yet; use a disc image, --demo or --sim FILE");
+    if (size_t(FIRST_IMAGE_LETTER) + cl.images.size() > 26) throw UsageError("too many disc images: D: to Z: at most");
     return cl;
 }
 
@@ -180,6 +212,17 @@ int main(int argc, char** argv)
 
     // Everything that can fail on the command line fails before the screen
     // is taken over, so its message stays readable.
+    std::vector<image::DiscImage> images;
+    for (const std::string& path : cl.images) {
+        image::ImageResult r = image::loadDiscImage(path);
+        if (!r) {
+            // A sheet that cannot be opened at all has no line to name.
+            std::string where = r.error.line > 0 ? r.error.text() : r.error.file + ": " + r.error.message;
+            std::fprintf(stderr, "talv: %s\n", where.c_str());
+            return EXIT_USAGE;
+        }
+        images.push_back(std::move(*r.image));
+    }
     std::unique_ptr<Simulation> simulation;
     if (cl.simulationFile) {
         std::string error;
@@ -188,10 +231,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "talv: %s\n", error.c_str());
             return EXIT_USAGE;
         }
-    } else {
+    } else if (cl.demo) {
         simulation = std::make_unique<Simulation>(demoSimulation(), platform.clock());
     }
-    simulation->attach(platform.redirector());
 
     RequestTraceFile trace;
     if (cl.traceFile) {
@@ -199,6 +241,10 @@ int main(int argc, char** argv)
         // The first line marks where this run begins in a file that keeps
         // earlier runs, and proves the file takes what is written to it.
         std::string source = cl.simulationFile ? "--sim " + *cl.simulationFile : "--demo";
+        if (!cl.images.empty()) {
+            source = "image";
+            for (const std::string& path : cl.images) source += " " + path;
+        }
         for (char& c : source)
             if (c == '\n' || c == '\r') c = '?';
         if (!trace.open(*cl.traceFile, error) ||
@@ -208,6 +254,44 @@ int main(int argc, char** argv)
         }
         platform.machine().setTracer([&trace](const TraceRecord& record) { trace.write(record); });
     }
+
+    // The sound outputs: one for each drive that plays, each its own stream
+    // (the sound server mixes them). Disc images need one, unless --no-sound
+    // lets them play by the clock; the simulated drives play music through
+    // one when it opens, and otherwise stay silent by the clock as ever. A
+    // simulation at another speed stays silent: its music would be wrong.
+    const std::string device = cl.audioDevice.value_or(AlsaSinkConfig{}.device);
+    std::vector<std::unique_ptr<AudioSink>> sinks;  // outlive the drives that play into them
+    std::vector<std::unique_ptr<ImageDrive>> imageDrives;
+    SimulationSound simulationSound;
+    std::vector<AudioTransport*> soundOutputs;
+    for (size_t i = 0; i < images.size(); ++i) {
+        std::unique_ptr<AudioSink> sink;
+        if (cl.noSound) sink = std::make_unique<ClockPacedSink>(platform.clock());
+        else sink = std::make_unique<AlsaSink>(AlsaSinkConfig{.device = device});
+        if (AudioStatus s = sink->open(); !s.ok()) {
+            std::fprintf(stderr,
+                         "talv: no usable sound device \"%s\": %s\n"
+                         "talv: name another with --audio-device NAME, or play without sound with --no-sound\n",
+                         device.c_str(), s.message.c_str());
+            return EXIT_NO_SOUND;
+        }
+        auto drive = std::make_unique<ImageDrive>(cl.images[i], std::move(images[i]), *sink);
+        platform.machine().attachDrive(FIRST_IMAGE_LETTER + int(i), *drive);
+        if (!cl.noSound) soundOutputs.push_back(&drive->transport());
+        sinks.push_back(std::move(sink));
+        imageDrives.push_back(std::move(drive));
+    }
+    if (!imageDrives.empty()) {
+        platform.redirector().setPresent(true);
+        platform.redirector().setVersion(REDIRECTOR_MAJOR, REDIRECTOR_MINOR);
+    }
+    if (simulation) {
+        simulation->attach(platform.redirector());
+        if (!cl.noSound && options.speed == 1 && simulationSound.start(*simulation, device))
+            soundOutputs = simulationSound.transports();
+    }
+    platform.setSoundOutputs(soundOutputs);
 
     try {
         platform.startTerminal();

@@ -8,6 +8,7 @@
 #include "platform/dos/machine.h"
 #include "platform/drive_requests.h"
 #include "platform/drives/simulation.h"
+#include "platform/image_drive_support.h"
 #include "platform/table_drive.h"
 
 using namespace talv;
@@ -27,7 +28,12 @@ struct DriveSetup {
     std::string driveBytes = "TALVERN TEST DRIVE";
 };
 
-struct SimulatedDrive {
+// Drives whose head goes by the clock alone.
+struct ClockDrive {
+    static void run(VirtualClock& clock, DriveInterface&, double seconds) { clock.advance(seconds); }
+};
+
+struct SimulatedDrive : ClockDrive {
     static std::unique_ptr<DriveInterface> make(const Clock& clock, const DriveSetup& s)
     {
         VirtualDriveConfig c;
@@ -42,7 +48,7 @@ struct SimulatedDrive {
     }
 };
 
-struct TableDriveKind {
+struct TableDriveKind : ClockDrive {
     static std::unique_ptr<DriveInterface> make(const Clock& clock, const DriveSetup& s)
     {
         auto drive = std::make_unique<TableDrive>(clock);
@@ -60,6 +66,46 @@ struct TableDriveKind {
     }
 };
 
+// The demo disc's layout as an image in a folder of its own, played into a
+// fake sound device.
+struct DemoImageFolder {
+    DemoImageFolder()
+    {
+        const VirtualDisc disc = demoDisc();
+        std::vector<uint32_t> lengths;
+        for (size_t i = 0; i < disc.tracks.size(); ++i) lengths.push_back(disc.trackEnd(i) - disc.tracks[i].start);
+        sheet = image_drive_test::writeDemoLayoutImage(dir, lengths);
+    }
+    image_test::TempDir dir;
+    std::string sheet;
+};
+
+class DemoImageDrive : private DemoImageFolder, public image_drive_test::TestImageDrive {
+public:
+    DemoImageDrive(VirtualClock& clock, ImageDriveConfig config, bool loaded)
+        : TestImageDrive(clock, sheet, std::move(config), loaded)
+    {
+    }
+};
+
+struct ImageDriveKind {
+    static std::unique_ptr<DriveInterface> make(VirtualClock& clock, const DriveSetup& s)
+    {
+        ImageDriveConfig c;
+        c.capabilities = s.capabilities;
+        c.doorOpen = s.doorOpen;
+        c.locked = s.locked;
+        c.mediaChanged = s.mediaChanged;
+        c.driveBytes = s.driveBytes;
+        c.driveByteCount = s.driveBytes.size();
+        return std::make_unique<DemoImageDrive>(clock, c, s.disc);
+    }
+    static void run(VirtualClock&, DriveInterface& drive, double seconds)
+    {
+        static_cast<DemoImageDrive&>(drive).run(seconds);
+    }
+};
+
 template <typename Kind> class FrontEndRules : public ::testing::Test {
 protected:
     // A drive of this kind on D:, behind the front end of a machine.
@@ -72,13 +118,16 @@ protected:
         return *requests;
     }
 
+    // Lets time pass for the drive's head.
+    void run(double seconds) { Kind::run(clock, *drive, seconds); }
+
     VirtualClock clock;
     std::unique_ptr<DriveInterface> drive;
     std::unique_ptr<Machine> machine;
     std::unique_ptr<DriveRequests> requests;
 };
 
-using DriveKinds = ::testing::Types<SimulatedDrive, TableDriveKind>;
+using DriveKinds = ::testing::Types<SimulatedDrive, TableDriveKind, ImageDriveKind>;
 TYPED_TEST_SUITE(FrontEndRules, DriveKinds);
 
 TYPED_TEST(FrontEndRules, EveryReplyIsDoneBusyWhilePlayingAndCarriesItsErrorCode)
@@ -106,14 +155,14 @@ TYPED_TEST(FrontEndRules, StopPausesASecondStopForgetsAndResumeGoesOn)
 {
     DriveRequests& r = this->use();
     ASSERT_EQ(r.play(at(1, 0, 0), at(0, 10, 0)), BUSY | DONE);
-    this->clock.advance(4);
+    this->run(4);
     EXPECT_EQ(r.stop(), DONE);
     EXPECT_TRUE(this->drive->paused());
     EXPECT_EQ(r.input(IoctlInput::DeviceStatus), DONE);
     EXPECT_EQ(r.resume(), BUSY | DONE);
     EXPECT_EQ(r.resume(), BUSY | DONE);  // a running play just goes on
     // Six seconds were left.
-    this->clock.advance(5.99);
+    this->run(5.99);
     EXPECT_EQ(r.input(IoctlInput::DeviceStatus), BUSY | DONE);
     EXPECT_EQ(r.stop(), DONE);
     EXPECT_EQ(r.stop(), DONE);
@@ -125,9 +174,9 @@ TYPED_TEST(FrontEndRules, APlayEndsByItselfAndLeavesNothingToResume)
 {
     DriveRequests& r = this->use();
     ASSERT_EQ(r.play(at(1, 0, 0), 150), BUSY | DONE);
-    this->clock.advance(1.99);
+    this->run(1.99);
     EXPECT_EQ(r.input(IoctlInput::DeviceStatus), BUSY | DONE);
-    this->clock.advance(0.01);
+    this->run(0.01);
     EXPECT_EQ(r.input(IoctlInput::DeviceStatus), DONE);
     EXPECT_EQ(r.stop(), DONE);
     EXPECT_EQ(r.resume(), failed(DriverError::GeneralFailure));

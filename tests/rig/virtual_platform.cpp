@@ -36,7 +36,8 @@ std::optional<KeyCommand> VirtualPlatform::dueKey(bool consume)
 
 void VirtualPlatform::pass(double seconds)
 {
-    clock_.advance(seconds);
+    if (passTime) passTime(seconds);
+    else clock_.advance(seconds);
 }
 
 KeyCommand VirtualPlatform::readKey()

@@ -52,6 +52,9 @@ public:
     // Called at every keyboard read and idle, before the clock moves; the
     // rig uses it to stop the player at a time or a condition.
     std::function<void()> checkpoint;
+    // When set, time passes through this instead of moving the clock
+    // directly: a sound device on the clock moves it under its own lock.
+    std::function<void(double seconds)> passTime;
 
     std::vector<double> beeps;
     std::vector<std::pair<int, int>> tones;

@@ -28,8 +28,8 @@ check 0 out '^talv [0-9]+\.[0-9]+' --version
 check 2 err '^Usage: talv ' --bogus
 check 2 err 'unknown option --bogus' --demo --bogus
 check 2 err 'needs a value' --sim
-check 2 err 'not supported yet' 
-check 2 err 'not supported yet' /dev/sr0
+check 2 err 'real drives are not supported yet' 
+check 2 err 'real drives are not supported yet' /dev/sr0
 check 2 err 'cannot be used together' --demo --sim "$HERE/fixtures/no-redirector.json"
 check 2 err 'works only with --demo or --sim' --speed 4
 check 2 err 'positive number' --demo --speed 0
@@ -63,6 +63,28 @@ check 2 err 'overflow.json:1:24: not valid JSON: number overflow' --sim "$WORK/o
 check 2 err 'nul.json:1:3: not valid JSON: a NUL byte' --sim "$WORK/nul.json"
 check 2 err '^talv: /dev/zero: the simulation file is larger than 1 MiB' --sim /dev/zero
 check 2 err "^talv: $WORK: cannot open the simulation file: Is a directory" --sim "$WORK"
+# Disc images: errors in a sheet name the file and the line; a sheet that
+# is not there, the file.
+head -c $((2352 * 300)) /dev/zero >"$WORK/disc.bin"
+printf 'FILE disc.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$WORK/good.cue"
+printf 'FILE disc.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:61:00\n' >"$WORK/bad.cue"
+printf 'FILE gone.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$WORK/nofile.cue"
+check 2 err "^talv: $WORK/bad.cue:3: bad time \"00:61:00\"" "$WORK/bad.cue"
+check 2 err "^talv: $WORK/bad.cue:3: " "$WORK/good.cue" "$WORK/bad.cue"
+check 2 err "^talv: $WORK/nofile.cue:1: .*gone.bin" "$WORK/nofile.cue"
+check 2 err "^talv: $WORK/missing.cue: cannot open" "$WORK/missing.cue"
+check 2 err 'disc images and --demo cannot be used together' --demo "$WORK/good.cue"
+check 2 err 'works only with --demo or --sim' --speed 2 "$WORK/good.cue"
+check 2 err 'cannot be used together' --no-sound --audio-device default "$WORK/good.cue"
+check 2 err 'needs a value' "$WORK/good.cue" --audio-device
+# A sound device that does not open is named, with the way round it.
+check 1 err '^talv: no usable sound device "talv-no-such-device": ' --audio-device talv-no-such-device "$WORK/good.cue"
+check 1 err 'play without sound with --no-sound$' --audio-device talv-no-such-device "$WORK/good.cue"
+# Silent play needs no sound device: the only thing missing is the terminal.
+check 1 err 'must be a terminal' --no-sound "$WORK/good.cue"
+check 1 err 'must be a terminal' --no-sound "$WORK/good.cue" "$WORK/good.cue"
+# The demo without a sound device stays silent and says nothing about it.
+check 1 err '^talv: input and output must be a terminal$' --demo --audio-device talv-no-such-device
 # Everything right, but no terminal to run in.
 check 1 err 'must be a terminal' --demo --speed 2.5
 

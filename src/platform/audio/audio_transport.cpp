@@ -314,8 +314,11 @@ void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
     std::lock_guard lock(mutex_);
     updateHeard();
     // After a play that ended by itself the sink holds at most a beep,
-    // which may go on under the new play.
-    if (mode_ != Mode::Idle) dropSink();
+    // which may go on under the new play. A sink that has taken nothing
+    // since it was made ready is made ready again: the ALSA pulse plugin,
+    // left prepared for a while, starts about 80 ms later than its delay
+    // says, and the head would run ahead of the sound by that much.
+    if (mode_ != Mode::Idle || sinkWritten_ == 0) dropSink();
     ++generation_;
     origin_ = startFrame;
     frameCount_ = frameCount;

@@ -33,7 +33,7 @@ uint32_t VirtualDisc::trackEnd(size_t index) const
 VirtualDrive::VirtualDrive(const Clock& clock, VirtualDriveConfig config)
     : clock_(clock),
       config_(std::move(config)),
-      transport_(clock),
+      clockHead_(clock),
       origin_(clock.now()),
       events_(config_.events),
       requestFaults_(config_.faults.failures, config_.faults.tocErrorWhilePlaying),
@@ -46,14 +46,30 @@ VirtualDrive::VirtualDrive(const Clock& clock, VirtualDriveConfig config)
 {
     std::stable_sort(events_.begin(), events_.end(),
                      [](const DriveEvent& a, const DriveEvent& b) { return a.at < b.at; });
-    if (disc_) transport_.seek(disc_->firstFrame());
+    if (disc_) head_->seek(disc_->firstFrame());
     if (disc_ && !doorOpen_ && powered_ && config_.playing) {
         const StartPlay& p = *config_.playing;
         uint32_t to = p.to.value_or(disc_->leadOut);
         lastPlayStart_ = p.from;
-        transport_.play(p.from, to > p.from ? to - p.from : 0);
-        if (p.paused) transport_.pause();
+        head_->play(p.from, to > p.from ? to - p.from : 0);
+        if (p.paused) head_->pause();
     }
+}
+
+void VirtualDrive::playThrough(PlayHead& head)
+{
+    if (&head == head_) return;
+    PlayHead& old = *head_;
+    if (old.playing() || old.paused()) {
+        uint32_t at = old.headFrame();
+        bool wasPaused = old.paused();
+        head.play(at, old.playEnd() - at);
+        if (wasPaused) head.pause();
+    } else {
+        head.seek(old.headFrame());
+    }
+    old.stop();
+    head_ = &head;
 }
 
 size_t VirtualDrive::requestsServed() const { return std::accumulate(served_.begin(), served_.end(), size_t(0)); }
@@ -86,9 +102,9 @@ void VirtualDrive::closeDoorByHand() { closeDoor(); }
 
 void VirtualDrive::insertDisc(VirtualDisc disc)
 {
-    transport_.stop();
+    head_->stop();
     disc_ = std::move(disc);
-    transport_.seek(disc_->firstFrame());
+    head_->seek(disc_->firstFrame());
     // A disc slipped into a closed drive (a slot or a changer) is noticed at
     // once; one laid in an open tray when the tray closes.
     if (!doorOpen_) discArrived();
@@ -96,7 +112,7 @@ void VirtualDrive::insertDisc(VirtualDisc disc)
 
 void VirtualDrive::removeDisc()
 {
-    transport_.stop();
+    head_->stop();
     disc_.reset();
 }
 
@@ -104,13 +120,13 @@ void VirtualDrive::setPowered(bool on)
 {
     if (on == powered_) return;
     powered_ = on;
-    transport_.stop();
+    head_->stop();
     if (on && disc_ && !doorOpen_) discArrived();
 }
 
 void VirtualDrive::openDoor()
 {
-    transport_.stop();
+    head_->stop();
     doorOpen_ = true;
 }
 
@@ -119,7 +135,7 @@ void VirtualDrive::closeDoor()
     if (!doorOpen_) return;
     doorOpen_ = false;
     if (disc_) {
-        transport_.seek(disc_->firstFrame());
+        head_->seek(disc_->firstFrame());
         discArrived();
     }
 }
@@ -135,7 +151,7 @@ Refusal VirtualDrive::admit(const RequestKind& request)
     applyDueEvents();
     ++served_[uint8_t(request.command)];
     if (!powered_) return DriverError::NotReady;
-    return requestFaults_.check(request, transport_.playing());
+    return requestFaults_.check(request, head_->playing());
 }
 
 Refusal VirtualDrive::ready() const
@@ -175,7 +191,7 @@ Refusal VirtualDrive::eject()
     case EjectFault::Fails: return config_.faults.ejectError;
     case EjectFault::DoorStaysClosed:
         // The mechanism runs but the tray sticks: play ends, the door stays shut.
-        transport_.stop();
+        head_->stop();
         return std::nullopt;
     case EjectFault::None: break;
     }
@@ -194,7 +210,7 @@ Refusal VirtualDrive::closeTray()
 Refusal VirtualDrive::reset()
 {
     // The drive forgets any play.
-    transport_.stop();
+    head_->stop();
     return std::nullopt;
 }
 
@@ -220,32 +236,32 @@ Refusal VirtualDrive::play(uint32_t from, uint32_t frames)
         if (from < stop && end > start) return DriverError::GeneralFailure;
     }
     lastPlayStart_ = from;
-    transport_.play(from, frames);
+    head_->play(from, frames);
     return std::nullopt;
 }
 
 Refusal VirtualDrive::seek(uint32_t frame)
 {
     if (frame < HSG_OFFSET || frame >= disc_->leadOut) return DriverError::SectorNotFound;
-    transport_.seek(frame);
+    head_->seek(frame);
     return std::nullopt;
 }
 
 Refusal VirtualDrive::pause()
 {
-    transport_.pause();
+    head_->pause();
     return std::nullopt;
 }
 
 Refusal VirtualDrive::resume()
 {
-    transport_.resume();
+    head_->resume();
     return std::nullopt;
 }
 
 Refusal VirtualDrive::stop()
 {
-    transport_.stop();
+    head_->stop();
     return std::nullopt;
 }
 
@@ -253,7 +269,7 @@ QReport VirtualDrive::qReport()
 {
     const VirtualDisc& disc = *disc_;
     QReport q;
-    q.discTime = transport_.headFrame();
+    q.discTime = head_->headFrame();
     int index = disc.trackIndexAt(q.discTime);
     if (index < 0 && !disc.tracks.empty()) index = 0;
     q.control = index < 0 ? 0 : uint8_t(disc.tracks[size_t(index)].control & protocol::CONTROL_MASK);

@@ -8,8 +8,8 @@
 #include "platform/clock.h"
 #include "platform/dos/cd_time.h"
 #include "platform/dos/drive_interface.h"
+#include "platform/drives/play_head.h"
 #include "platform/drives/request_faults.h"
-#include "platform/drives/transport.h"
 
 namespace talv {
 
@@ -104,6 +104,8 @@ struct VirtualDriveConfig {
 class VirtualDrive : public DriveInterface {
 public:
     explicit VirtualDrive(const Clock& clock, VirtualDriveConfig config = {});
+    VirtualDrive(const VirtualDrive&) = delete;  // the head points into the drive
+    VirtualDrive& operator=(const VirtualDrive&) = delete;
 
     // Applies the scripted events whose time has come; every request does
     // this first.
@@ -117,9 +119,16 @@ public:
     void removeDisc();
     void setPowered(bool on);
 
+    // From now on the drive plays through `head` (which must outlive it),
+    // taking over where the clock head is: its frame, and a play running or
+    // paused. The simulation is otherwise the same; only its frames are
+    // heard.
+    void playThrough(PlayHead& head);
+
     bool powered() const { return powered_; }
     const std::optional<VirtualDisc>& disc() const { return disc_; }
-    const Transport& transport() const { return transport_; }
+    // The clock head: the drive's head unless it plays through another.
+    const Transport& transport() const { return clockHead_.transport(); }
     // Input channel and volume of outputs 0 to 3, as last set.
     const std::array<uint8_t, 8>& channelSettings() const { return channels_; }
     size_t requestsServed(uint8_t command) const { return served_[command]; }
@@ -147,10 +156,10 @@ public:
     Refusal pause() override;
     Refusal resume() override;
     Refusal stop() override;
-    bool playing() const override { return transport_.playing(); }
-    bool paused() const override { return transport_.paused(); }
-    uint32_t headFrame() const override { return transport_.headFrame(); }
-    PlayRange lastPlay() const override { return {lastPlayStart_, transport_.playEnd()}; }
+    bool playing() const override { return head_->playing(); }
+    bool paused() const override { return head_->paused(); }
+    uint32_t headFrame() const override { return head_->headFrame(); }
+    PlayRange lastPlay() const override { return {lastPlayStart_, head_->playEnd()}; }
     QReport qReport() override;
     ChannelSettings channels() const override;
     void setChannels(const ChannelSettings& settings) override;
@@ -162,7 +171,8 @@ private:
 
     const Clock& clock_;
     VirtualDriveConfig config_;
-    Transport transport_;
+    ClockPlayHead clockHead_;
+    PlayHead* head_ = &clockHead_;
     double origin_;
     size_t nextEvent_ = 0;
     std::vector<DriveEvent> events_;

@@ -26,6 +26,11 @@ constexpr int EMPTY_POLLS_BEFORE_SLEEP = 8;
 constexpr auto BLINK_PHASE = std::chrono::milliseconds(250);
 // While held on the size message nothing else needs a fast response.
 constexpr int HOLD_WAIT_MS = 50;
+// The PC's beep: 800 Hz for a quarter of a second.
+constexpr double BEEP_HERTZ = 800;
+constexpr double BEEP_MILLISECONDS = 250;
+// The speaker's tones are timed in clock ticks.
+constexpr double TICKS_PER_SECOND = 18.2;
 
 void sleepMilliseconds(int ms)
 {
@@ -147,18 +152,27 @@ void TerminalPlatform::idle()
     service(IDLE_WAIT_MS);
 }
 
+AudioTransport* TerminalPlatform::toneOutput() const
+{
+    for (AudioTransport* t : soundOutputs_)
+        if (t->playing()) return t;
+    return soundOutputs_.empty() ? nullptr : soundOutputs_.front();
+}
+
 void TerminalPlatform::beep()
 {
-    if (terminal_) ::beep();
+    if (AudioTransport* out = toneOutput()) out->playTone(BEEP_HERTZ, BEEP_MILLISECONDS);
+    else if (terminal_) ::beep();
     else if (isatty(STDOUT_FILENO)) (void)!write(STDOUT_FILENO, "\a", 1);
 }
 
-void TerminalPlatform::playTone(int /*hertz*/, int ticks)
+void TerminalPlatform::playTone(int hertz, int ticks)
 {
     // The bell has no pitch; the tone still lasts as long as the speaker's
     // would have, which keeps a series of tones apart.
-    beep();
-    double end = clock_.now() + ticks / 18.2;
+    if (AudioTransport* out = toneOutput()) out->playTone(hertz, ticks * 1000 / TICKS_PER_SECOND);
+    else beep();
+    double end = clock_.now() + ticks / TICKS_PER_SECOND;
     while (clock_.now() < end) idle();
 }
 

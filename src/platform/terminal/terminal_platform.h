@@ -2,7 +2,9 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "platform/audio/audio_transport.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
 #include "platform/terminal/terminal_colour.h"
@@ -38,6 +40,10 @@ public:
     // Gives the terminal back (also done on destruction).
     void stopTerminal();
     std::optional<ColourTier> colourTier() const;
+    // Beeps and tones go to these sound outputs, mixed with the disc there:
+    // to the one playing, else the first. Without any they ring the bell.
+    // The outputs must outlive their use here.
+    void setSoundOutputs(std::vector<AudioTransport*> outputs) { soundOutputs_ = std::move(outputs); }
 
     KeyCommand readKey() override;
     bool keyPending() override;
@@ -65,6 +71,7 @@ private:
     void endIfSignalled() const;
     bool blinkOff() const;
     std::deque<KeyCommand>* keys();
+    AudioTransport* toneOutput() const;
 
     TerminalOptions options_;
     SteadyClock clock_;
@@ -75,6 +82,7 @@ private:
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     int emptyPolls_ = 0;
     std::unique_ptr<Terminal> terminal_;
+    std::vector<AudioTransport*> soundOutputs_;
 };
 
 } // namespace talv

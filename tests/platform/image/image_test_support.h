@@ -74,8 +74,8 @@ private:
 // The samples of one pattern sector, in the host's order.
 inline std::vector<int16_t> patternSector(uint32_t sector)
 {
-    std::vector<int16_t> v(SAMPLES_PER_FRAME * CHANNELS);
-    for (uint32_t k = 0; k < SAMPLES_PER_FRAME; ++k) {
+    std::vector<int16_t> v(image::SAMPLES_PER_FRAME * CHANNELS);
+    for (uint32_t k = 0; k < image::SAMPLES_PER_FRAME; ++k) {
         v[2 * k] = int16_t(uint16_t(sector));
         v[2 * k + 1] = int16_t(k);
     }
@@ -108,7 +108,7 @@ inline void writePatternSound(const fs::path& p, int format, uint32_t firstSecto
     ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
     for (uint32_t s = firstSector; s < firstSector + count; ++s) {
         std::vector<int16_t> v = patternSector(s);
-        sf_writef_short(f, v.data(), SAMPLES_PER_FRAME);
+        sf_writef_short(f, v.data(), image::SAMPLES_PER_FRAME);
     }
     sf_close(f);
 }

@@ -1,0 +1,227 @@
+#include "platform/drives/image_drive.h"
+
+#include <algorithm>
+
+#include "platform/drives/image/image_loader.h"
+
+namespace talv {
+
+namespace {
+
+using protocol::DriverError;
+
+// While a disc plays, a drive reports the catalogue number and the ISRC now
+// and then instead of the position, as the sub-channel carries them: here
+// at one frame in a hundred each.
+constexpr uint32_t CODE_CYCLE = 100;
+constexpr uint32_t CATALOGUE_PHASE = 50;
+constexpr uint32_t ISRC_PHASE = 75;
+
+bool isDataTrack(const image::ImageTrack& t) { return !t.isAudio() || (t.control & image::CONTROL_DATA); }
+
+}  // namespace
+
+ImageDrive::ImageDrive(std::string sheetPath, std::optional<image::DiscImage> image, AudioSink& sink,
+                       ImageDriveConfig config)
+    : sheetPath_(std::move(sheetPath)), config_(std::move(config)), transport_(source_, sink, config_.transport),
+      doorOpen_(config_.doorOpen), locked_(config_.locked), mediaChanged_(config_.mediaChanged)
+{
+    insert(std::move(image));
+}
+
+void ImageDrive::insert(std::optional<image::DiscImage> image)
+{
+    transport_.stop();
+    disc_ = std::move(image);
+    lost_ = false;
+    pendingError_.reset();
+    source_.load(disc_);
+    if (disc_ && !disc_->tracks.empty()) transport_.seek(disc_->tracks.front().start);
+}
+
+void ImageDrive::noteFault()
+{
+    if (faultNoted_) return;
+    std::optional<PlayFault> fault = transport_.fault();
+    if (!fault) return;
+    faultNoted_ = true;
+    if (fault->source == SourceResult::NotReady)
+        lost_ = true;
+    else if (fault->source == SourceResult::ReadFault)
+        pendingError_ = DriverError::ReadFault;
+    else
+        pendingError_ = DriverError::GeneralFailure;  // the sound device failed
+}
+
+Refusal ImageDrive::admit(const RequestKind& request)
+{
+    noteFault();
+    // What the driver knows of the drive is always told; the fault goes to
+    // the next question about the disc.
+    bool aboutTheDrive = request.is(protocol::IoctlInput::DeviceStatus) ||
+                         request.is(protocol::IoctlInput::MediaChanged) || request.is(protocol::IoctlInput::DriveBytes);
+    if (pendingError_ && !aboutTheDrive) {
+        DriverError e = *pendingError_;
+        pendingError_.reset();
+        return e;
+    }
+    return std::nullopt;
+}
+
+Refusal ImageDrive::ready() const
+{
+    if (disc_ && !doorOpen_ && !lost_) return std::nullopt;
+    return DriverError::NotReady;
+}
+
+std::string ImageDrive::driveBytes() const
+{
+    std::string bytes = config_.driveBytes.substr(0, config_.driveByteCount);
+    bytes.resize(config_.driveByteCount, ' ');
+    return bytes;
+}
+
+MediaChange ImageDrive::mediaChanged()
+{
+    if (!disc_ || doorOpen_) return MediaChange::Unknown;
+    bool changed = mediaChanged_;
+    mediaChanged_ = false;
+    return changed ? MediaChange::Changed : MediaChange::Unchanged;
+}
+
+Refusal ImageDrive::setLocked(bool locked)
+{
+    locked_ = locked;
+    return std::nullopt;
+}
+
+Refusal ImageDrive::eject()
+{
+    if (doorOpen_) return std::nullopt;
+    if (locked_) return DriverError::GeneralFailure;
+    doorOpen_ = true;
+    insert(std::nullopt);  // the disc is out
+    return std::nullopt;
+}
+
+Refusal ImageDrive::closeTray()
+{
+    if (!doorOpen_) return std::nullopt;
+    doorOpen_ = false;
+    // The same disc goes back in, read afresh: a sheet edited or a file
+    // restored in the meantime is seen now. One that can no longer be read
+    // leaves the tray empty.
+    image::ImageResult r = image::loadDiscImage(sheetPath_);
+    insert(std::move(r.image));
+    if (disc_) mediaChanged_ = true;
+    return std::nullopt;
+}
+
+Refusal ImageDrive::reset()
+{
+    transport_.stop();
+    return std::nullopt;
+}
+
+DiscSummary ImageDrive::discSummary() const
+{
+    return DiscSummary{disc_->firstTrack(), disc_->lastTrack(), disc_->leadOut};
+}
+
+TocEntry ImageDrive::track(int number) const
+{
+    const image::ImageTrack* t = disc_->track(number);
+    return TocEntry{t->start, uint8_t(t->control << 4 | protocol::ADR_POSITION)};
+}
+
+Refusal ImageDrive::play(uint32_t from, uint32_t frames)
+{
+    uint64_t end = uint64_t(from) + frames;
+    if (from < HSG_OFFSET || end > disc_->leadOut) return DriverError::SectorNotFound;
+    // Audio only: a range that reaches into a data track is refused.
+    for (const image::ImageTrack& t : disc_->tracks)
+        if (isDataTrack(t) && from < t.end && end > t.start) return DriverError::GeneralFailure;
+    lastPlayStart_ = from;
+    faultNoted_ = false;
+    pendingError_.reset();
+    transport_.play(from, frames);
+    return std::nullopt;
+}
+
+Refusal ImageDrive::seek(uint32_t frame)
+{
+    if (frame < HSG_OFFSET || frame >= disc_->leadOut) return DriverError::SectorNotFound;
+    transport_.seek(frame);
+    return std::nullopt;
+}
+
+Refusal ImageDrive::pause()
+{
+    transport_.pause();
+    return std::nullopt;
+}
+
+Refusal ImageDrive::resume()
+{
+    transport_.resume();
+    return std::nullopt;
+}
+
+Refusal ImageDrive::stop()
+{
+    transport_.stop();
+    return std::nullopt;
+}
+
+QReport ImageDrive::qReport()
+{
+    const image::DiscImage& disc = *disc_;
+    QReport q;
+    q.discTime = transport_.headFrame();
+    const image::ImageTrack* t = disc.trackAt(q.discTime);
+    const image::ImageTrack* under = t ? t : (disc.tracks.empty() ? nullptr : &disc.tracks.back());
+    q.control = under ? uint8_t(under->control << 4) : 0;
+
+    if (transport_.playing()) {
+        uint32_t phase = q.discTime % CODE_CYCLE;
+        if (phase == CATALOGUE_PHASE && !disc.catalog.empty()) {
+            q.adr = protocol::ADR_CATALOGUE;
+            q.code = disc.catalog;
+            return q;
+        }
+        if (phase == ISRC_PHASE && t && !t->isrc.empty()) {
+            q.adr = protocol::ADR_ISRC;
+            q.code = t->isrc;
+            return q;
+        }
+    }
+    if (t && q.discTime < disc.leadOut) {
+        q.track = t->number;
+        if (q.discTime < t->start) {
+            // In a pregap the track time counts down to index 1.
+            q.index = 0;
+            q.trackTime = t->start - q.discTime;
+        } else {
+            q.index = 1 + int(std::count_if(t->laterIndexes.begin(), t->laterIndexes.end(),
+                                            [&](uint32_t at) { return at <= q.discTime; }));
+            q.trackTime = q.discTime - t->start;
+        }
+    } else {
+        q.inLeadOut = true;
+        if (q.discTime >= disc.leadOut) q.trackTime = q.discTime - disc.leadOut;
+    }
+    return q;
+}
+
+void ImageDrive::setChannels(const ChannelSettings& settings)
+{
+    channels_ = settings;
+    ChannelControl control;
+    for (size_t i = 0; i < settings.size(); ++i) {
+        control.input[i] = settings[i].input;
+        control.volume[i] = settings[i].volume;
+    }
+    transport_.setChannelControl(control);
+}
+
+}  // namespace talv

@@ -1,0 +1,46 @@
+#include "platform/drives/simulation_sound.h"
+
+namespace talv {
+
+namespace {
+
+std::vector<uint32_t> trackStarts(const VirtualDisc& disc)
+{
+    std::vector<uint32_t> starts;
+    for (const VirtualTrack& t : disc.tracks) starts.push_back(t.start);
+    return starts;
+}
+
+}  // namespace
+
+SimulationSound::DriveSound::DriveSound(const VirtualDisc& disc, const std::string& device)
+    : sink(AlsaSinkConfig{.device = device}), music(trackStarts(disc), disc.leadOut)
+{}
+
+bool SimulationSound::start(Simulation& simulation, const std::string& device)
+{
+    std::vector<std::unique_ptr<DriveSound>> sounds(simulation.driveCount());
+    for (size_t i = 0; i < simulation.driveCount(); ++i) {
+        const std::optional<VirtualDisc>& disc = simulation.drive(i).disc();
+        if (!disc) continue;
+        auto sound = std::make_unique<DriveSound>(*disc, device);
+        if (!sound->sink.open().ok()) return false;
+        sound->transport = std::make_unique<AudioTransport>(sound->music, sound->sink);
+        sound->head = std::make_unique<AudioPlayHead>(*sound->transport);
+        sounds[i] = std::move(sound);
+    }
+    for (size_t i = 0; i < sounds.size(); ++i)
+        if (sounds[i]) simulation.drive(i).playThrough(*sounds[i]->head);
+    for (auto& s : sounds)
+        if (s) drives_.push_back(std::move(s));
+    return true;
+}
+
+std::vector<AudioTransport*> SimulationSound::transports()
+{
+    std::vector<AudioTransport*> out;
+    for (auto& d : drives_) out.push_back(d->transport.get());
+    return out;
+}
+
+}  // namespace talv

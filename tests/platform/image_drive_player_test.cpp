@@ -1,0 +1,152 @@
+// A player on a disc image, heard end to end: keys on the rig's keyboard,
+// requests through the redirector to the image drive, samples out of a
+// fake sound device.
+#include <gtest/gtest.h>
+
+#include "platform/image_drive_support.h"
+#include "rig/image_drive_rig.h"
+#include "rig/rig.h"
+
+using namespace talv;
+
+namespace {
+
+// Three tracks of six seconds; file frame k holds left = k, right = the
+// sample's place in the frame.
+constexpr uint32_t TRACK_FRAMES = 450;
+
+class ImageDrivePlayer : public ::testing::Test {
+protected:
+    ImageDrivePlayer()
+        : sheet(image_drive_test::writePatternImage(dir, {TRACK_FRAMES, TRACK_FRAMES, TRACK_FRAMES})), image(rig, sheet)
+    {
+        rig.runUntil([&] { return rig.loopRunning() && rig.discReady(); }, 60);
+    }
+
+    // Presses a key and runs until the player has sent a request of this
+    // kind for it.
+    void press(const std::string& key, protocol::Command command)
+    {
+        size_t before = rig.requests(command).size();
+        rig.type(rig.now(), key);
+        ASSERT_TRUE(rig.runUntil([&] { return rig.requests(command).size() > before; }, 5)) << key;
+    }
+
+    std::vector<FakeSink::HeardFrame> heardSince(size_t from)
+    {
+        std::vector<FakeSink::HeardFrame> all = image.sink().heard();
+        return {all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end()};
+    }
+
+    image_test::TempDir dir;
+    std::string sheet;
+    Rig rig;
+    RigImageDrive image;
+};
+
+// Where the samples stop being the file's, one after another from
+// `firstSample` on, or "".
+std::string continuity(const std::vector<FakeSink::HeardFrame>& heard, uint64_t firstSample)
+{
+    for (size_t i = 0; i < heard.size(); ++i) {
+        uint64_t s = firstSample + i;
+        if (uint16_t(heard[i].left) != s / SAMPLES_PER_FRAME || uint16_t(heard[i].right) != s % SAMPLES_PER_FRAME)
+            return "sample " + std::to_string(i) + " is frame " + std::to_string(uint16_t(heard[i].left)) + " place " +
+                   std::to_string(uint16_t(heard[i].right)) + ", not sample " + std::to_string(s);
+    }
+    return "";
+}
+
+TEST_F(ImageDrivePlayer, PlayPauseAndReleaseAreHeardWithoutALostOrRepeatedFrame)
+{
+    press("P", protocol::Command::PlayAudio);
+    // The play request has been served: everything heard from here on is
+    // the play from track 1.
+    size_t mark = image.sink().heard().size();
+    rig.runFor(2.01);
+    // The pause stops the drive where the player read the head; the
+    // release plays again from that frame.
+    press(" ", protocol::Command::StopAudio);
+    size_t paused = image.sink().heard().size() - mark;
+    rig.runFor(1.5);
+    press(" ", protocol::Command::PlayAudio);
+    rig.runFor(2);
+
+    std::vector<FakeSink::HeardFrame> heard = heardSince(mark);
+    ASSERT_GT(paused, size_t(1.9 * AUDIO_RATE));
+    ASSERT_LT(paused, size_t(2.1 * AUDIO_RATE));
+    // Up to the pause, the file's samples from its first on; the sound
+    // stopped at once.
+    std::vector<FakeSink::HeardFrame> before(heard.begin(), heard.begin() + std::ptrdiff_t(paused));
+    EXPECT_EQ(continuity(before, 0), "");
+    // After it, the file again from the start of the frame that was being
+    // heard: no frame lost, and none heard twice but the one the head was on.
+    uint64_t pausedFrame = paused / SAMPLES_PER_FRAME;
+    std::vector<FakeSink::HeardFrame> after(heard.begin() + std::ptrdiff_t(paused), heard.end());
+    EXPECT_EQ(continuity(after, pausedFrame * SAMPLES_PER_FRAME), "");
+    EXPECT_GT(after.size(), size_t(1.9 * AUDIO_RATE));
+    // One gap, the pause's.
+    std::vector<double> gaps;
+    for (size_t i = 1; i < heard.size(); ++i)
+        if (heard[i].time - heard[i - 1].time > 1.5 / AUDIO_RATE) gaps.push_back(heard[i].time - heard[i - 1].time);
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_NEAR(gaps[0], 1.5, 0.05);
+
+    // The head the player reads is the frame being heard.
+    uint64_t samplesHeard =
+        uint64_t(uint16_t(heard.back().left)) * SAMPLES_PER_FRAME + uint16_t(heard.back().right) + 1;
+    EXPECT_EQ(image.drive().headFrame(), HSG_OFFSET + samplesHeard / SAMPLES_PER_FRAME);
+}
+
+TEST_F(ImageDrivePlayer, TheChannelKeyChangesWhatIsHeardAsTheModeSays)
+{
+    press("P", protocol::Command::PlayAudio);
+    rig.runFor(1);
+    // Each mode's routing, heard once the sound output's buffer has played
+    // out after the key.
+    struct Case {
+        const char* mode;
+        int left;  // 0: silence, 1: the left input, 2: the right input
+        int right;
+    };
+    const Case cases[] = {
+        {"left only", 1, 0},     {"left on both", 1, 1}, {"right only", 0, 2},
+        {"right on both", 2, 2}, {"swapped", 2, 1},      {"stereo", 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        press("L", protocol::Command::IoctlOutput);
+        rig.runFor(0.2);
+        size_t mark = image.sink().heard().size();
+        rig.runFor(0.5);
+        std::vector<FakeSink::HeardFrame> heard = heardSince(mark);
+        ASSERT_GT(heard.size(), size_t(0.4 * AUDIO_RATE));
+        auto expected = [](int input, const FakeSink::HeardFrame& source) -> int16_t {
+            return input == 0 ? 0 : input == 1 ? source.left : source.right;
+        };
+        // What the pattern holds at each heard sample: its frame on the
+        // left, its place on the right.
+        int wrong = 0;
+        uint16_t frame = 0, place = 0;
+        for (const FakeSink::HeardFrame& h : heard) {
+            // Recover the source sample from whichever output carries which input.
+            if (c.left == 1) frame = uint16_t(h.left);
+            if (c.right == 1) frame = uint16_t(h.right);
+            if (c.left == 2) place = uint16_t(h.left);
+            if (c.right == 2) place = uint16_t(h.right);
+            FakeSink::HeardFrame source{0, int16_t(frame), int16_t(place)};
+            if (h.left != expected(c.left, source) || h.right != expected(c.right, source)) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+        // An output that takes an input carries the pattern, not silence.
+        size_t leftSounding = 0, rightSounding = 0;
+        for (const FakeSink::HeardFrame& h : heard) {
+            leftSounding += h.left != 0;
+            rightSounding += h.right != 0;
+        }
+        EXPECT_EQ(leftSounding > heard.size() / 2, c.left != 0);
+        EXPECT_EQ(rightSounding > heard.size() / 2, c.right != 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+# A disc image heard through the real sound path: talv plays a pattern
+# image through ALSA's "default" device into a private PulseAudio with a
+# clocked null sink (norewinds=1: without it PulseAudio rewinds the sink
+# around a pause and the capture repeats and loses frames), parec records
+# the sink's monitor, and keys are pressed in tmux: space (pause), space
+# (release), ' (next track), L (left channel only). The capture must hold
+# the image's samples bit for bit, in runs that start where the player
+# asked. Skipped where PulseAudio is missing or cannot start.
+. "$(dirname "$0")/helpers/tmux.sh" "$1"
+
+for tool in pulseaudio pactl parec perl; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 0
+    fi
+done
+
+pa="" rec=""
+stop_sound() {
+    [ -n "$rec" ] && kill "$rec" 2>/dev/null
+    [ -n "$pa" ] && kill "$pa" 2>/dev/null
+    wait 2>/dev/null
+}
+trap 'stop_sound; cleanup' EXIT
+
+export HOME="$WORK" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/config"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset PULSE_SERVER DBUS_SESSION_BUS_ADDRESS
+socket=$WORK/pulse.socket
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=stderr \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$socket" \
+    -L "module-null-sink sink_name=cdtest rate=44100 channels=2 format=s16le norewinds=1" \
+    2>"$WORK/pulseaudio.log" &
+pa=$!
+export PULSE_SERVER=unix:$socket
+tries=0
+until pactl info >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 50 ] || ! kill -0 "$pa" 2>/dev/null; then
+        echo "SKIP: PulseAudio does not start:"
+        tail -5 "$WORK/pulseaudio.log"
+        exit 0
+    fi
+    sleep 0.1
+done
+pactl set-default-sink cdtest
+
+# The pattern: file frame f, place k (0-587) holds left = f + 1000 and
+# right = k + 1, so no sample of it is silence. Track 1 and 2 of 8 s,
+# track 3 of 4 s.
+FRAMES=1500 TRACK2=600
+perl -e 'binmode STDOUT; for $f (0 .. $ARGV[0] - 1) { print pack("s<*", map { ($f + 1000, $_ + 1) } 0 .. 587) }' \
+    "$FRAMES" >"$WORK/pattern.bin"
+printf 'FILE "pattern.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:08:00\n  TRACK 03 AUDIO\n    INDEX 01 00:16:00\n' \
+    >"$WORK/pattern.cue"
+
+parec -d cdtest.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=10 >"$WORK/capture.raw" &
+rec=$!
+sleep 0.3
+
+trace=$WORK/trace
+count() { grep -c -- "$1" "$trace" 2>/dev/null || true; }
+wait_count_above() {  # PATTERN N: until more than N lines match
+    _limit=200
+    while [ "$_limit" -gt 0 ] && [ "$(count "$1")" -le "$2" ]; do sleep 0.05; _limit=$((_limit - 1)); done
+    [ "$(count "$1")" -gt "$2" ]
+}
+
+start_shell
+TALV="env PULSE_SERVER=$PULSE_SERVER $TALV"
+run_talv --audio-device default --trace "$trace" "$WORK/pattern.cue"
+wait_for "F1 +F2 +F3" 20
+# The disc plays by itself from track 1.
+wait_count_above ' cmd=132 ' 0 || fail "no play request"
+sleep 2
+n=$(count ' cmd=133 ')
+t send-keys -t talv Space
+wait_count_above ' cmd=133 ' "$n" || fail "no stop request for the pause"
+sleep 1
+n=$(count ' cmd=132 ')
+t send-keys -t talv Space
+wait_count_above ' cmd=132 ' "$n" || fail "no play request for the release"
+sleep 1.5
+n=$(count ' cmd=132 ')
+t send-keys -t talv "'"
+wait_count_above ' cmd=132 ' "$n" || fail "no play request for the next track"
+sleep 1.5
+n=$(count ' cmd=12 ')
+t send-keys -t talv L
+wait_count_above ' cmd=12 ' "$n" || fail "no channel request"
+sleep 1.5
+quit_talv
+expect_restored 0
+sleep 0.3
+kill "$rec"
+wait "$rec" 2>/dev/null
+rec=""
+
+# The capture as runs of samples, each one after the other in the file;
+# silence between them. A run after L carries the left channel only.
+perl -e '
+    my ($file, $frames, $track2) = @ARGV;
+    open my $in, "<:raw", $file or die "no capture\n";
+    local $/; my @s = unpack("s<*", <$in>);
+    my @runs; my $silent = 0;
+    for (my $i = 0; $i + 1 < @s; $i += 2) {
+        my ($l, $r) = @s[$i, $i + 1];
+        if ($l == 0 && $r == 0) { $silent++; next; }
+        my $f = $l - 1000;
+        die "FAIL: sample " . ($i / 2) . " ($l, $r) is not from the image\n"
+            if $f < 0 || $f >= $frames || $r < 0 || $r > 588;
+        my $leftOnly = $r == 0 ? 1 : 0;
+        my $at = $f * 588 + ($leftOnly ? 0 : $r - 1);
+        my $run = $runs[-1];
+        my $next = !$run ? -1 : $run->{leftOnly} ? $run->{last} : $run->{last} + 1;
+        if ($run && !$silent && $run->{leftOnly} == $leftOnly &&
+            ($leftOnly ? ($at == $run->{last} || $at == $run->{last} + 588) && ++$run->{count} : $at == $next)) {
+            $run->{last} = $at;
+            next;
+        }
+        push @runs, { first => $at, last => $at, leftOnly => $leftOnly, gap => $silent, count => 1 };
+        $silent = 0;
+    }
+    printf "run %d: samples %d to %d%s after %d silent\n", $_, $runs[$_]{first}, $runs[$_]{last},
+        $runs[$_]{leftOnly} ? " (left only)" : "", $runs[$_]{gap} for 0 .. $#runs;
+    die "FAIL: " . scalar(@runs) . " runs, not 4 (play, release, next track, left only)\n" if @runs != 4;
+    my ($play, $release, $next, $left) = @runs;
+    die "FAIL: the play does not start with the first sample\n" if $play->{first} != 0;
+    # The release plays again from the frame the head was on: nothing is
+    # lost, and what is heard again is that frame, and at most 10 ms of
+    # sound the server had taken before the pause reached it.
+    my $again = $play->{last} + 1 - $release->{first};
+    die "FAIL: the release starts at $release->{first}, not at a frame\n" if $release->{first} % 588;
+    die "FAIL: the release repeats $again samples\n" if $again < 0 || $again > 588 + 441;
+    die "FAIL: the pause lasted " . $release->{gap} / 44100 . " s\n" if $release->{gap} < 0.7 * 44100 || $release->{gap} > 1.6 * 44100;
+    die "FAIL: the next track starts at $next->{first}\n" if $next->{first} != $track2 * 588;
+    die "FAIL: left only starts at $left->{first}\n"
+        if $left->{first} % 588 || $left->{first} > $next->{last} + 1 || $left->{first} + 588 + 441 < $next->{last} + 1;
+    die "FAIL: left only lasted " . ($left->{last} - $left->{first}) / 44100 . " s\n" if $left->{last} - $left->{first} < 44100;
+    print "capture matches\n";
+' "$WORK/capture.raw" "$FRAMES" "$TRACK2" || fail "the capture does not match the image"
+echo "PASS"

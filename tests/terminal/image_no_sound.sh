@@ -1,0 +1,46 @@
+# Two disc images, played without sound: each is a drive, the first plays by
+# itself and its position moves with the clock, F1 takes the disc out and F1
+# again puts it back and plays it, and Q ends the program with the terminal
+# given back.
+. "$(dirname "$0")/helpers/tmux.sh" "$1"
+
+trace=$WORK/trace
+last_position() {
+    grep ' cmd=3 ' "$trace" | grep ' block<0C' | tail -n 1 |
+        sed 's/.* block<0C\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\).*/\8\9/'
+}
+count() { grep -c -- "$1" "$trace" || true; }
+wait_count_above() {  # PATTERN N: until more than N lines match
+    _limit=200
+    while [ "$_limit" -gt 0 ] && [ "$(count "$1")" -le "$2" ]; do sleep 0.1; _limit=$((_limit - 1)); done
+    [ "$(count "$1")" -gt "$2" ]
+}
+
+# Two tracks of 15 s of silence, and a one-track disc.
+head -c $((2352 * 75 * 30)) /dev/zero >"$WORK/album.bin"
+printf 'FILE "album.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:15:00\n' \
+    >"$WORK/album.cue"
+printf 'FILE "album.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$WORK/single.cue"
+
+start_shell
+run_talv --no-sound --trace "$trace" "$WORK/album.cue" "$WORK/single.cue"
+wait_for "F1 +F2 +F3" 20
+wait_count_above ' cmd=132 ' 0 || fail "no play request in the trace"
+first=$(last_position)
+sleep 1.5
+second=$(last_position)
+[ -n "$first" ] && [ "$first" != "$second" ] || fail "the position does not move ($first, $second)"
+# Two drives in the drive list, D: current.
+screen_text | grep -q 'Drive D:' || fail "drive D: is not shown"
+screen_text | grep -q '■ ■ - - - - - -' || fail "the drive list does not hold two drives"
+
+t send-keys -t talv F1
+wait_for "INSERT  DISC" 20
+plays=$(count ' cmd=132 ')
+t send-keys -t talv F1
+wait_count_above ' cmd=132 ' "$plays" || fail "the disc was not played after loading"
+screen_text | grep -q "INSERT  DISC" && fail "the tray is still drawn open"
+
+quit_talv
+expect_restored 0
+echo "PASS"
