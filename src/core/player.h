@@ -76,7 +76,7 @@ public:
     PlayControl playControl{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
                              bigDigits, keyPanel, repeatModes, playQueue, audioChannels, driveSelection, discLoading,
                              discPoll}};
-    TrackEntry trackEntry;
+    TrackEntry trackEntry{{display, colours, keys, tableOfContents, playPosition, repeatModes, playControl}};
     SlideCue slideCue{keys};
     CueAndWalk cueAndWalk;
     DiscPoll discPoll{{display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
