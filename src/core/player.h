@@ -77,7 +77,8 @@ public:
                              bigDigits, keyPanel, repeatModes, playQueue, audioChannels, driveSelection, discLoading,
                              discPoll}};
     TrackEntry trackEntry{{display, colours, keys, tableOfContents, playPosition, repeatModes, playControl}};
-    SlideCue slideCue{keys};
+    SlideCue slideCue{{display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
+                       messageLine, repeatModes, audioChannels, playControl}};
     CueAndWalk cueAndWalk;
     DiscPoll discPoll{{display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
                        messageLine, drivePicture, repeatModes, playQueue, playControl, discLoading}};
