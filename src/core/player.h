@@ -79,7 +79,8 @@ public:
     TrackEntry trackEntry{{display, colours, keys, tableOfContents, playPosition, repeatModes, playControl}};
     SlideCue slideCue{{display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
                        messageLine, repeatModes, audioChannels, playControl}};
-    CueAndWalk cueAndWalk;
+    CueAndWalk cueAndWalk{{colours, keys, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits, keyPanel,
+                           messageLine, repeatModes, playControl}};
     DiscPoll discPoll{{display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
                        messageLine, drivePicture, repeatModes, playQueue, playControl, discLoading}};
     // Drives and discs.
