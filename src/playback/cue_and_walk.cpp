@@ -14,6 +14,11 @@
 
 namespace talv {
 
+namespace {
+// F9's string while no repeat panel is shown: here it moves the walk on.
+const KeyCommand NEXT_TRACK_KEY = "'";
+} // namespace
+
 void CueAndWalk::cueTrackStart()
 {
     using namespace protocol::block;
@@ -49,8 +54,39 @@ void CueAndWalk::cueTrackStart()
     keys_.flushKeys();
 }
 
-// Not built yet: the walk through the tracks.
-void CueAndWalk::walkTracks() {}
-void CueAndWalk::walkSample() {}
+void CueAndWalk::walkTracks()
+{
+    PlayPosition& position = playPosition_;
+    messageLine_.clearStatusLine();
+    if (keyPanel_.repeatPanel != RepeatPanel::None) repeatModes_.removeRepeatPanel();
+    playControl_.leaveSpecialPlay();
+    colours_.positionMarkerColour = Colours::lightBlueColour;
+    keyPanel_.redrawPositionMarker();
+    walkTrack = 1;
+    walkSeconds = 17;
+    for (;;) {
+        position.trackRangeFirst = walkTrack;
+        position.trackRangeLast = tableOfContents_.lastAudioTrack;
+        position.playTrackRange();
+        walkSample();
+        if (keys_.keyCommand == NEXT_TRACK_KEY) keys_.keyCommand.clear();
+        // Any other key ends the walk; the track being sampled plays on.
+        if (!keys_.keyCommand.empty()) return;
+        ++walkTrack;
+        if (walkTrack > tableOfContents_.highestTrack) return;
+    }
+}
+
+void CueAndWalk::walkSample()
+{
+    // Timed by the drive's own track clock, not the time of day.
+    for (;;) {
+        playPosition_.readPosition();
+        bigDigits_.updatePositionDisplay();
+        keys_.keyCommand = keys_.readKeyNow();
+        if (!keys_.keyCommand.empty()) return;
+        if (ioctlQueries_.qChannel[protocol::block::Q_TRACK_SECOND] > walkSeconds) return;
+    }
+}
 
 } // namespace talv

@@ -21,6 +21,8 @@ VirtualDisc fourTracks()
     disc.leadOut = at(8, 2);
     return disc;
 }
+// The same four tracks, then a data track to the lead-out at 12:02:00.
+VirtualDisc dataLastDisc() { return makeDisc({{0, 2, 0}, {2, 2, 0}, {4, 2, 0}, {6, 2, 0}, {8, 2, 0, 0x41}}, {12, 2, 0}); }
 
 uint32_t trackStart(int track) { return at(0, 2) + uint32_t(track - 1) * 120 * 75; }
 
@@ -134,6 +136,76 @@ TEST(CueTrackStart, InSectionRepeatMovesTheBeginMark)
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].second.startFrame, trackStart(3));
     EXPECT_EQ(plays[0].second.endFrame(), at(7, 0));
+}
+
+// Without a key each track plays until the drive reports its second 18,
+// then the dispatcher's continuation plays the whole disc.
+TEST(WalkTracks, SamplesEachTrackThenPlaysTheDisc)
+{
+    CueRun run(fourTracks());
+    run.playFrom(at(5, 0));
+    const size_t before = run.rig.trace.size();
+    run.rig.type(run.rig.now() + 0.3, "w");
+    run.rig.runFor(0.5);
+    EXPECT_EQ(run.rig.player.colours.positionMarkerColour, Colours::lightBlueColour);
+    run.rig.runFor(90);
+    auto plays = run.playsSince(before);
+    ASSERT_EQ(plays.size(), 5u);
+    for (int t = 1; t <= 4; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(plays[size_t(t - 1)].second.startFrame, trackStart(t));
+    }
+    for (size_t i = 1; i < 4; ++i) {
+        const double sample = plays[i].first - plays[i - 1].first;
+        EXPECT_GE(sample, 18.0);
+        EXPECT_LT(sample, 19.5);
+    }
+    EXPECT_EQ(plays[4].second.startFrame, at(0, 2));
+    EXPECT_EQ(plays[4].second.endFrame(), at(8, 2) - 34);
+    EXPECT_TRUE(run.rig.drive().playing());
+    EXPECT_EQ(run.rig.player.colours.positionMarkerColour, Colours::greenColour);
+}
+
+// F9 moves on to the next track at once; any other key ends the walk with
+// the sampled track playing on, and does nothing else.
+TEST(WalkTracks, F9SkipsOnAndAnotherKeyStopsTheWalk)
+{
+    CueRun run(fourTracks());
+    Player& p = run.rig.player;
+    const size_t before = run.rig.trace.size();
+    const double start = run.rig.now() + 0.3;
+    run.rig.type(start, "W");
+    run.rig.functionKey(start + 5, 9);       // during track 1
+    run.rig.type(start + 10, "G");            // during track 2
+    const TimeMode mode = p.bigDigits.timeMode;
+    run.rig.runFor(60);
+    auto plays = run.playsSince(before);
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[0].second.startFrame, trackStart(1));
+    EXPECT_EQ(plays[1].second.startFrame, trackStart(2));
+    EXPECT_LT(plays[1].first - plays[0].first, 6.0);
+    EXPECT_TRUE(run.rig.drive().playing());
+    EXPECT_GT(run.rig.drive().headFrame(), trackStart(2) + 50 * 75);  // track 2 plays on
+    EXPECT_EQ(p.bigDigits.timeMode, mode);
+    EXPECT_EQ(p.colours.positionMarkerColour, Colours::greenColour);
+}
+
+// The data track after the last audio track is refused with a beep; the
+// last audio track, already past its sample, plays on.
+TEST(WalkTracks, DataTrackLastIsRefusedAndTheLastAudioTrackPlaysOn)
+{
+    CueRun run(dataLastDisc());
+    const size_t before = run.rig.trace.size();
+    const size_t beeps = run.rig.platform.beeps.size();
+    run.rig.type(run.rig.now() + 0.3, "W");
+    run.rig.runFor(100);
+    auto plays = run.playsSince(before);
+    ASSERT_EQ(plays.size(), 4u);
+    for (int t = 1; t <= 4; ++t) EXPECT_EQ(plays[size_t(t - 1)].second.startFrame, trackStart(t));
+    EXPECT_GE(run.rig.platform.beeps.size(), beeps + 1);
+    EXPECT_TRUE(run.rig.drive().playing());
+    EXPECT_GT(run.rig.drive().headFrame(), trackStart(4));
+    EXPECT_FALSE(run.rig.ended());
 }
 
 } // namespace
