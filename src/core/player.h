@@ -76,9 +76,11 @@ public:
     PlayControl playControl{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
                              bigDigits, keyPanel, repeatModes, playQueue, audioChannels, driveSelection, discLoading,
                              discPoll}};
-    TrackEntry trackEntry;
-    SlideCue slideCue{keys};
-    CueAndWalk cueAndWalk;
+    TrackEntry trackEntry{{display, colours, keys, tableOfContents, playPosition, repeatModes, playControl}};
+    SlideCue slideCue{{display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
+                       messageLine, repeatModes, audioChannels, playControl}};
+    CueAndWalk cueAndWalk{{colours, keys, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits, keyPanel,
+                           messageLine, repeatModes, playControl}};
     DiscPoll discPoll{{display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
                        messageLine, drivePicture, repeatModes, playQueue, playControl, discLoading}};
     // Drives and discs.

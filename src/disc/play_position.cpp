@@ -40,14 +40,16 @@ void PlayPosition::computeEndAddress()
     if (playEndAddress + END_GUARD_FRAMES > discEndFrame) playEndAddress = discEndFrame - END_GUARD_FRAMES;
 }
 
-PlayStart PlayPosition::convertAddresses(int32_t& startAddress)
+PlayStart PlayPosition::convertAddresses(int32_t& startAddress) { return convertRange(startAddress, playEndAddress); }
+
+PlayStart PlayPosition::convertRange(int32_t& startAddress, int32_t& endAddress) const
 {
     if (mscdex_.addressingMode == AddressingMode::RedBook)
         return {playRange.start.frame, playRange.start.second, playRange.start.minute};
     startAddress -= int32_t(HSG_OFFSET);
     if (startAddress < 0) startAddress = 0;
-    playEndAddress -= int32_t(HSG_OFFSET);
-    if (playEndAddress < 0) playEndAddress = startAddress + 1;
+    endAddress -= int32_t(HSG_OFFSET);
+    if (endAddress < 0) endAddress = startAddress + 1;
     return {int16_t(startAddress & 255), int16_t((startAddress >> 8) & 255), int16_t((startAddress >> 16) & 255)};
 }
 
@@ -55,7 +57,11 @@ std::optional<RequestResult> PlayPosition::sendRange(Command command)
 {
     int32_t startAddress = msfToFrames(playRange.start);
     PlayStart start = convertAddresses(startAddress);
-    int32_t sectors = playEndAddress - startAddress - 1;
+    return sendChecked(command, start, playEndAddress - startAddress - 1);
+}
+
+std::optional<RequestResult> PlayPosition::sendChecked(Command command, PlayStart start, int32_t sectors)
+{
     if (sectors < 1) {
         display_.beep();
         return std::nullopt;
@@ -132,7 +138,13 @@ void PlayPosition::seekToRangeStart()
 {
     if (drivePicture_.shown) tableOfContents_.showActivityDiamond();
     driveCommands_.stopAudio();
-    sendRange(Command::Seek);
+    // A seek may go anywhere in the disc, wherever the last play ended: it
+    // is checked against the disc's own end, and leaves the end kept from
+    // that play as it was.
+    int32_t startAddress = msfToFrames(playRange.start);
+    int32_t discEnd = discEndFrame - END_GUARD_FRAMES;
+    PlayStart start = convertRange(startAddress, discEnd);
+    sendChecked(Command::Seek, start, discEnd - startAddress - 1);
     tableOfContents_.hideActivityDiamond();
 }
 

@@ -42,9 +42,7 @@ public:
     int16_t trackRangeFirst = 0;
     int16_t trackRangeLast = 0;
     int32_t discEndFrame = 0;
-    // The end address of the last play computed. A seek computes no end of
-    // its own: its length check, and in HSG mode its sector conversion,
-    // work on this one as the last play left it.
+    // The end address of the last play computed; a seek leaves it alone.
     int32_t playEndAddress = 0;
     int16_t discSeconds = 0;
 
@@ -60,6 +58,8 @@ public:
     // starts after it, one that runs into a data track ends where it begins.
     void keepRangeToAudio();
     void playTrackRange();
+    // Moves the head to playRange's start and leaves the drive stopped; any
+    // start before the disc's end is taken.
     void seekToRangeStart();
     void resetPlayRange();
     void readPosition();
@@ -83,6 +83,11 @@ private:
     Display& display_;
     Keys& keys_;
     const DrivePicture& drivePicture_;
+
+    // The start bytes of playRange, and in HSG mode both addresses as sectors.
+    PlayStart convertRange(int32_t& startAddress, int32_t& endAddress) const;
+    // Sends a play or seek of that many sectors; fewer than one beeps.
+    std::optional<RequestResult> sendChecked(protocol::Command command, PlayStart start, int32_t sectors);
 };
 
 } // namespace talv

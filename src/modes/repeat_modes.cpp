@@ -16,6 +16,8 @@ void RepeatModes::setFinishMark() {}
 void RepeatModes::removeRepeatPanel() {}
 void RepeatModes::redrawPanel() {}
 void RepeatModes::restartForRepeat() {}
+void RepeatModes::showRepeatTracks() {}
+void RepeatModes::showSectionMarks() {}
 
 void RepeatModes::showRepeatKeys()
 {

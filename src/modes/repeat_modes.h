@@ -39,6 +39,8 @@ public:
     void removeRepeatPanel();
     void redrawPanel();
     void restartForRepeat();
+    void showRepeatTracks();
+    void showSectionMarks();
 
     // F9-F12 caps and the F9/F10 soft keys for the current repeat panel.
     void showRepeatKeys();

@@ -1,9 +1,92 @@
 #include "playback/cue_and_walk.h"
 
+#include "device/drive_commands.h"
+#include "device/ioctl_queries.h"
+#include "disc/play_position.h"
+#include "disc/table_of_contents.h"
+#include "modes/repeat_modes.h"
+#include "playback/play_control.h"
+#include "screen/big_digits.h"
+#include "screen/colours.h"
+#include "screen/key_panel.h"
+#include "screen/keys.h"
+#include "screen/message_line.h"
+
 namespace talv {
 
-// Not built yet: the cue and the walk through the tracks.
-void CueAndWalk::cueTrackStart() {}
-void CueAndWalk::walkTracks() {}
+namespace {
+// F9's string while no repeat panel is shown: here it moves the walk on.
+const KeyCommand NEXT_TRACK_KEY = "'";
+} // namespace
+
+void CueAndWalk::cueTrackStart()
+{
+    using namespace protocol::block;
+    PlayPosition& position = playPosition_;
+    PlayControl& control = playControl_;
+    if (control.paused) {
+        control.leaveSpecialPlay();
+        position.playRangeNow();
+        return;
+    }
+    position.readPosition();
+    auto& q = ioctlQueries_.qChannel;
+    control.targetTrack = BigDigits::bcdToDecimal(q[Q_TRACK]);
+    position.resetPlayRange();
+    const MsfTime start = position.row(control.targetTrack).start;
+    position.playRange.start = start;
+    // The clock shows the track start while the drive is held there.
+    q[Q_DISC_MINUTE] = start.minute;
+    q[Q_DISC_SECOND] = start.second;
+    q[Q_DISC_FRAME] = start.frame;
+    q[Q_INDEX] = 0;
+    q[Q_TRACK_MINUTE] = 0;
+    q[Q_TRACK_SECOND] = 0;
+    bigDigits_.updatePositionDisplay();
+    if (repeatModes_.repeatMode == RepeatMode::SectionRepeat) {
+        position.sectionMarks.start = start;
+        if (keyPanel_.repeatPanel == RepeatPanel::TimePanel) repeatModes_.showSectionMarks();
+    }
+    keyPanel_.clearPlay();
+    position.seekToRangeStart();
+    driveCommands_.stopAudio();
+    control.enterPause();
+    keys_.flushKeys();
+}
+
+void CueAndWalk::walkTracks()
+{
+    PlayPosition& position = playPosition_;
+    messageLine_.clearStatusLine();
+    if (keyPanel_.repeatPanel != RepeatPanel::None) repeatModes_.removeRepeatPanel();
+    playControl_.leaveSpecialPlay();
+    colours_.positionMarkerColour = Colours::lightBlueColour;
+    keyPanel_.redrawPositionMarker();
+    walkTrack = 1;
+    walkSeconds = 17;
+    for (;;) {
+        position.trackRangeFirst = walkTrack;
+        position.trackRangeLast = tableOfContents_.lastAudioTrack;
+        position.playTrackRange();
+        walkSample();
+        if (keys_.keyCommand == NEXT_TRACK_KEY) keys_.keyCommand.clear();
+        // Any other key ends the walk; the track being sampled plays on.
+        if (!keys_.keyCommand.empty()) return;
+        ++walkTrack;
+        if (walkTrack > tableOfContents_.highestTrack) return;
+    }
+}
+
+void CueAndWalk::walkSample()
+{
+    // Timed by the drive's own track clock, not the time of day.
+    for (;;) {
+        playPosition_.readPosition();
+        bigDigits_.updatePositionDisplay();
+        keys_.keyCommand = keys_.readKeyNow();
+        if (!keys_.keyCommand.empty()) return;
+        if (ioctlQueries_.qChannel[protocol::block::Q_TRACK_SECOND] > walkSeconds) return;
+    }
+}
 
 } // namespace talv

@@ -3,11 +3,67 @@
 
 namespace talv {
 
+class BigDigits;
+struct Colours;
+class DriveCommands;
+class IoctlQueries;
+class KeyPanel;
+class Keys;
+class MessageLine;
+class PlayControl;
+class PlayPosition;
+class RepeatModes;
+class TableOfContents;
+
 // Cue to a track start and the walk through the tracks.
 class CueAndWalk {
 public:
+    struct Collaborators {
+        Colours& colours;
+        Keys& keys;
+        IoctlQueries& ioctlQueries;
+        DriveCommands& driveCommands;
+        TableOfContents& tableOfContents;
+        PlayPosition& playPosition;
+        BigDigits& bigDigits;
+        KeyPanel& keyPanel;
+        MessageLine& messageLine;
+        RepeatModes& repeatModes;
+        PlayControl& playControl;
+    };
+    explicit CueAndWalk(const Collaborators& uses)
+        : colours_(uses.colours), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries),
+          driveCommands_(uses.driveCommands), tableOfContents_(uses.tableOfContents),
+          playPosition_(uses.playPosition), bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel),
+          messageLine_(uses.messageLine), repeatModes_(uses.repeatModes), playControl_(uses.playControl)
+    {
+    }
+
+    // The track the walk is sampling, from 1.
+    int16_t walkTrack = 0;
+    // A sample ends once the drive reports a track second above this.
+    int16_t walkSeconds = 17;
+
+    // C: the drive sent to the start of the track now playing and held
+    // paused there; when paused already, the pause is released.
     void cueTrackStart();
+    // W: each track in turn for a few seconds, until a key.
     void walkTracks();
+    // Follows one sample until a key or its seconds are up.
+    void walkSample();
+
+private:
+    Colours& colours_;
+    Keys& keys_;
+    IoctlQueries& ioctlQueries_;
+    DriveCommands& driveCommands_;
+    TableOfContents& tableOfContents_;
+    PlayPosition& playPosition_;
+    BigDigits& bigDigits_;
+    KeyPanel& keyPanel_;
+    MessageLine& messageLine_;
+    RepeatModes& repeatModes_;
+    PlayControl& playControl_;
 };
 
 } // namespace talv

@@ -1,11 +1,117 @@
 #include "playback/slide_cue.h"
 
+#include <algorithm>
+
+#include "device/ioctl_queries.h"
+#include "device/mscdex.h"
+#include "disc/play_position.h"
+#include "disc/table_of_contents.h"
+#include "modes/repeat_modes.h"
+#include "playback/play_control.h"
+#include "screen/big_digits.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/key_panel.h"
 #include "screen/keys.h"
+#include "screen/message_line.h"
 
 namespace talv {
 
-// Not built yet; it must still take the key, or the loop would hand the same
-// cursor key back to it on every pass.
-void SlideCue::slideCue() { keys_.keyCommand.clear(); }
+namespace {
+// The scan codes of the arrows, as the second character of the key.
+constexpr char RIGHT_ARROW = 'M';
+constexpr char LEFT_ARROW = 'K';
+constexpr char DOWN_ARROW = 'P';
+constexpr char UP_ARROW = 'H';
+constexpr int LAST_RULER_MINUTE = 79;
+constexpr int MINUTE_DIGITS_COLUMN = 26;
+// Frames of the silent play that moves the head where a seek is not used.
+constexpr int16_t CUE_PLAY_FRAMES = 30;
+} // namespace
+
+void SlideCue::slideCue()
+{
+    Keys& k = keys_;
+    BigDigits& digits = bigDigits_;
+    if (k.keyCommand.size() < 2) return;
+    repeatModes_.repeatMode = RepeatMode::Normal;
+    if (repeatModes_.sectionBarState == SectionBar::Drawn) messageLine_.clearStatusLine();
+    playControl_.leaveSpecialPlay();
+    digits.discMinutes = std::min<int16_t>(digits.discMinutes, LAST_RULER_MINUTE);
+    for (;;) {
+        // An ordinary key plays from the minute and is taken by it.
+        if (k.keyCommand.size() < 2) {
+            slideRelease();
+            return;
+        }
+        const char key = k.keyCommand.back();
+        k.keyCommand.assign(1, key);
+        if (key == RIGHT_ARROW) {
+            digits.rulerMinute = int16_t(keyPanel_.shownRulerMinute + 1);
+            if (digits.rulerMinute > digits.discMinutes) digits.rulerMinute = 0;
+        }
+        if (key == LEFT_ARROW) {
+            digits.rulerMinute = int16_t(keyPanel_.shownRulerMinute - 1);
+            if (digits.rulerMinute < 0) digits.rulerMinute = digits.discMinutes;
+        }
+        keyPanel_.redrawPositionMarker();
+        display_.setColour(colours_.digitColour, Colours::backColour);
+        digits.drawDecimal(digits.rulerMinute, MINUTE_DIGITS_COLUMN);
+        if (key == DOWN_ARROW) {
+            slideRelease();
+            return;
+        }
+        if (key == UP_ARROW) slidePreview();
+        k.waitKey();
+    }
+}
+
+void SlideCue::slideRelease()
+{
+    PlayPosition& position = playPosition_;
+    keys_.keyCommand.clear();
+    // The frame stays that of the disc's start, the end its lead-out.
+    position.resetPlayRange();
+    position.playRange.start.minute = bigDigits_.rulerMinute;
+    position.playRange.start.second = 0;
+    position.playRangeNow();
+    position.readPosition();
+    playControl_.leaveSpecialPlay();
+}
+
+void SlideCue::slidePreview()
+{
+    using namespace protocol::block;
+    PlayPosition& position = playPosition_;
+    const TableOfContents& disc = tableOfContents_;
+    const int16_t minute = bigDigits_.rulerMinute;
+    // The display shows the cue point until the drive reports again.
+    auto& q = ioctlQueries_.qChannel;
+    q[Q_DISC_MINUTE] = minute;
+    q[Q_DISC_SECOND] = 0;
+    q[Q_DISC_FRAME] = 0;
+    q[Q_TRACK] = 0;
+    q[Q_INDEX] = 0;
+    q[Q_TRACK_MINUTE] = 0;
+    position.playRange.start = {minute, 0, 0};
+    keyPanel_.clearPlay();
+    savedChannelMode = audioChannels_.channelMode;
+    if (disc.discHasData) position.seekToRangeStart();
+    // An audio-only disc, or a drive that would not seek, is moved there by
+    // a play too short to be heard, with both outputs silenced.
+    if (protocol::requestFailed(mscdex_.requestStatus) || (disc.discHasAudio && !disc.discHasData)) {
+        savedChannelMode = audioChannels_.channelMode;
+        audioChannels_.channelMode = ChannelMode::Mute;
+        audioChannels_.applyChannelMode();
+        position.playRange.end = {minute, 0, CUE_PLAY_FRAMES};
+        position.playRangeNow();
+        position.readPosition();
+        audioChannels_.channelMode = savedChannelMode;
+        audioChannels_.applyChannelMode();
+    }
+    playControl_.enterPause();
+    bigDigits_.updatePositionDisplay();
+    bigDigits_.rulerMinute = minute;
+}
 
 } // namespace talv

@@ -5,21 +5,72 @@
 
 namespace talv {
 
+class BigDigits;
+struct Colours;
+class Display;
+class IoctlQueries;
+class KeyPanel;
 class Keys;
+class MessageLine;
+class Mscdex;
+class PlayControl;
+class PlayPosition;
+class RepeatModes;
+class TableOfContents;
 
-// Moving through the disc with the cursor keys.
+// Moving through the disc with the cursor keys: left and right move the
+// ruler marker a minute, down plays from that minute, up cues the drive
+// there and holds it paused.
 class SlideCue {
 public:
-    explicit SlideCue(Keys& keys) : keys_(keys) {}
+    struct Collaborators {
+        Display& display;
+        Colours& colours;
+        Keys& keys;
+        Mscdex& mscdex;
+        IoctlQueries& ioctlQueries;
+        TableOfContents& tableOfContents;
+        PlayPosition& playPosition;
+        BigDigits& bigDigits;
+        KeyPanel& keyPanel;
+        MessageLine& messageLine;
+        RepeatModes& repeatModes;
+        AudioChannels& audioChannels;
+        PlayControl& playControl;
+    };
+    explicit SlideCue(const Collaborators& uses)
+        : display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
+          ioctlQueries_(uses.ioctlQueries), tableOfContents_(uses.tableOfContents), playPosition_(uses.playPosition),
+          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), messageLine_(uses.messageLine),
+          repeatModes_(uses.repeatModes), audioChannels_(uses.audioChannels), playControl_(uses.playControl)
+    {
+    }
 
-    // The channel mode a slide-cue seek puts back afterwards; the seek
-    // saves it first.
+    // The channel mode the silent cue play puts back afterwards.
     ChannelMode savedChannelMode = ChannelMode::Stereo;
 
+    // Called with a cursor key (a zero and its scan code) in the key command;
+    // reads the keys itself until down or an ordinary key.
     void slideCue();
+    // Up: the drive moved to the chosen minute without sound, held paused.
+    void slidePreview();
+    // Plays from the chosen minute to the end of the disc.
+    void slideRelease();
 
 private:
+    Display& display_;
+    Colours& colours_;
     Keys& keys_;
+    Mscdex& mscdex_;
+    IoctlQueries& ioctlQueries_;
+    TableOfContents& tableOfContents_;
+    PlayPosition& playPosition_;
+    BigDigits& bigDigits_;
+    KeyPanel& keyPanel_;
+    MessageLine& messageLine_;
+    RepeatModes& repeatModes_;
+    AudioChannels& audioChannels_;
+    PlayControl& playControl_;
 };
 
 } // namespace talv

@@ -1,8 +1,158 @@
 #include "playback/track_entry.h"
 
+#include <utility>
+
+#include "disc/play_position.h"
+#include "disc/table_of_contents.h"
+#include "modes/repeat_modes.h"
+#include "playback/play_control.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/keys.h"
+
 namespace talv {
 
-// Not built yet: the entry keys.
-void TrackEntry::enterStartTrack() {}
+namespace {
+constexpr int16_t BACKSPACE = 8;
+constexpr int16_t ENTER = 13;
+constexpr int16_t ESCAPE = 27;
+constexpr int16_t SPACE = 32;
+constexpr int ENTRY_COLUMN = 42;
+
+bool isDigit(int16_t code) { return code >= '0' && code <= '9'; }
+
+int16_t valueOf(const std::string& text)
+{
+    int value = 0;
+    for (char c : text)
+        if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+    return int16_t(value);
+}
+} // namespace
+
+int16_t TrackEntry::entryValue() const { return valueOf(entryText); }
+
+void TrackEntry::printEntry()
+{
+    display_.placeCursor(PROMPT_ROW, ENTRY_COLUMN);
+    // The blanks wipe what a longer entry left.
+    display_.printText(entryText + "  ");
+}
+
+void TrackEntry::showEntry()
+{
+    printEntry();
+    // Typing ends the wait, so the prompt keeps up with the keys.
+    display_.sleepSeconds(1);
+    keys_.keyCode = 0;
+}
+
+void TrackEntry::readTrackNumber()
+{
+    Keys& k = keys_;
+    const int16_t last = tableOfContents_.lastAudioTrack;
+    entryText.clear();
+    if (k.keyCode >= '1' && k.keyCode <= '9') {
+        entryText.assign(1, char(k.keyCode));
+        k.keyCode = 0;
+        if (entryValue() > last) {
+            entryText = std::to_string(last).substr(std::to_string(last).size() - 1);
+            return;
+        }
+        // No two-digit track of this disc starts with it.
+        if (entryValue() * 10 > last) return;
+    }
+    if (startPromptWanted) {
+        playControl_.clearPromptField();
+        display_.printText("    Start Track: ");
+    }
+    for (;;) {
+        showEntry();
+        k.waitKey();
+        if (k.keyCode == BACKSPACE) entryText.clear();
+        if (k.keyCode == ENTER || k.keyCode == ESCAPE) return;
+        if (isDigit(k.keyCode)) entryText += char(k.keyCode);
+        if (entryValue() > last) {
+            entryText = " " + std::to_string(last);
+            showEntry();
+            display_.printAt(PROMPT_ROW, ENTRY_COLUMN, "   ");
+            return;
+        }
+        if (!entryText.empty() && valueOf(entryText.substr(0, 1)) * 10 > last) {
+            showEntry();
+            return;
+        }
+        if (entryText.size() == 2) {
+            showEntry();
+            return;
+        }
+        if (k.keyCode == SPACE) {
+            k.keyCommand.clear();
+            return;
+        }
+    }
+}
+
+void TrackEntry::loadTrackRange()
+{
+    playPosition_.trackRangeFirst = repeatModes_.repeatBeginTrack;
+    playPosition_.trackRangeLast = repeatModes_.repeatFinishTrack;
+}
+
+void TrackEntry::enterStartTrack()
+{
+    RepeatModes& repeat = repeatModes_;
+    PlayControl& control = playControl_;
+    const TableOfContents& disc = tableOfContents_;
+    const int16_t last = disc.lastAudioTrack;
+    const bool trackRepeat = repeat.repeatMode == RepeatMode::TrackRepeat;
+    for (;;) {
+        startPromptWanted = true;
+        readTrackNumber();
+        startPromptWanted = false;
+        if (keys_.keyCode == ESCAPE) {
+            control.clearPromptField();
+            return;
+        }
+        repeat.repeatBeginTrack = entryValue();
+        if (repeat.repeatBeginTrack < disc.firstAudioTrack) {
+            repeat.repeatBeginTrack = disc.firstAudioTrack;
+            break;
+        }
+        if (repeat.repeatBeginTrack <= last) break;
+    }
+    if (trackRepeat) {
+        loadTrackRange();
+        repeat.showRepeatTracks();
+    }
+    if (last == repeat.repeatBeginTrack) {
+        repeat.repeatFinishTrack = repeat.repeatBeginTrack;
+    } else {
+        control.clearPromptField();
+        if (!trackRepeat) {
+            repeat.repeatFinishTrack = last;
+        } else {
+            display_.printText("      End Track: ");
+            readTrackNumber();
+            if (keys_.keyCode == ESCAPE) {
+                control.clearPromptField();
+                return;
+            }
+            repeat.repeatFinishTrack = entryValue();
+        }
+        // An empty end means the last audio track; a range typed backwards
+        // is turned round.
+        if (repeat.repeatFinishTrack < disc.firstAudioTrack) repeat.repeatFinishTrack = last;
+        if (repeat.repeatBeginTrack > repeat.repeatFinishTrack)
+            std::swap(repeat.repeatBeginTrack, repeat.repeatFinishTrack);
+        if (repeat.repeatFinishTrack > last) repeat.repeatFinishTrack = last;
+    }
+    loadTrackRange();
+    control.clearPromptField();
+    repeat.showRepeatTracks();
+    // In track repeat the new range plays when the current play ends.
+    if (trackRepeat) return;
+    playPosition_.playTrackRange();
+}
 
 } // namespace talv

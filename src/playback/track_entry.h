@@ -1,12 +1,62 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace talv {
 
-// Choosing a track by its number.
+struct Colours;
+class Display;
+class Keys;
+class PlayControl;
+class PlayPosition;
+class RepeatModes;
+class TableOfContents;
+
+// Choosing a track by its number: the digit keys, the end track asked in
+// track repeat, and the reader the queue menu asks its numbers with.
 class TrackEntry {
 public:
+    struct Collaborators {
+        Display& display;
+        Colours& colours;
+        Keys& keys;
+        TableOfContents& tableOfContents;
+        PlayPosition& playPosition;
+        RepeatModes& repeatModes;
+        PlayControl& playControl;
+    };
+    explicit TrackEntry(const Collaborators& uses)
+        : display_(uses.display), colours_(uses.colours), keys_(uses.keys), tableOfContents_(uses.tableOfContents),
+          playPosition_(uses.playPosition), repeatModes_(uses.repeatModes), playControl_(uses.playControl)
+    {
+    }
+
+    // The digits typed so far, or the last audio track put in their place.
+    std::string entryText;
+    // The reader prints the start prompt itself when it has to wait.
+    bool startPromptWanted = false;
+
+    // A digit key 1-9, its code in the key code.
     void enterStartTrack();
+    // Reads a track number into entryText. A digit 1-9 in the key code is its
+    // first digit; otherwise it starts empty. Ends with the key code 27 when
+    // Esc cancelled it.
+    void readTrackNumber();
+    // The numeric value of entryText; an empty one is 0.
+    int16_t entryValue() const;
+    void showEntry();
+    void printEntry();
+    // The chosen first and last track become the track range to play.
+    void loadTrackRange();
+
+private:
+    Display& display_;
+    Colours& colours_;
+    Keys& keys_;
+    TableOfContents& tableOfContents_;
+    PlayPosition& playPosition_;
+    RepeatModes& repeatModes_;
+    PlayControl& playControl_;
 };
 
 } // namespace talv

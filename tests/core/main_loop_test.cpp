@@ -153,18 +153,24 @@ TEST(MainLoop, OnlyCommandsThatReachTheCommonEndDrawARandomNumber)
 namespace {
 
 // A key whose handler is not built yet must still be consumed: left pending,
-// the loop would hand it over again on every pass and never read Q.
+// the loop would hand it over again on every pass and never read Q. The
+// cursor keys go to the slide-cue, which reads keys itself until down or an
+// ordinary key: there the first Q only ends the slide, the second ends the
+// program.
 TEST(MainLoop, KeysOfHandlersNotYetBuiltAreConsumed)
 {
     struct Case {
         const char* name;
         KeyCommand key;
+        bool slideWaits;
     };
     const Case cases[] = {
-        {"up", std::string("\0H", 2)},   {"down", std::string("\0P", 2)},   {"left", std::string("\0K", 2)},
-        {"right", std::string("\0M", 2)}, {"home", std::string("\0G", 2)},  {"end", std::string("\0O", 2)},
-        {"page up", std::string("\0I", 2)}, {"page down", std::string("\0Q", 2)}, {"insert", std::string("\0R", 2)},
-        {"delete", std::string("\0S", 2)}, {"bar", "|"},
+        {"up", std::string("\0H", 2), true},      {"down", std::string("\0P", 2), false},
+        {"left", std::string("\0K", 2), true},    {"right", std::string("\0M", 2), true},
+        {"home", std::string("\0G", 2), true},    {"end", std::string("\0O", 2), true},
+        {"page up", std::string("\0I", 2), true}, {"page down", std::string("\0Q", 2), true},
+        {"insert", std::string("\0R", 2), true},  {"delete", std::string("\0S", 2), true},
+        {"bar", "|", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +179,10 @@ TEST(MainLoop, KeysOfHandlersNotYetBuiltAreConsumed)
         ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
         rig.key(rig.now() + 0.5, c.key);
         rig.type(rig.now() + 1.5, "Q");
+        if (c.slideWaits) {
+            EXPECT_TRUE(rig.runFor(5));
+            rig.type(rig.now() + 0.5, "Q");
+        }
         EXPECT_TRUE(rig.runToEnd(10));
     }
 }

@@ -165,6 +165,39 @@ TEST(PlayRange, SeekKeepsTheLastEndAddress)
     EXPECT_EQ(d.drive().headFrame(), talv::msfFrames(20, 0, 0));
 }
 
+// A seek is checked against the disc, not against where the last play
+// ended: after a play of one track it reaches past that track, and in HSG
+// mode seek after seek lands on the same sector.
+TEST(PlayRange, SeekReachesPastTheLastPlayInEitherMode)
+{
+    for (auto mode : {protocol::AddressingMode::RedBook, protocol::AddressingMode::Hsg}) {
+        SCOPED_TRACE(int(mode));
+        ReadDisc d(sixtyMinuteDisc());
+        d.player.mscdex.addressingMode = mode;
+        PlayPosition& pos = d.player.playPosition;
+        pos.playRange = {{10, 0, 0}, {12, 0, 0}};  // the play of one short range
+        pos.playRangeNow();
+        const int32_t keptEnd = pos.playEndAddress;
+        for (int minute : {40, 41, 59}) {
+            SCOPED_TRACE(minute);
+            pos.playRange.start = {int16_t(minute), 0, 0};
+            pos.seekToRangeStart();
+            EXPECT_TRUE(d.platform.beeps.empty());
+            EXPECT_EQ(d.last().command, code(Command::Seek));
+            EXPECT_EQ(rig_requests::decodePlay(d.last()).startFrame, talv::msfFrames(minute, 0, 0));
+            EXPECT_EQ(d.drive().headFrame(), talv::msfFrames(minute, 0, 0));
+            EXPECT_FALSE(d.drive().playing());
+            EXPECT_EQ(pos.playEndAddress, keptEnd);
+        }
+        // Only a start at the very end of the disc is refused.
+        const size_t requests = d.trace.size();
+        pos.playRange.start = {59, 59, 74};
+        pos.seekToRangeStart();
+        EXPECT_EQ(d.platform.beeps.size(), 1u);
+        EXPECT_EQ(d.trace.size(), requests + 1);  // the stop alone
+    }
+}
+
 TEST(PlayStart, WaitDependsOnTheDriveType)
 {
     struct Case {

@@ -160,7 +160,8 @@ TEST(ScriptedSession, DemoDiscThroughEveryBuiltKey)
         {400, "D"}, {402, "0"}, {410, "D"}, {412, "s"},
         {420, "0"}, {424, "3"}, {428, std::string("\0O", 2)}, {432, std::string("\0H", 2)}, {436, "|"},
         {440, "t"}, {444, "r"}, {448, "m"}, {452, "/"}, {456, "="}, {460, "b"}, {464, "f"}, {468, "c"}, {472, "w"},
-        {480, "\x1b"},
+        // The first Esc ends the walk W started; the second ends the program.
+        {480, "\x1b"}, {490, "\x1b"},
     });
     for (int f : {3, 9, 4, 8, 5, 7, 6, 10, 2, 2}) script.push_back({376.0 + f * 1.3, "", f});
     checkSession("demo", "demo.json", script);

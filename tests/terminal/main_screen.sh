@@ -9,34 +9,6 @@
 
 . "$(dirname "$0")/helpers/screen_cells.sh"
 
-# clock NAME: the four numbers of the big-digit clock, "track index minute
-# second"; a glyph that is no digit shows as "?".
-clock() {
-    LC_ALL=C awk -F'\t' '
-    BEGIN {
-        g["┌─┐/│ │/└─┘"] = 0; g[" ┐ / │ / ┴ "] = 1; g["┌─┐/┌─┘/└──"] = 2
-        g["┌─┐/ ─┤/└─┘"] = 3; g["┬ ┌/└─┼/  ┴"] = 4; g["┌─ /└─┐/──┘"] = 5
-        g["┌─ /├─┐/└─┘"] = 6; g["┌─┐/  │/  ┴"] = 7; g["┌─┐/├─┤/└─┘"] = 8
-        g["┌─┐/└─┤/ ─┘"] = 9
-    }
-    $1 >= 7 && $1 <= 9 { ch[$1, $2] = $6 }
-    END {
-        split("6 16 26 36", cell, " ")
-        for (k = 1; k <= 4; k++) {
-            out = out (k > 1 ? " " : "")
-            for (d = 0; d <= 4; d += 4) {
-                key = ""
-                for (r = 7; r <= 9; r++) {
-                    c = cell[k] + d
-                    key = key (r > 7 ? "/" : "") ch[r, c] ch[r, c + 1] ch[r, c + 2]
-                }
-                out = out ((key in g) ? g[key] : "?")
-            }
-        }
-        print out
-    }' "$WORK/$1"
-}
-
 # seconds "TT II MM SS": MM * 60 + SS.
 seconds() { echo "$1" | awk '{ print $3 * 60 + $4 }'; }
 
