@@ -68,7 +68,9 @@ public:
     Configuration configuration{mscdex, palette};
     AudioChannels audioChannels{platform,      display,       keyPanel,      messageLine, ioctlQueries,
                                 driveCommands, playPosition, configuration, playControl};
-    RepeatModes repeatModes{platform, display, colours, keyPanel, audioChannels};
+    RepeatModes repeatModes{{platform, display, colours, keyPanel, messageLine, screens, drivePicture, ioctlQueries,
+                             tableOfContents, playPosition, audioChannels, playControl, driveSelection,
+                             sectionReplay}};
     PlayQueue playQueue;
     ShufflePlay shufflePlay;
     SectionReplay sectionReplay{keys};

@@ -111,7 +111,11 @@ void PlayPosition::playTrackRange()
     TableOfContents& disc = tableOfContents_;
     if (disc.discHasAudio && disc.discHasData) {
         if (disc.firstAudioTrack > trackRangeFirst) trackRangeFirst = disc.firstAudioTrack;
-        if (disc.lastDataTrack <= trackRangeLast) trackRangeLast = disc.lastAudioTrack;
+        // A range that runs into the data tracks closing an enhanced disc
+        // ends with the last audio track. Data tracks before the audio do
+        // not move the end: a range of one track stays that track.
+        if (disc.lastDataTrack > disc.lastAudioTrack && disc.lastDataTrack <= trackRangeLast)
+            trackRangeLast = disc.lastAudioTrack;
         int bound = trackRangeLast;
         for (int counter = trackRangeFirst; counter <= bound; ++counter) {
             if (hasDataBit(row(trackRangeFirst + 1).control)) trackRangeLast = int16_t(trackRangeFirst + 1);

@@ -10,6 +10,9 @@ class SectionReplay {
 public:
     explicit SectionReplay(Keys& keys) : keys_(keys) {}
 
+    // Play-sleep is offered: only in section repeat with the time panel.
+    bool playSleepAvailable = false;
+
     void replaySection();
     void togglePlaySleep();
 
