@@ -14,6 +14,7 @@
 #include "modes/repeat_modes.h"
 #include "modes/section_replay.h"
 #include "modes/shuffle_play.h"
+#include "modes/track_number_reader.h"
 #include "platform/platform.h"
 #include "playback/cue_and_walk.h"
 #include "playback/disc_poll.h"
@@ -71,7 +72,9 @@ public:
     RepeatModes repeatModes{{platform, display, colours, keyPanel, messageLine, screens, drivePicture, ioctlQueries,
                              tableOfContents, playPosition, audioChannels, playControl, driveSelection,
                              sectionReplay}};
-    PlayQueue playQueue;
+    TrackNumberReader trackNumberReader{{display, keys, tableOfContents}};
+    PlayQueue playQueue{{display, colours, keys, messageLine, tableOfContents, playPosition, keyPanel, repeatModes,
+                         playControl, trackNumberReader}};
     ShufflePlay shufflePlay;
     SectionReplay sectionReplay{keys};
     // Playback control.
