@@ -74,8 +74,8 @@ public:
                              sectionReplay}};
     TrackNumberReader trackNumberReader{{display, keys, tableOfContents}};
     PlayQueue playQueue{{display, colours, keys, messageLine, tableOfContents, playPosition, keyPanel, repeatModes,
-                         playControl, trackNumberReader}};
-    ShufflePlay shufflePlay;
+                         playControl, trackNumberReader, shufflePlay}};
+    ShufflePlay shufflePlay{{platform, tableOfContents, playQueue, playControl}};
     SectionReplay sectionReplay{keys};
     // Playback control.
     PlayControl playControl{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,

@@ -5,6 +5,7 @@
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "modes/repeat_modes.h"
+#include "modes/shuffle_play.h"
 #include "modes/track_number_reader.h"
 #include "playback/play_control.h"
 #include "screen/colours.h"
@@ -176,6 +177,10 @@ void PlayQueue::handleMenuKey()
     case 'D': deleteEntries(); break;
     case 'R': fillDescending(); break;
     case 'F': fillAscending(); break;
+    case 'S':
+        // Two entries or fewer are left as they are.
+        if (queueLength > 2) the.shufflePlay.shuffleQueue();
+        break;
     case 'C': clearQueue(); break;
     case 'T': toggleQueueMode(); break;
     default:

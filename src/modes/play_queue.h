@@ -13,6 +13,7 @@ class MessageLine;
 class PlayControl;
 class PlayPosition;
 class RepeatModes;
+class ShufflePlay;
 class TableOfContents;
 class TrackNumberReader;
 
@@ -31,6 +32,7 @@ public:
         RepeatModes& repeatModes;
         PlayControl& playControl;
         TrackNumberReader& trackNumberReader;
+        ShufflePlay& shufflePlay;
     };
     explicit PlayQueue(const Collaborators& uses) : the(uses) {}
 
