@@ -76,7 +76,8 @@ public:
     PlayQueue playQueue{{display, colours, keys, messageLine, tableOfContents, playPosition, keyPanel, repeatModes,
                          playControl, trackNumberReader, shufflePlay}};
     ShufflePlay shufflePlay{{platform, tableOfContents, playQueue, playControl}};
-    SectionReplay sectionReplay{keys};
+    SectionReplay sectionReplay{{display, colours, keys, messageLine, driveCommands, playPosition, keyPanel, repeatModes,
+                                 discLoading}};
     // Playback control.
     PlayControl playControl{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
                              bigDigits, keyPanel, repeatModes, playQueue, audioChannels, driveSelection, discLoading,

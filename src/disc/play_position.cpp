@@ -56,6 +56,7 @@ std::optional<RequestResult> PlayPosition::sendRange(Command command)
     int32_t startAddress = msfToFrames(playRange.start);
     PlayStart start = convertAddresses(startAddress);
     int32_t sectors = playEndAddress - startAddress - 1;
+    playLength = sectors;
     if (sectors < 1) {
         display_.beep();
         return std::nullopt;

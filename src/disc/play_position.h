@@ -46,6 +46,8 @@ public:
     // its own: its length check, and in HSG mode its sector conversion,
     // work on this one as the last play left it.
     int32_t playEndAddress = 0;
+    // The frames the last play or seek computed, sent or not.
+    int32_t playLength = 0;
     int16_t discSeconds = 0;
 
     void computeEndAddress();
