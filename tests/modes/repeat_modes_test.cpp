@@ -102,7 +102,7 @@ TEST(RepeatPanels, ShowTheTracksAndTheMarks)
     EXPECT_EQ(rig.text(8, 75, 76), " 2");
     EXPECT_EQ(rig.text(9, 75, 76), " 0");
 
-    run.type("RR");  // normal with the time panel goes to no panel; then track repeat
+    run.type("RR");               // normal with the time panel goes to no panel; then track repeat
     run.seekTo(framesAt(17, 0));  // track 4
     run.type("B");
     run.seekTo(framesAt(32, 0));  // track 7
@@ -224,9 +224,15 @@ TEST(SectionRepeat, MarksOnADataTrackOrPastTheLeadOut)
         MsfRange marks;
         uint32_t start, end;
     } cases[] = {
-        {"begin in the data track", makeDisc({{0, 2, 0, 0x41}, {5, 0, 0}, {10, 0, 0}}, {20, 0, 0}),
-         {{1, 0, 0}, {6, 0, 0}}, framesAt(5, 0), framesAt(6, 0)},
-        {"finish past the lead-out", tenTrackDisc(), {{49, 0, 0}, {60, 0, 0}}, framesAt(49, 0),
+        {"begin in the data track",
+         makeDisc({{0, 2, 0, 0x41}, {5, 0, 0}, {10, 0, 0}}, {20, 0, 0}),
+         {{1, 0, 0}, {6, 0, 0}},
+         framesAt(5, 0),
+         framesAt(6, 0)},
+        {"finish past the lead-out",
+         tenTrackDisc(),
+         {{49, 0, 0}, {60, 0, 0}},
+         framesAt(49, 0),
          framesAt(50, 2) - 1 - 33},
     };
     for (Case& c : cases) {
@@ -289,8 +295,8 @@ TEST(TrackRepeat, RangeOfOneTrackOnAMixedDisc)
     } cases[] = {
         {"data first", makeDisc({{0, 2, 0, 0x41}, {5, 0, 0}, {10, 0, 0}, {15, 0, 0}}, {20, 0, 0}), 3, 3,
          framesAt(10, 0), framesAt(15, 0)},
-        {"data last", makeDisc({{0, 2, 0}, {5, 0, 0}, {10, 0, 0}, {15, 0, 0, 0x41}}, {20, 0, 0}), 2, 4,
-         framesAt(5, 0), framesAt(15, 0)},
+        {"data last", makeDisc({{0, 2, 0}, {5, 0, 0}, {10, 0, 0}, {15, 0, 0, 0x41}}, {20, 0, 0}), 2, 4, framesAt(5, 0),
+         framesAt(15, 0)},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
