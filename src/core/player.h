@@ -14,6 +14,7 @@
 #include "modes/repeat_modes.h"
 #include "modes/section_replay.h"
 #include "modes/shuffle_play.h"
+#include "modes/track_number_reader.h"
 #include "platform/platform.h"
 #include "playback/cue_and_walk.h"
 #include "playback/disc_poll.h"
@@ -68,10 +69,15 @@ public:
     Configuration configuration{mscdex, palette};
     AudioChannels audioChannels{platform,      display,       keyPanel,      messageLine, ioctlQueries,
                                 driveCommands, playPosition, configuration, playControl};
-    RepeatModes repeatModes{platform, display, colours, keyPanel, audioChannels};
-    PlayQueue playQueue;
-    ShufflePlay shufflePlay;
-    SectionReplay sectionReplay{keys};
+    RepeatModes repeatModes{{platform, display, colours, keyPanel, messageLine, screens, drivePicture, ioctlQueries,
+                             tableOfContents, playPosition, audioChannels, playControl, driveSelection,
+                             sectionReplay}};
+    TrackNumberReader trackNumberReader{{display, keys, tableOfContents}};
+    PlayQueue playQueue{{display, colours, keys, messageLine, tableOfContents, playPosition, keyPanel, repeatModes,
+                         playControl, trackNumberReader, shufflePlay}};
+    ShufflePlay shufflePlay{{platform, tableOfContents, playQueue, playControl}};
+    SectionReplay sectionReplay{{display, colours, keys, messageLine, driveCommands, playPosition, keyPanel, repeatModes,
+                                 discLoading}};
     // Playback control.
     PlayControl playControl{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
                              bigDigits, keyPanel, repeatModes, playQueue, audioChannels, driveSelection, discLoading,

@@ -57,7 +57,9 @@ std::optional<RequestResult> PlayPosition::sendRange(Command command)
 {
     int32_t startAddress = msfToFrames(playRange.start);
     PlayStart start = convertAddresses(startAddress);
-    return sendChecked(command, start, playEndAddress - startAddress - 1);
+    // Kept even when the request is refused: play-sleep sleeps this long.
+    playLength = playEndAddress - startAddress - 1;
+    return sendChecked(command, start, playLength);
 }
 
 std::optional<RequestResult> PlayPosition::sendChecked(Command command, PlayStart start, int32_t sectors)
@@ -117,7 +119,11 @@ void PlayPosition::playTrackRange()
     TableOfContents& disc = tableOfContents_;
     if (disc.discHasAudio && disc.discHasData) {
         if (disc.firstAudioTrack > trackRangeFirst) trackRangeFirst = disc.firstAudioTrack;
-        if (disc.lastDataTrack <= trackRangeLast) trackRangeLast = disc.lastAudioTrack;
+        // A range that runs into the data tracks closing an enhanced disc
+        // ends with the last audio track. Data tracks before the audio do
+        // not move the end: a range of one track stays that track.
+        if (disc.lastDataTrack > disc.lastAudioTrack && disc.lastDataTrack <= trackRangeLast)
+            trackRangeLast = disc.lastAudioTrack;
         int bound = trackRangeLast;
         for (int counter = trackRangeFirst; counter <= bound; ++counter) {
             if (hasDataBit(row(trackRangeFirst + 1).control)) trackRangeLast = int16_t(trackRangeFirst + 1);

@@ -44,6 +44,8 @@ public:
     int32_t discEndFrame = 0;
     // The end address of the last play computed; a seek leaves it alone.
     int32_t playEndAddress = 0;
+    // The frames the last play or seek computed, sent or not.
+    int32_t playLength = 0;
     int16_t discSeconds = 0;
 
     void computeEndAddress();

@@ -1,16 +1,219 @@
 #include "modes/play_queue.h"
 
+#include <algorithm>
+
+#include "disc/play_position.h"
+#include "disc/table_of_contents.h"
+#include "modes/repeat_modes.h"
+#include "modes/shuffle_play.h"
+#include "modes/track_number_reader.h"
+#include "playback/play_control.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/key_panel.h"
+#include "screen/keys.h"
+#include "screen/message_line.h"
+
 namespace talv {
 
-// Not built yet: the queue menu, its mode and its play.
-void PlayQueue::openQueueMenu() {}
-void PlayQueue::toggleQueueMode() {}
-void PlayQueue::nextQueueTrack() {}
+namespace {
+using C = Colours;
 
-void PlayQueue::clearQueue()
+constexpr int HEAD_COLUMN = 46;
+constexpr int LABEL_COLUMN = 49;
+constexpr int MENU_COLUMN = 11;
+constexpr const char* MENU_LINE = "ToggleQue  Fill  Clear  Shuffle  Insert  Delete < > StepQue";
+
+bool closesMenu(int16_t code) { return code == 13 || code == 32 || code == 27 || code == 'm' || code == 'M'; }
+} // namespace
+
+void PlayQueue::showQueueHead()
+{
+    Display& d = the.display;
+    d.setColour(C::inkAttribute, C::paperAttribute);
+    d.placeCursor(HEADER_ROW, HEAD_COLUMN);
+    d.printNumberFormatted(head(), 2);
+}
+
+void PlayQueue::showQueueLabel()
+{
+    // Row 2 is the section bar's row too.
+    the.messageLine.clearStatusLine();
+    if (the.keyPanel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
+    the.display.setColour(C::inkAttribute, C::paperAttribute);
+    the.display.printAt(HEADER_ROW, LABEL_COLUMN, "Que");
+    showQueueHead();
+}
+
+void PlayQueue::toggleQueueMode()
+{
+    Display& d = the.display;
+    d.setColour(C::inkAttribute, C::paperAttribute);
+    d.placeCursor(HEADER_ROW, HEAD_COLUMN);
+    if (queueOn) {
+        d.printText(spaces(7));
+        queueOn = false;
+        the.playControl.leavePause();
+        return;
+    }
+    showQueueLabel();
+    queueOn = true;
+    // Turning the queue on does not play: the next play takes the head.
+    the.repeatModes.repeatMode = RepeatMode::Normal;
+    the.colours.positionMarkerColour = C::alertColour;
+    the.keyPanel.redrawPositionMarker();
+}
+
+void PlayQueue::nextQueueTrack()
+{
+    PlayPosition& position = the.playPosition;
+    const int16_t track = head();
+    if (track == 0) {
+        // An empty queue plays the disc once, then the queue is off.
+        toggleQueueMode();
+        position.trackRangeFirst = 1;
+        position.trackRangeLast = the.tableOfContents.highestTrack;
+        return;
+    }
+    the.repeatModes.repeatBeginTrack = track;
+    position.trackRangeFirst = track;
+    stepQueue(+1);
+    position.trackRangeLast = track;
+}
+
+void PlayQueue::stepQueue(int direction)
+{
+    the.keyPanel.clearPlay();
+    auto used = queueTracks.begin() + queueLength;
+    if (direction > 0)
+        std::rotate(queueTracks.begin(), queueTracks.begin() + 1, used);
+    else
+        std::rotate(queueTracks.begin(), used - 1, used);
+    showQueueHead();
+}
+
+int PlayQueue::askTrackNumber(const char* prompt)
+{
+    TrackNumberReader& reader = the.trackNumberReader;
+    the.playControl.clearPromptField();
+    the.display.printText(prompt);
+    // A number above the disc's last audio track is asked for again; an
+    // entry ended with Esc counts as typed.
+    do {
+        reader.readTrackNumber();
+    } while (reader.entryValue() > the.tableOfContents.lastAudioTrack);
+    return reader.entryValue();
+}
+
+void PlayQueue::insertEntry()
+{
+    if (queueLength >= QUEUE_CAPACITY) return;
+    const int track = askTrackNumber("Insert Track No:");
+    if (track != 0) {
+        // The new track plays next; the old head goes to the tail.
+        if (head() == 0) {
+            queueTracks[0] = int16_t(track);
+        } else {
+            ++queueLength;
+            at(queueLength) = head();
+            queueTracks[0] = int16_t(track);
+        }
+        showQueueHead();
+    }
+    the.playControl.clearPromptField();
+}
+
+void PlayQueue::deleteEntries()
+{
+    if (queueLength < 2) return;
+    const int track = askTrackNumber("Delete Track No:");
+    if (track != 0) {
+        auto used = queueTracks.begin() + queueLength;
+        auto kept = std::remove(queueTracks.begin(), used, int16_t(track));
+        queueLength = int16_t(kept - queueTracks.begin());
+        if (queueLength == 0) emptyQueue();
+        showQueueHead();
+    }
+    the.playControl.clearPromptField();
+}
+
+void PlayQueue::fillAscending()
+{
+    // Without a table of contents the queue stays empty.
+    emptyQueue();
+    if (the.tableOfContents.highestTrack < 1) return;
+    queueLength = std::min(the.tableOfContents.highestTrack, QUEUE_CAPACITY);
+    for (int i = 1; i <= queueLength; ++i) at(i) = int16_t(i);
+}
+
+void PlayQueue::fillDescending()
+{
+    fillAscending();
+    std::reverse(queueTracks.begin(), queueTracks.begin() + queueLength);
+}
+
+void PlayQueue::emptyQueue()
 {
     queueLength = 1;
     queueTracks[0] = 0;
+}
+
+void PlayQueue::clearQueue()
+{
+    emptyQueue();
+    // The label goes when the menu closes.
+    queueOn = false;
+}
+
+void PlayQueue::handleMenuKey()
+{
+    Keys& k = the.keys;
+    k.normaliseKey();
+    switch (k.keyCode) {
+    case '<':
+    case ',': stepQueue(-1); return;
+    case '.':
+    case '>': stepQueue(+1); return;
+    case 'D': deleteEntries(); break;
+    case 'R': fillDescending(); break;
+    case 'F': fillAscending(); break;
+    case 'S':
+        // Two entries or fewer are left as they are.
+        if (queueLength > 2) the.shufflePlay.shuffleQueue();
+        break;
+    case 'C': clearQueue(); break;
+    case 'T': toggleQueueMode(); break;
+    default:
+        // A digit 1-9 is the number's first digit.
+        if (k.keyCode == 'I' || (k.keyCode >= '0' && k.keyCode <= '9')) insertEntry();
+        break;
+    }
+    k.flushKeys();
+}
+
+void PlayQueue::openQueueMenu()
+{
+    Keys& k = the.keys;
+    Display& d = the.display;
+    showQueueLabel();
+    if (the.playControl.paused) the.playControl.pauseOrRelease();
+    d.setColour(the.colours.digitColour, C::backColour);
+    d.printAt(QUEUE_ROW, MENU_COLUMN, MENU_LINE);
+    // The menu holds the player: no display update and no continuation
+    // until it closes.
+    for (;;) {
+        k.waitKey();
+        if (closesMenu(k.keyCode)) break;
+        handleMenuKey();
+        showQueueLabel();
+    }
+    d.setColour(the.colours.digitColour, C::backColour);
+    d.printAt(QUEUE_ROW, MENU_COLUMN, spaces(65));
+    if (!queueOn) {
+        // The label goes, on the heading row's paper.
+        d.setColour(C::inkAttribute, C::paperAttribute);
+        d.printAt(HEADER_ROW, HEAD_COLUMN, spaces(6));
+    }
 }
 
 } // namespace talv

@@ -1,44 +1,290 @@
 #include "modes/repeat_modes.h"
 
+#include <algorithm>
+
+#include "platform/dos/cd_time.h"
+#include "platform/dos/request_protocol.h"
+
+#include "device/ioctl_queries.h"
+#include "disc/play_position.h"
+#include "disc/table_of_contents.h"
+#include "drives/drive_selection.h"
 #include "modes/audio_channels.h"
-#include "platform/platform.h"
+#include "modes/section_replay.h"
+#include "playback/play_control.h"
 #include "screen/colours.h"
 #include "screen/display.h"
+#include "screen/drive_picture.h"
 #include "screen/key_panel.h"
+#include "screen/message_line.h"
+#include "screen/screens.h"
 
 namespace talv {
 
-// Not built yet: the repeat keys and their panels.
-void RepeatModes::cycleRepeatMode() {}
-void RepeatModes::toggleSectionRepeat() {}
-void RepeatModes::setBeginMark() {}
-void RepeatModes::setFinishMark() {}
-void RepeatModes::removeRepeatPanel() {}
-void RepeatModes::redrawPanel() {}
-void RepeatModes::restartForRepeat() {}
-void RepeatModes::showRepeatTracks() {}
-void RepeatModes::showSectionMarks() {}
+namespace {
+using C = Colours;
+
+// The right box: the time panel and the empty box share it; the track
+// panel is a narrower box inside it.
+constexpr int RIGHT_BOX_COLUMN = 57;
+constexpr int RIGHT_BOX_WIDTH = 22;
+constexpr int TRACK_BOX_COLUMN = 60;
+constexpr int TRACK_BOX_WIDTH = 17;
+constexpr int BEGIN_VALUE_COLUMN = 60;
+constexpr int FINISH_VALUE_COLUMN = 75;
+constexpr int TRACK_VALUE_COLUMN = 64;
+constexpr int MARKER_CAP_COLUMN = 57;
+constexpr int SECTION_BAR_GLYPH = 22;
+
+int wholeSeconds(const MsfTime& t) { return 60 * t.minute + t.second; }
+} // namespace
+
+int16_t RepeatModes::reportedTrack() const
+{
+    // A byte below 10 is taken as it is, whatever a drive put there.
+    const int16_t bcd = the.ioctlQueries.qChannel[protocol::block::Q_TRACK];
+    return bcd < 10 ? bcd : int16_t(fromBcd(bcd));
+}
+
+void RepeatModes::setBeginMark()
+{
+    PlayPosition& position = the.playPosition;
+    if (repeatMode == RepeatMode::TrackRepeat) {
+        repeatBeginTrack = position.trackRangeFirst = reportedTrack();
+        showRepeatTracks();
+        return;
+    }
+    const MsfTime begin = position.reportedDiscTime();
+    // Frames are not compared: a finish in the same second goes too.
+    if (wholeSeconds(position.sectionMarks.end) <= wholeSeconds(begin))
+        position.sectionMarks.end = position.discRange.end;
+    position.sectionMarks.start = begin;
+    if (the.keyPanel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
+    showSectionMarks();
+    position.playRange = position.sectionMarks;
+}
+
+void RepeatModes::setFinishMark()
+{
+    PlayPosition& position = the.playPosition;
+    if (repeatMode == RepeatMode::TrackRepeat) {
+        repeatFinishTrack = position.trackRangeLast = reportedTrack();
+        showRepeatTracks();
+        return;
+    }
+    const MsfTime finish = position.reportedDiscTime();
+    if (wholeSeconds(finish) <= wholeSeconds(position.sectionMarks.start))
+        position.sectionMarks.start = position.discRange.start;
+    position.sectionMarks.end = finish;
+    if (the.keyPanel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
+    showSectionMarks();
+    position.playRange = position.sectionMarks;
+}
+
+void RepeatModes::cycleRepeatMode()
+{
+    PlayPosition& position = the.playPosition;
+    sectionPassCount = 0;
+    if (sectionBarState != SectionBar::None) {
+        the.messageLine.clearStatusLine();
+        sectionBarState = SectionBar::None;
+        if (repeatMode == RepeatMode::SectionRepeat) repeatMode = RepeatMode::Normal;
+    }
+    if (the.keyPanel.repeatPanel == RepeatPanel::TimePanel && repeatMode == RepeatMode::Normal) {
+        removeRepeatPanel();
+        return;
+    }
+    switch (repeatMode) {
+    case RepeatMode::Normal:
+        repeatMode = RepeatMode::TrackRepeat;
+        the.colours.positionMarkerColour = C::lightMagentaColour;
+        if (position.trackRangeFirst == 0 && position.trackRangeLast == 0) {
+            position.trackRangeFirst = the.tableOfContents.lowestTrack;
+            position.trackRangeLast = the.tableOfContents.highestTrack;
+        }
+        showTrackPanel();
+        break;
+    case RepeatMode::TrackRepeat:
+        repeatMode = RepeatMode::SectionRepeat;
+        the.colours.positionMarkerColour = C::lightCyanColour;
+        position.playRange = position.sectionMarks;
+        showTimePanel();
+        showSectionMarks();
+        break;
+    case RepeatMode::SectionRepeat:
+        repeatMode = RepeatMode::Normal;
+        the.colours.positionMarkerColour = C::greenColour;
+        sectionBarState = SectionBar::None;
+        removeRepeatPanel();
+        break;
+    }
+    the.keyPanel.redrawPositionMarker();
+}
+
+void RepeatModes::toggleSectionRepeat()
+{
+    const bool timePanel = the.keyPanel.repeatPanel == RepeatPanel::TimePanel;
+    the.messageLine.clearStatusLine();
+    if (repeatMode == RepeatMode::Normal) {
+        repeatMode = RepeatMode::SectionRepeat;
+        the.colours.positionMarkerColour = C::lightCyanColour;
+    } else if (repeatMode == RepeatMode::SectionRepeat && sectionBarState == SectionBar::Drawn) {
+        // The bar row stays blank; section repeat stays on.
+        sectionBarState = SectionBar::TakenAway;
+    } else if (repeatMode == RepeatMode::SectionRepeat && (sectionBarState == SectionBar::TakenAway || timePanel)) {
+        repeatMode = RepeatMode::Normal;
+        the.colours.positionMarkerColour = C::greenColour;
+        sectionBarState = SectionBar::None;
+    }
+    if (timePanel) drawMarkerCap();
+    if (!timePanel && repeatMode == RepeatMode::SectionRepeat && sectionBarState == SectionBar::None) drawSectionBar();
+    the.keyPanel.redrawPositionMarker();
+}
+
+void RepeatModes::drawSectionBar()
+{
+    const MsfRange& marks = the.playPosition.sectionMarks;
+    const int first = marks.start.minute + 1;
+    const int last = std::min(marks.end.minute + 1, 80);
+    Display& d = the.display;
+    d.setColour(C::textColour, C::backColour);
+    for (int column = first; column <= last; ++column) d.printAt(STATUS_ROW, column, chr(SECTION_BAR_GLYPH));
+    // Counted as drawn even when the finish minute lies before the begin.
+    sectionBarState = SectionBar::Drawn;
+}
+
+void RepeatModes::drawMarkerCap()
+{
+    the.display.setColour(the.colours.positionMarkerColour, C::textColour);
+    the.display.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH);
+}
+
+void RepeatModes::showTrackPanel()
+{
+    Display& d = the.display;
+    if (the.keyPanel.repeatPanel == RepeatPanel::TimePanel || the.driveSelection.driveListShown) removeRepeatPanel();
+    the.driveSelection.keepDriveList = false;
+    the.screens.drawInfoBox(TRACK_BOX_COLUMN, TRACK_BOX_WIDTH);
+    d.setColour(the.colours.digitColour, C::backColour);
+    d.printAt(DIGIT_TOP_ROW, 62, "Track  Repeat");
+    d.printAt(DIGIT_TOP_ROW + 1, 69, "Begin");
+    d.printAt(DIGIT_TOP_ROW + 2, 69, "Finish");
+    the.keyPanel.repeatPanel = RepeatPanel::TrackPanel;
+    showRepeatTracks();
+}
+
+void RepeatModes::showTimePanel()
+{
+    Display& d = the.display;
+    the.keyPanel.repeatPanel = RepeatPanel::TimePanel;
+    the.driveSelection.keepDriveList = false;
+    showRepeatKeys();
+    // The bar row is blanked; the bar counts as drawn still.
+    if (sectionBarState == SectionBar::Drawn) the.messageLine.clearStatusLine();
+    the.screens.drawInfoBox(RIGHT_BOX_COLUMN, RIGHT_BOX_WIDTH);
+    d.setColour(C::inkAttribute, C::paperAttribute);
+    d.printAt(HEADER_ROW, RIGHT_BOX_COLUMN, " Begin  Repeat  Finish");
+    d.setColour(the.colours.digitColour, C::backColour);
+    d.printAt(DIGIT_TOP_ROW, 65, "Minute");
+    d.printAt(DIGIT_TOP_ROW + 1, 65, "Second");
+    d.printAt(DIGIT_TOP_ROW + 2, 65, "Frame");
+}
+
+void RepeatModes::removeRepeatPanel()
+{
+    Display& d = the.display;
+    the.keyPanel.repeatPanel = RepeatPanel::None;
+    the.driveSelection.driveListShown = false;
+    the.sectionReplay.playSleepAvailable = false;
+    the.messageLine.clearStatusLine();
+    // The heading row's paper, as the main screen laid it.
+    d.setColour(C::backColour, C::paperAttribute);
+    d.printAt(HEADER_ROW, RIGHT_BOX_COLUMN, spaces(RIGHT_BOX_WIDTH));
+    the.screens.drawInfoBox(RIGHT_BOX_COLUMN, RIGHT_BOX_WIDTH);
+    // The caps are only drawn over once the drive picture stands.
+    if (the.drivePicture.shown) showRepeatKeys();
+}
+
+void RepeatModes::showRepeatTracks()
+{
+    if (repeatMode != RepeatMode::TrackRepeat) return;
+    Display& d = the.display;
+    d.setColour(the.colours.digitColour, C::backColour);
+    d.placeCursor(DIGIT_TOP_ROW + 1, TRACK_VALUE_COLUMN);
+    d.printNumberFormatted(repeatBeginTrack, 2);
+    d.placeCursor(DIGIT_TOP_ROW + 2, TRACK_VALUE_COLUMN);
+    d.printNumberFormatted(repeatFinishTrack, 2);
+}
+
+void RepeatModes::showSectionMarks()
+{
+    Display& d = the.display;
+    const MsfRange& marks = the.playPosition.sectionMarks;
+    d.setColour(the.colours.digitColour, C::backColour);
+    auto column = [&](int at, const MsfTime& t) {
+        const int16_t values[] = {t.minute, t.second, t.frame};
+        for (int i = 0; i < 3; ++i) {
+            d.placeCursor(DIGIT_TOP_ROW + i, at);
+            d.printNumberFormatted(values[i], 2);
+        }
+    };
+    column(BEGIN_VALUE_COLUMN, marks.start);
+    column(FINISH_VALUE_COLUMN, marks.end);
+}
+
+void RepeatModes::redrawPanel()
+{
+    switch (the.keyPanel.repeatPanel) {
+    case RepeatPanel::TrackPanel:
+        showTrackPanel();
+        showRepeatTracks();
+        break;
+    case RepeatPanel::TimePanel:
+        showTimePanel();
+        showSectionMarks();
+        break;
+    case RepeatPanel::None: break;
+    }
+}
+
+void RepeatModes::restartForRepeat()
+{
+    PlayPosition& position = the.playPosition;
+    if (repeatMode == RepeatMode::TrackRepeat) {
+        position.trackRangeFirst = repeatBeginTrack;
+        position.trackRangeLast = repeatFinishTrack;
+        position.playTrackRange();
+        return;
+    }
+    position.playRange = position.sectionMarks;
+    position.playRangeNow();
+    ++sectionPassCount;
+    // Left alone for hours, the section is not played for ever.
+    if (sectionPassCount > SECTION_PASS_LIMIT) {
+        repeatMode = RepeatMode::Normal;
+        the.playControl.leaveSpecialPlay();
+    }
+}
 
 void RepeatModes::showRepeatKeys()
 {
-    using C = Colours;
-    Display& d = display_;
-    if (keyPanel_.repeatPanel == RepeatPanel::None) {
+    Display& d = the.display;
+    if (the.keyPanel.repeatPanel == RepeatPanel::None) {
         // The channel indicator also gives F10 its channel letter back.
-        audioChannels_.showChannelMode();
+        the.audioChannels.showChannelMode();
         d.setColour(C::backColour, C::textColour);
-        keyPanel_.drawMarkKeys();
-        keyPanel_.clearTrackForward();
-        platform_.assignFunctionKey(9, '\'');
+        the.keyPanel.drawMarkKeys();
+        the.keyPanel.clearTrackForward();
+        the.platform.assignFunctionKey(9, '\'');
         return;
     }
-    platform_.assignFunctionKey(10, '|');
-    platform_.assignFunctionKey(9, 'S');
+    the.platform.assignFunctionKey(10, '|');
+    the.platform.assignFunctionKey(9, 'S');
     d.setColour(C::backColour, C::textColour);
     d.printAt(INDICATOR_ROW, 62, spaces(3));
     d.printAt(INDICATOR_ROW, 62, chr(179) + chr(27));
-    d.setColour(colours_.positionMarkerColour);
-    d.printAt(INDICATOR_ROW, 57, MARKER_GLYPH + " ");
+    d.setColour(the.colours.positionMarkerColour);
+    d.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH + " ");
 }
 
 } // namespace talv

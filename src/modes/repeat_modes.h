@@ -6,9 +6,19 @@
 namespace talv {
 
 class AudioChannels;
+class BigDigits;
 struct Colours;
 class Display;
+class DrivePicture;
+class DriveSelection;
+class IoctlQueries;
 class KeyPanel;
+class MessageLine;
+class PlayControl;
+class PlayPosition;
+class Screens;
+class SectionReplay;
+class TableOfContents;
 
 enum class RepeatMode : int16_t { Normal = 0, TrackRepeat = 1, SectionRepeat = 2 };
 
@@ -16,14 +26,30 @@ enum class RepeatMode : int16_t { Normal = 0, TrackRepeat = 1, SectionRepeat = 2
 // while section repeat stays on.
 enum class SectionBar : int16_t { None = 0, Drawn = 1, TakenAway = 2 };
 
-// Track and section repeat.
+// Track and section repeat: the mode, the marks, the panels on the right
+// and what the continuation plays again.
 class RepeatModes {
 public:
-    RepeatModes(Platform& platform, Display& display, const Colours& colours, KeyPanel& keyPanel,
-                AudioChannels& audioChannels)
-        : platform_(platform), display_(display), colours_(colours), keyPanel_(keyPanel), audioChannels_(audioChannels)
-    {
-    }
+    struct Collaborators {
+        Platform& platform;
+        Display& display;
+        Colours& colours;
+        KeyPanel& keyPanel;
+        MessageLine& messageLine;
+        Screens& screens;
+        DrivePicture& drivePicture;
+        IoctlQueries& ioctlQueries;
+        TableOfContents& tableOfContents;
+        PlayPosition& playPosition;
+        AudioChannels& audioChannels;
+        PlayControl& playControl;
+        DriveSelection& driveSelection;
+        SectionReplay& sectionReplay;
+    };
+    explicit RepeatModes(const Collaborators& uses) : the(uses) {}
+
+    // A section is started again at most this many times after the first.
+    static constexpr int16_t SECTION_PASS_LIMIT = 32;
 
     RepeatMode repeatMode = RepeatMode::Normal;
     SectionBar sectionBarState = SectionBar::None;
@@ -31,26 +57,35 @@ public:
     int16_t repeatBeginTrack = 0;
     int16_t repeatFinishTrack = 0;
 
-    // Not built yet: the repeat keys and their panels.
+    // The keys: R, S (F9 with the time panel), B (F11) and F (F12).
     void cycleRepeatMode();
     void toggleSectionRepeat();
     void setBeginMark();
     void setFinishMark();
+
+    void showTrackPanel();
+    void showTimePanel();
+    // Either panel, or the drive list in the same place, gives way to the
+    // empty right box.
     void removeRepeatPanel();
-    void redrawPanel();
-    void restartForRepeat();
     void showRepeatTracks();
     void showSectionMarks();
+    // The panel drawn again after a paper colour change.
+    void redrawPanel();
+    // What the continuation plays in track or section repeat.
+    void restartForRepeat();
 
     // F9-F12 caps and the F9/F10 soft keys for the current repeat panel.
     void showRepeatKeys();
+    // The position marker in the F9 cap, in the mode's colour.
+    void drawMarkerCap();
 
 private:
-    Platform& platform_;
-    Display& display_;
-    const Colours& colours_;
-    KeyPanel& keyPanel_;
-    AudioChannels& audioChannels_;
+    // The track number of the last Q report.
+    int16_t reportedTrack() const;
+    void drawSectionBar();
+
+    Collaborators the;
 };
 
 } // namespace talv

@@ -1,14 +1,97 @@
 #include "modes/section_replay.h"
 
+#include <cmath>
+
+#include "platform/dos/cd_time.h"
+
+#include "device/drive_commands.h"
+#include "disc/play_position.h"
+#include "drives/disc_loading.h"
+#include "modes/repeat_modes.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/key_panel.h"
 #include "screen/keys.h"
+#include "screen/message_line.h"
 
 namespace talv {
 
-// Not built yet. A replay always ends with the key taken (its play's start
-// wait empties it); the bar command puts back whatever is left, so leaving
-// the bar here would dispatch it again on every pass.
-void SectionReplay::replaySection() { keys_.keyCommand.clear(); }
-// Not built yet: play-sleep.
-void SectionReplay::togglePlaySleep() {}
+namespace {
+using C = Colours;
+
+constexpr int SLEEP_COLUMN = 55;
+constexpr int SLEEP_SECONDS_COLUMN = 65;
+constexpr int MARKER_CAP_COLUMN = 57;
+constexpr int AVAILABLE_COLUMN = 58;
+} // namespace
+
+int32_t SectionReplay::shownSleepSeconds(int32_t playLength)
+{
+    // The default rounding mode takes ties to the even neighbour.
+    return int32_t(std::nearbyint(double(playLength) / double(FRAMES_PER_SECOND)));
+}
+
+void SectionReplay::togglePlaySleep()
+{
+    const RepeatModes& repeat = the.repeatModes;
+    playSleepAvailable = !playSleepAvailable;
+    if (playSleepAvailable && repeat.repeatMode == RepeatMode::SectionRepeat &&
+        the.keyPanel.repeatPanel == RepeatPanel::TimePanel) {
+        the.display.setColour(C::textColour, C::backColour);
+        the.display.printAt(STATUS_ROW, AVAILABLE_COLUMN, "Play Sleep Available");
+        return;
+    }
+    the.messageLine.clearStatusLine();
+    playSleepAvailable = false;
+}
+
+void SectionReplay::replaySection()
+{
+    PlayPosition& position = the.playPosition;
+    RepeatModes& repeat = the.repeatModes;
+    position.playRange = position.sectionMarks;
+    // In normal play the replay runs on to the end of the disc.
+    if (repeat.repeatMode == RepeatMode::Normal) position.playRange.end = position.discRange.end;
+    if (!playSleepAvailable || repeat.repeatMode != RepeatMode::SectionRepeat) {
+        position.playRangeNow();
+        repeat.sectionPassCount = 0;
+    } else {
+        playSleep();
+    }
+    // Whatever the play's start wait left, the bar command is not seen again.
+    the.keys.keyCommand.clear();
+}
+
+void SectionReplay::playSleep()
+{
+    Display& d = the.display;
+    PlayPosition& position = the.playPosition;
+    d.setColour(C::alertColour, C::textColour);
+    d.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH);
+    the.driveCommands.stopAudio();
+    d.setColour(C::textColour, C::backColour);
+    d.printAt(PROMPT_ROW, SLEEP_COLUMN, " Sleeping: " + repeatChar(4, 249) + " Secs ");
+    // Three short beeps a second apart, then the section.
+    d.playTone(BEEP_HERTZ, BEEP_TICKS);
+    for (int beep = 0; beep < 2; ++beep) {
+        d.sleepSeconds(1);
+        d.playTone(BEEP_HERTZ, BEEP_TICKS);
+    }
+    position.playRangeNow();
+    int32_t seconds = shownSleepSeconds(position.playLength);
+    d.setColour(C::textColour, C::backColour);
+    d.placeCursor(PROMPT_ROW, SLEEP_SECONDS_COLUMN);
+    d.printNumber(seconds);
+    if (seconds < MINIMUM_SLEEP_SECONDS) seconds = MINIMUM_SLEEP_SECONDS;
+    // Nothing else runs meanwhile; a key ends the wait early.
+    d.sleepSeconds(double(seconds));
+    the.discLoading.checkMediaChange();
+    d.setColour(the.colours.digitColour, C::backColour);
+    d.printAt(PROMPT_ROW, SLEEP_COLUMN, spaces(21));
+    // Play-sleep is withdrawn after one use.
+    togglePlaySleep();
+    d.setColour(the.colours.positionMarkerColour, C::textColour);
+    d.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH);
+}
 
 } // namespace talv

@@ -3,18 +3,50 @@
 
 namespace talv {
 
+struct Colours;
+class DiscLoading;
+class Display;
+class DriveCommands;
+class KeyPanel;
 class Keys;
+class MessageLine;
+class PlayPosition;
+class RepeatModes;
 
-// Section replay and play-sleep.
+// Section replay ("|") and play-sleep ("="): the section again at once, or
+// after three beeps while the player does nothing else.
 class SectionReplay {
 public:
-    explicit SectionReplay(Keys& keys) : keys_(keys) {}
+    struct Collaborators {
+        Display& display;
+        Colours& colours;
+        Keys& keys;
+        MessageLine& messageLine;
+        DriveCommands& driveCommands;
+        PlayPosition& playPosition;
+        KeyPanel& keyPanel;
+        RepeatModes& repeatModes;
+        DiscLoading& discLoading;
+    };
+    explicit SectionReplay(const Collaborators& uses) : the(uses) {}
+
+    static constexpr int BEEP_HERTZ = 5000;
+    static constexpr int BEEP_TICKS = 1;
+    static constexpr int32_t MINIMUM_SLEEP_SECONDS = 2;
+
+    // Play-sleep is offered: only in section repeat with the time panel.
+    bool playSleepAvailable = false;
 
     void replaySection();
     void togglePlaySleep();
+    // The sleep for a play of this many frames: seconds rounded to the
+    // nearest (ties to even), at least the minimum.
+    static int32_t shownSleepSeconds(int32_t playLength);
 
 private:
-    Keys& keys_;
+    void playSleep();
+
+    Collaborators the;
 };
 
 } // namespace talv

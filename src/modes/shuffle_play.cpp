@@ -1,8 +1,43 @@
 #include "modes/shuffle_play.h"
 
+#include <cmath>
+#include <utility>
+
+#include "disc/table_of_contents.h"
+#include "modes/play_queue.h"
+#include "playback/play_control.h"
+
 namespace talv {
 
-// Not built yet: shuffle play.
-void ShufflePlay::startShufflePlay() {}
+void ShufflePlay::startShufflePlay()
+{
+    PlayQueue& queue = the.playQueue;
+    queue.toggleQueueMode();
+    // A second "/" ends shuffle play.
+    if (!queue.queueOn) return;
+    const int16_t last = the.tableOfContents.lastAudioTrack;
+    if (last < 1) {
+        // No audio: the queue stays empty and nothing plays.
+        queue.queueLength = 1;
+        queue.queueTracks[0] = 0;
+        return;
+    }
+    queue.queueLength = last;
+    for (int i = 1; i <= last; ++i) queue.at(i) = int16_t(last - i + 1);
+    shuffleQueue();
+    the.playControl.playOrContinue();
+}
+
+void ShufflePlay::shuffleQueue()
+{
+    PlayQueue& queue = the.playQueue;
+    const int n = queue.queueLength;
+    // Every position draws its partner from the whole queue: n draws, and
+    // always a permutation of what was there.
+    for (int i = 1; i <= n; ++i) {
+        const int j = int(std::floor(the.platform.random() * n)) + 1;
+        std::swap(queue.at(i), queue.at(j));
+    }
+}
 
 } // namespace talv

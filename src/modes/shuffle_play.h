@@ -1,12 +1,33 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace talv {
 
-// Shuffle play.
+class PlayControl;
+class PlayQueue;
+class TableOfContents;
+
+// Shuffle play: the queue filled with every track, put in a random order
+// and played round.
 class ShufflePlay {
 public:
+    struct Collaborators {
+        Platform& platform;
+        TableOfContents& tableOfContents;
+        PlayQueue& playQueue;
+        PlayControl& playControl;
+    };
+    explicit ShufflePlay(const Collaborators& uses) : the(uses) {}
+
+    // "/": queue mode on with every track shuffled, or off again.
     void startShufflePlay();
+    // Puts what the queue holds in a random order.
+    void shuffleQueue();
+
+private:
+    Collaborators the;
 };
 
 } // namespace talv

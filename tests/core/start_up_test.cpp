@@ -242,10 +242,11 @@ TEST(StartUp, DriveAtLetterAIsFound)
     d.drives[0].letter = 0;
     Rig rig;
     rig.load(d);
+    // The drive list names it until the disc is read.
+    ASSERT_TRUE(rig.runUntil([&] { return rig.text(7, 64, 65) == "A:"; }, 60)) << rig.screenDump();
     ASSERT_TRUE(rig.runUntil([&] { return rig.drive().playing(); }, 60)) << rig.screenDump();
     EXPECT_EQ(rig.player.mscdex.driveCount, 1);
     EXPECT_EQ(rig.player.mscdex.driveLetters[0], 0);
-    EXPECT_EQ(rig.text(7, 64, 65), "A:");
 }
 
 TEST(StartUp, DriveOptionBeyondTheDrivesFallsBackToTheFirst)

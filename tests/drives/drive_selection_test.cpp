@@ -32,11 +32,12 @@ TEST(DriveSelection, DAndADigitSwitchToThatDrive)
     rig.type(rig.now() + 0.5, "d");
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 24, 41) == "   Drive Number:  "; }, 5));
     rig.type(rig.now() + 0.5, "1");
+    // The drive list names the new drive until its disc is read.
+    ASSERT_TRUE(rig.runUntil([&] { return rig.text(7, 64, 65) == "E:"; }, 60));
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 1); }, 60));
     EXPECT_EQ(rig.currentDrive(), 1);
     EXPECT_EQ(rig.driveState(0), DriveState::Available);
     EXPECT_EQ(rig.driveState(1), DriveState::InUse);
-    EXPECT_EQ(rig.text(7, 64, 65), "E:");
     // The second drive's picture stands on the right.
     EXPECT_EQ(rig.text(17, 55, 77), std::string(23, char(223)));
     // Its channels start from the configured setting.

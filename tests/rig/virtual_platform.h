@@ -36,7 +36,11 @@ public:
     const Clock& clock() const override { return clock_; }
     void idle() override;
     void beep() override { beeps.push_back(clock_.now()); }
-    void playTone(int hertz, int ticks) override { tones.push_back({hertz, ticks}); }
+    void playTone(int hertz, int ticks) override
+    {
+        tones.push_back({hertz, ticks});
+        toneTimes.push_back(clock_.now());
+    }
     std::optional<std::string> environment(const std::string& name) override;
     double random() override { return random_.next(); }
     TextScreen& screen() override { return screen_; }
@@ -58,6 +62,7 @@ public:
 
     std::vector<double> beeps;
     std::vector<std::pair<int, int>> tones;
+    std::vector<double> toneTimes;
 
 private:
     void pass(double seconds);

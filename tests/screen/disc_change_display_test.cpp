@@ -183,19 +183,21 @@ TEST(DiscChangeDisplay, ShorterModelNameLeavesNothingOfTheLongerOne)
     // CDR1700SA on drive 0, CDR3500 on drive 1.
     Rig rig;
     rig.load(drivesWith({namedDrive(0x62), namedDrive(0x40)}));
+    // The drive list stands until a disc is read; the names are looked at
+    // while it does.
+    ASSERT_TRUE(rig.runUntil([&] { return rig.text(7, 64, 75) == "D: CDR1700SA"; }, 60));
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
-    ASSERT_EQ(rig.text(7, 64, 75), "D: CDR1700SA");
     switchToDrive1(rig);
-    ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 1); }, 60));
-    EXPECT_EQ(rig.text(7, 64, 75), "E: CDR3500  ");
+    ASSERT_EQ(rig.text(7, 64, 75), "D: CDR1700SA");
+    ASSERT_TRUE(rig.runUntil([&] { return rig.text(7, 64, 75) == "E: CDR3500  "; }, 60));
     for (int column = 74; column <= 75; ++column) EXPECT_EQ(rig.background(7, column), Colours::backColour);
+    ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 1); }, 60));
     // Back on drive 0 the long name is whole again.
     rig.runFor(5);
     rig.type(rig.now() + 0.5, "D");
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 24, 41) == "   Drive Number:  "; }, 5));
     rig.type(rig.now() + 0.5, "0");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.currentDrive() == 0 && rig.discReady(); }, 60));
-    EXPECT_EQ(rig.text(7, 64, 75), "D: CDR1700SA");
+    EXPECT_TRUE(rig.runUntil([&] { return rig.text(7, 64, 75) == "D: CDR1700SA"; }, 60));
 }
 
 } // namespace

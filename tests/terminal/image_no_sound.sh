@@ -24,15 +24,16 @@ printf 'FILE "album.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$W
 
 start_shell
 run_talv --no-sound --trace "$trace" "$WORK/album.cue" "$WORK/single.cue"
+# Two drives in the drive list, D: current, while the list is up (reading
+# the disc gives its place to the empty right box).
+wait_for 'Drive D:' 20 || fail "drive D: is not shown"
+wait_for '■ ■ - - - - - -' 5 || fail "the drive list does not hold two drives"
 wait_for "F1 +F2 +F3" 20
 wait_count_above ' cmd=132 ' 0 || fail "no play request in the trace"
 first=$(last_position)
 sleep 1.5
 second=$(last_position)
 [ -n "$first" ] && [ "$first" != "$second" ] || fail "the position does not move ($first, $second)"
-# Two drives in the drive list, D: current.
-screen_text | grep -q 'Drive D:' || fail "drive D: is not shown"
-screen_text | grep -q '■ ■ - - - - - -' || fail "the drive list does not hold two drives"
 
 t send-keys -t talv F1
 wait_for "INSERT  DISC" 20
