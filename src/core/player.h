@@ -14,7 +14,6 @@
 #include "modes/repeat_modes.h"
 #include "modes/section_replay.h"
 #include "modes/shuffle_play.h"
-#include "modes/track_number_reader.h"
 #include "platform/platform.h"
 #include "playback/cue_and_walk.h"
 #include "playback/disc_poll.h"
@@ -72,9 +71,8 @@ public:
     RepeatModes repeatModes{{platform, display, colours, keyPanel, messageLine, screens, drivePicture, ioctlQueries,
                              tableOfContents, playPosition, audioChannels, playControl, driveSelection,
                              sectionReplay}};
-    TrackNumberReader trackNumberReader{{display, keys, tableOfContents}};
     PlayQueue playQueue{{display, colours, keys, messageLine, tableOfContents, playPosition, keyPanel, repeatModes,
-                         playControl, trackNumberReader, shufflePlay}};
+                         playControl, trackEntry, shufflePlay}};
     ShufflePlay shufflePlay{{platform, tableOfContents, playQueue, playControl}};
     SectionReplay sectionReplay{{display, colours, keys, messageLine, driveCommands, playPosition, keyPanel, repeatModes,
                                  discLoading}};

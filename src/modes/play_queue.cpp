@@ -6,7 +6,7 @@
 #include "disc/table_of_contents.h"
 #include "modes/repeat_modes.h"
 #include "modes/shuffle_play.h"
-#include "modes/track_number_reader.h"
+#include "playback/track_entry.h"
 #include "playback/play_control.h"
 #include "screen/colours.h"
 #include "screen/display.h"
@@ -94,7 +94,7 @@ void PlayQueue::stepQueue(int direction)
 
 int PlayQueue::askTrackNumber(const char* prompt)
 {
-    TrackNumberReader& reader = the.trackNumberReader;
+    TrackEntry& reader = the.trackEntry;
     the.playControl.clearPromptField();
     the.display.printText(prompt);
     // A number above the disc's last audio track is asked for again; an

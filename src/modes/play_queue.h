@@ -15,7 +15,7 @@ class PlayPosition;
 class RepeatModes;
 class ShufflePlay;
 class TableOfContents;
-class TrackNumberReader;
+class TrackEntry;
 
 // The play queue: track numbers played one at a time in list order, round
 // and round, edited in its own menu.
@@ -31,7 +31,7 @@ public:
         KeyPanel& keyPanel;
         RepeatModes& repeatModes;
         PlayControl& playControl;
-        TrackNumberReader& trackNumberReader;
+        TrackEntry& trackEntry;
         ShufflePlay& shufflePlay;
     };
     explicit PlayQueue(const Collaborators& uses) : the(uses) {}
