@@ -36,10 +36,7 @@ struct CueRun {
     }
     void playFrom(uint32_t frame)
     {
-        PlayPosition& position = rig.player.playPosition;
-        position.playRange.start = {int16_t(frame / 4500), int16_t(frame / 75 % 60), int16_t(frame % 75)};
-        position.playRange.end = position.discRange.end;
-        position.playRangeNow();
+        rig.playFromFrame(frame);
         rig.runFor(1);
     }
     // The play requests sent after trace position `from`, with their times.

@@ -43,10 +43,7 @@ struct PlayRun {
     }
     void playFrom(uint32_t frame)
     {
-        PlayPosition& position = rig.player.playPosition;
-        position.playRange.start = {int16_t(frame / 4500), int16_t(frame / 75 % 60), int16_t(frame % 75)};
-        position.playRange.end = position.discRange.end;
-        position.playRangeNow();
+        rig.playFromFrame(frame);
         rig.runFor(0.5);
     }
     // The play request the key led to; empty when it sent none.

@@ -43,10 +43,7 @@ struct SlideRun {
     }
     void playFrom(uint32_t frame)
     {
-        PlayPosition& position = rig.player.playPosition;
-        position.playRange.start = {int16_t(frame / 4500), int16_t(frame / 75 % 60), int16_t(frame % 75)};
-        position.playRange.end = position.discRange.end;
-        position.playRangeNow();
+        rig.playFromFrame(frame);
         rig.runFor(1.5);  // the marker follows the position
     }
     void press(const std::vector<KeyCommand>& keys)

@@ -161,3 +161,12 @@ bool Rig::lit(Light light) const
     }
     return foreground(p.row, p.column) == p.colour;
 }
+
+void Rig::playFromFrame(uint32_t frame)
+{
+    PlayPosition& position = player.playPosition;
+    const MsfParts t = msfParts(frame);
+    position.playRange.start = {int16_t(t.minute), int16_t(t.second), int16_t(t.frame)};
+    position.playRange.end = position.discRange.end;
+    position.playRangeNow();
+}

@@ -88,6 +88,9 @@ public:
     bool discReady() const;
     talv::DriveState driveState(int index) const;
     int currentDrive() const;
+    // Between runs: plays from an absolute frame to the end of the disc, as a
+    // skip would, so a test can start from anywhere on the disc.
+    void playFromFrame(uint32_t frame);
     bool loopRunning() const;
     // The player holds the drive stopped: nothing plays until a key says so.
     bool holdsStopped() const;
