@@ -12,6 +12,7 @@
 #include "modes/audio_channels.h"
 #include "modes/section_replay.h"
 #include "playback/play_control.h"
+#include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/drive_picture.h"
@@ -41,9 +42,7 @@ int wholeSeconds(const MsfTime& t) { return 60 * t.minute + t.second; }
 
 int16_t RepeatModes::reportedTrack() const
 {
-    // A byte below 10 is taken as it is, whatever a drive put there.
-    const int16_t bcd = the.ioctlQueries.qChannel[protocol::block::Q_TRACK];
-    return bcd < 10 ? bcd : int16_t(fromBcd(bcd));
+    return BigDigits::bcdToDecimal(the.ioctlQueries.qChannel[protocol::block::Q_TRACK]);
 }
 
 void RepeatModes::setBeginMark()
