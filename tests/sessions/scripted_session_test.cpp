@@ -83,8 +83,62 @@ std::string readFile(const std::string& path)
     return s.str();
 }
 
+// Reports the first line at which two texts differ; true when they do not.
+bool sameText(const std::string& name, const std::string& recorded, const std::string& produced)
+{
+    if (produced == recorded) return true;
+    // Point at the first line that differs rather than dumping both.
+    std::istringstream a(recorded), b(produced);
+    std::string la, lb;
+    int line = 0;
+    while (true) {
+        ++line;
+        bool ga = bool(std::getline(a, la)), gb = bool(std::getline(b, lb));
+        if (!ga && !gb) break;
+        if (la != lb || ga != gb) {
+            ADD_FAILURE() << name << ": first difference at line " << line << "\nrecorded: " << la
+                          << "\nproduced: " << lb;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The part of a session that does not depend on how often the player looks
+// at the drive: every request but the position and status reads it polls
+// with, without their times, and the screens. A loop that sleeps until
+// something is due makes fewer passes, and none of this may change.
+std::string steadyForm(const std::string& session)
+{
+    std::istringstream in(session);
+    std::ostringstream out;
+    std::string line;
+    bool inTrace = false;
+    while (std::getline(in, line)) {
+        if (line.starts_with("#")) {
+            inTrace = line == "# trace";
+            out << line << '\n';
+            continue;
+        }
+        if (!inTrace) {
+            out << line << '\n';
+            continue;
+        }
+        // time letter header-sent header-returned block-sent block-returned
+        std::istringstream fields(line);
+        std::string time, letter, headerSent, headerReturned, blockSent, blockReturned;
+        fields >> time >> letter >> headerSent >> headerReturned >> blockSent >> blockReturned;
+        const bool ioctlInput = headerSent.substr(4, 2) == "03";
+        const std::string code = blockSent.substr(0, 2);
+        if (ioctlInput && (code == "06" || code == "0c")) continue;
+        out << letter << ' ' << headerSent << ' ' << headerReturned << ' ' << blockSent << ' ' << blockReturned << '\n';
+    }
+    return out.str();
+}
+
 // Runs the script for ten virtual minutes (or to the program's end) and
-// compares what it produced with the recording of that name.
+// compares what it produced with the recording of that name, and its steady
+// form with the one recorded from the loop that polled every 20 ms.
 void checkSession(const std::string& name, const std::string& simulationFile, const std::vector<Step>& script)
 {
     Rig rig;
@@ -108,28 +162,20 @@ void checkSession(const std::string& name, const std::string& simulationFile, co
     }
     const std::string produced = "# trace\n" + traceText(rig.trace) + snapshots + "# screens\n" + screensText(rig) +
                                  "# ended " + (rig.ended() ? std::to_string(rig.exitStatus()) : "no") + '\n';
-    const std::string path = std::string(TALV_SOURCE_DIR) + "/tests/sessions/recorded/" + name + ".txt";
+    const std::string folder = std::string(TALV_SOURCE_DIR) + "/tests/sessions/recorded/";
+    const std::string path = folder + name + ".txt";
+    const std::string steadyPath = folder + "steady/" + name + ".txt";
     if (std::getenv("TALV_RECORD_SESSIONS")) {
         std::ofstream(path, std::ios::binary) << produced;
         return;
     }
+    if (std::getenv("TALV_RECORD_STEADY_SESSIONS")) std::ofstream(steadyPath, std::ios::binary) << steadyForm(produced);
     const std::string recorded = readFile(path);
     ASSERT_FALSE(recorded.empty()) << "no recording at " << path;
-    if (produced == recorded) return;
-    // Point at the first line that differs rather than dumping both.
-    std::istringstream a(recorded), b(produced);
-    std::string la, lb;
-    int line = 0;
-    while (true) {
-        ++line;
-        bool ga = bool(std::getline(a, la)), gb = bool(std::getline(b, lb));
-        if (!ga && !gb) break;
-        if (la != lb || ga != gb) {
-            ADD_FAILURE() << name << ": first difference at line " << line << "\nrecorded: " << la
-                          << "\nproduced: " << lb;
-            return;
-        }
-    }
+    const std::string steady = readFile(steadyPath);
+    ASSERT_FALSE(steady.empty()) << "no recording at " << steadyPath;
+    sameText(name, recorded, produced);
+    sameText(name + " (steady form)", steady, steadyForm(produced));
 }
 
 std::vector<Step> keys(std::initializer_list<std::pair<double, KeyCommand>> list)
