@@ -20,7 +20,8 @@ public:
     bool keyPending() override { return false; }
     void assignFunctionKey(int, char) override {}
     const Clock& clock() const override { return clock_; }
-    void idle() override {}
+    void waitForKey(double) override {}
+    void sleepUntil(double) override {}
     void beep() override {}
     void playTone(int, int) override {}
     std::optional<std::string> environment(const std::string&) override { return std::nullopt; }

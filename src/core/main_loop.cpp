@@ -39,6 +39,7 @@ void MainLoop::mainLoop()
                                    !q.deviceStatus.doorOpen && !the.tableOfContents.discHasData &&
                                    !the.playControl.paused && !the.playControl.stopped;
         if (automaticPlay) k.keyCommand.assign(1, 'P');
+        const bool keyHandled = !k.keyCommand.empty();
         if (k.keyCommand.size() == 2) {
             the.slideCue.slideCue();
         } else if (!k.keyCommand.empty()) {
@@ -47,10 +48,16 @@ void MainLoop::mainLoop()
         }
         // A play the drive refused is not asked for again on every pass.
         if (automaticPlay && !protocol::requestPlaying(m.requestStatus)) automaticPlayHeld = true;
+        bool discRead = false;
         if (!the.discLoading.discReady) {
             the.discPoll.pollDisc();
             if (the.discLoading.discReady) automaticPlayHeld = false;
+            discRead = the.discLoading.discReady;
         }
+        // A pass that found the drive idle and had nothing to do finds the
+        // same until a key comes or the drive is asked again.
+        if (!keyHandled && !discRead && !protocol::requestPlaying(m.requestStatus))
+            the.platform.waitForKey(the.platform.clock().now() + DiscLoading::DISC_POLL_SECONDS);
     }
 }
 
@@ -67,6 +74,8 @@ void MainLoop::waitWhilePlaying()
             the.keyPanel.playLit = true;
         }
         the.bigDigits.updatePositionDisplay();
+        // Another pass would show the same until the drive has played on.
+        the.playPosition.waitForFrames(the.bigDigits.framesUntilChange());
         k.keyCommand = k.readKeyNow();
     }
 }

@@ -34,6 +34,12 @@ MsfTime PlayPosition::reportedDiscTime() const
     return {q[block::Q_DISC_MINUTE], q[block::Q_DISC_SECOND], q[block::Q_DISC_FRAME]};
 }
 
+int32_t PlayPosition::playEndFrame() const
+{
+    // A play sent in HSG mode left the kept end a sector number.
+    return mscdex_.addressingMode == AddressingMode::RedBook ? playEndAddress : playEndAddress + int32_t(HSG_OFFSET);
+}
+
 void PlayPosition::computeEndAddress()
 {
     playEndAddress = msfToFrames(playRange.end);
@@ -178,15 +184,22 @@ void PlayPosition::showQModeMark(int adr)
 
 void PlayPosition::waitForPlayStart()
 {
+    // Times of this wait: the activity diamond goes out, and the drive models
+    // are given their moment to start.
+    constexpr double DIAMOND_OUT = 0.2, MOST_MODELS = 0.3, MODEL_5 = 0.5, LONGEST = 1.0;
     double t0 = platform_.timeOfDay();
     int16_t type = ioctlQueries_.driveModel.type;
+    const double end = (type < 3 || type > 5) ? MOST_MODELS : type == 5 ? MODEL_5 : LONGEST;
     for (;;) {
         double elapsed = std::fabs(platform_.timeOfDay() - t0);
-        if (elapsed > 0.2 && drivePicture_.shown) tableOfContents_.hideActivityDiamond();
+        if (elapsed > DIAMOND_OUT && drivePicture_.shown) tableOfContents_.hideActivityDiamond();
         keys_.flushKeys();
-        if (elapsed > 0.3 && (type < 3 || type > 5)) break;
-        if (elapsed > 0.5 && type == 5) break;
-        if (elapsed >= 1.0) break;
+        if (elapsed > MOST_MODELS && (type < 3 || type > 5)) break;
+        if (elapsed > MODEL_5 && type == 5) break;
+        if (elapsed >= LONGEST) break;
+        // Keys typed meanwhile are flushed as they come.
+        const double next = elapsed <= DIAMOND_OUT && drivePicture_.shown ? DIAMOND_OUT : end;
+        platform_.waitForKey(platform_.timeOfDayDeadline(next - elapsed));
     }
     if (ioctlQueries_.readDeviceStatus().failed()) {
         waitOneSecond();
@@ -194,16 +207,26 @@ void PlayPosition::waitForPlayStart()
     }
 }
 
+void PlayPosition::waitForFrames(int32_t frames)
+{
+    // The report names the frame the head is in, anywhere inside it; the
+    // margin makes a wake-up see the next one rather than a hair before it.
+    constexpr double MARGIN_SECONDS = 0.002;
+    platform_.waitForKey(platform_.clock().now() + double(frames) / FRAMES_PER_SECOND + MARGIN_SECONDS);
+}
+
 void PlayPosition::waitOneSecond()
 {
     double t0 = platform_.timeOfDay();
-    while (std::floor(std::fabs(platform_.timeOfDay() - t0)) < 1) platform_.idle();
+    const double deadline = platform_.timeOfDayDeadline(1);
+    while (std::floor(std::fabs(platform_.timeOfDay() - t0)) < 1) platform_.sleepUntil(deadline);
 }
 
 void PlayPosition::waitShort()
 {
     double t0 = platform_.timeOfDay();
-    while (std::fabs(platform_.timeOfDay() - t0) < 0.4) platform_.idle();
+    const double deadline = platform_.timeOfDayDeadline(0.4);
+    while (std::fabs(platform_.timeOfDay() - t0) < 0.4) platform_.sleepUntil(deadline);
 }
 
 } // namespace talv

@@ -66,10 +66,16 @@ public:
     void resetPlayRange();
     void readPosition();
     void waitForPlayStart();
+    // Sleeps until the drive has played that many frames past its last Q
+    // report, or a key comes.
+    void waitForFrames(int32_t frames);
     void waitOneSecond();
     void waitShort();
 
     static int32_t msfToFrames(const MsfTime& t);
+    // The end of the last play computed, as a Red Book frame in either
+    // addressing mode.
+    int32_t playEndFrame() const;
     // The disc time of the last Q-channel report.
     MsfTime reportedDiscTime() const;
     // The track table row of a track number, kept inside the table.

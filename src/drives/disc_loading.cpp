@@ -47,6 +47,9 @@ void DiscLoading::checkDiscOnce()
             return;
         }
         q.readDeviceStatus();
+        // Until the door closes nothing changes but by a key or a hand at
+        // the tray.
+        the.platform.waitForKey(the.platform.clock().now() + DISC_POLL_SECONDS);
     }
 }
 
@@ -170,11 +173,12 @@ bool DiscLoading::waitForSpinUp(int secondsWaited)
     RequestResult status = q.readDeviceStatus();
     if (status.failed() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) return false;
     double start = the.platform.timeOfDay();
+    const double deadline = the.platform.timeOfDayDeadline(1);
     // A clock passing midnight makes the difference large and ends the wait.
     while (std::fabs(the.platform.timeOfDay() - start) < 1) {
         // Esc leaves as in the disc wait; other keys are dropped.
         if (the.keys.readKeyNow() == "\x1b") leaveProgram();
-        the.platform.idle();
+        the.platform.waitForKey(deadline);
     }
     return true;
 }

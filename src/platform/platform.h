@@ -19,19 +19,35 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    // Keyboard. readKey never waits for a key, but when none is pending it
-    // may let a short moment pass asleep in the kernel, so that loops which
-    // poll the keyboard do not burn a core.
+    // Keyboard. readKey and keyPending never wait.
     virtual KeyCommand readKey() = 0;
     virtual bool keyPending() = 0;
     // F1-F12 (key 1-12) deliver this one character from the next press on.
     virtual void assignFunctionKey(int key, char character) = 0;
 
-    // Clock. idle lets a short moment pass (asleep); waits that watch the
-    // clock call it between their readings.
+    // Clock.
     virtual const Clock& clock() const = 0;
     double timeOfDay() const { return clock().timeOfDay(); }
-    virtual void idle() = 0;
+    // Sleeps in the kernel until a key is pending or the clock reaches
+    // `deadline` (on clock().now(); FOREVER for no deadline), and returns at
+    // once if either already holds. The screen is brought up to date first
+    // and kept so meanwhile. Every loop of the player that waits for
+    // something states when that something is due, and waits here.
+    virtual void waitForKey(double deadline) = 0;
+    // Sleeps until the clock reaches `deadline`; keys typed meanwhile stay
+    // pending.
+    virtual void sleepUntil(double deadline) = 0;
+    static constexpr double FOREVER = 1e300;
+    // The deadline of a wait that compares times of day: `seconds` from
+    // now, or midnight if that comes first (the difference jumps there,
+    // which ends such a wait), and a hair later, so that the rounding of the
+    // two clocks cannot leave it short.
+    double timeOfDayDeadline(double seconds) const
+    {
+        constexpr double DAY = 86400, PAST_ROUNDING = 1e-6;
+        const double toMidnight = DAY - timeOfDay();
+        return clock().now() + (seconds < toMidnight ? seconds : toMidnight) + PAST_ROUNDING;
+    }
 
     // Speaker.
     virtual void beep() = 0;

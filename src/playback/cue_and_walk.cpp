@@ -83,6 +83,7 @@ void CueAndWalk::walkSample()
     for (;;) {
         playPosition_.readPosition();
         bigDigits_.updatePositionDisplay();
+        playPosition_.waitForFrames(bigDigits_.framesUntilChange());
         keys_.keyCommand = keys_.readKeyNow();
         if (!keys_.keyCommand.empty()) return;
         if (ioctlQueries_.qChannel[protocol::block::Q_TRACK_SECOND] > walkSeconds) return;

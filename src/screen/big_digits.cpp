@@ -1,5 +1,6 @@
 #include "screen/big_digits.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/dos/cd_time.h"
@@ -176,6 +177,35 @@ void BigDigits::updatePositionDisplay()
     }
     keyPanel_.moveScaleMark();
     keyPanel_.redrawPositionMarker();
+}
+
+int32_t BigDigits::framesUntilChange() const
+{
+    using namespace protocol::block;
+    constexpr int32_t FRAMES = int32_t(FRAMES_PER_SECOND);
+    const auto& q = ioctlQueries_.qChannel;
+    const int32_t head = PlayPosition::msfToFrames(playPosition_.reportedDiscTime());
+    int32_t due = FRAMES;
+    auto consider = [&](int32_t frames) {
+        if (frames > 0 && frames < due) due = frames;
+    };
+    consider(FRAMES - q[Q_DISC_FRAME]);
+    if (trackTime) {
+        // In a pregap the track's time counts down to the track's start.
+        const bool countingDown = q[Q_INDEX] == 0;
+        consider(countingDown ? q[Q_TRACK_FRAME] + 1 : FRAMES - q[Q_TRACK_FRAME]);
+    }
+    const TableOfContents& disc = tableOfContents_;
+    for (int t = std::max<int>(disc.lowestTrack, 1); t <= std::min<int>(disc.highestTrack, 99); ++t) {
+        int32_t start = PlayPosition::msfToFrames(disc.trackTable[size_t(t)].start);
+        if (start > head) {
+            consider(start - head);
+            break;
+        }
+    }
+    // The last frame of the play: the drive is idle once it is heard.
+    consider(playPosition_.playEndFrame() - 1 - head);
+    return due;
 }
 
 void BigDigits::cycleTimeMode()

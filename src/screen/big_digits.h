@@ -84,6 +84,12 @@ public:
     void showIdleTime();
     void showDiscTotals();
     void updatePositionDisplay();
+    // Frames the drive plays, from the last Q report on, before anything
+    // updatePositionDisplay shows can change: the next whole second of the
+    // time shown, the ruler's next minute, the next track's start, the end
+    // of the play. At least one. An index change inside a track cannot be
+    // foreseen; it shows with the next second.
+    int32_t framesUntilChange() const;
     void cycleTimeMode();
     void toggleTrackScale();
 

@@ -27,10 +27,11 @@ void Display::printAt(int row, int column, std::string_view text)
 void Display::sleepSeconds(double seconds)
 {
     double start = platform_.timeOfDay();
+    const double deadline = platform_.timeOfDayDeadline(seconds);
     // A clock passing midnight makes the difference large and ends the wait.
     while (std::fabs(platform_.timeOfDay() - start) < seconds) {
         if (platform_.keyPending()) return;
-        platform_.idle();
+        platform_.waitForKey(deadline);
     }
 }
 

@@ -13,9 +13,11 @@ void Keys::flushKeys()
 
 void Keys::waitKey()
 {
-    do {
+    for (;;) {
         keyCommand = readKeyNow();
-    } while (keyCommand.empty());
+        if (!keyCommand.empty()) break;
+        platform_.waitForKey(Platform::FOREVER);
+    }
     keyCode = uint8_t(keyCommand[0]);
 }
 

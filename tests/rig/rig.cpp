@@ -86,9 +86,19 @@ void Rig::resume()
 
 bool Rig::runUntil(const std::function<bool()>& condition, double timeLimit)
 {
+    // The condition may watch a drive, which moves on while the player
+    // sleeps: it is asked at least this often.
+    constexpr double CONDITION_STEP = 0.020;
+    return run(condition, timeLimit, CONDITION_STEP, now() + timeLimit);
+}
+
+bool Rig::run(const std::function<bool()>& condition, double timeLimit, double longestStep, double stopAt)
+{
     if (finished_) return false;
     bool met = false;
     double limit = now() + timeLimit;
+    platform.stopAt = stopAt;
+    platform.longestStep = longestStep;
     {
         std::lock_guard lock(mutex_);
         stopWhen_ = [&, limit] {
@@ -102,18 +112,20 @@ bool Rig::runUntil(const std::function<bool()>& condition, double timeLimit)
     resume();
     std::lock_guard lock(mutex_);
     stopWhen_ = nullptr;
+    platform.stopAt = Platform::FOREVER;
+    platform.longestStep = Platform::FOREVER;
     return met;
 }
 
 bool Rig::runUntil(double time)
 {
-    runUntil([this, time] { return platform.clock().now() >= time; }, time - now() + 1);
+    run([this, time] { return platform.clock().now() >= time; }, time - now() + 1, Platform::FOREVER, time);
     return !finished_;
 }
 
 bool Rig::runToEnd(double timeLimit)
 {
-    runUntil([] { return false; }, timeLimit);
+    run([] { return false; }, timeLimit, Platform::FOREVER, now() + timeLimit);
     return finished_;
 }
 

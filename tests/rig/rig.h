@@ -99,6 +99,9 @@ public:
     bool waitsForDiscRemoval() const;
 
 private:
+    // Runs until the condition holds or timeLimit passed; a wait moves the
+    // clock by longestStep at most and never past stopAt.
+    bool run(const std::function<bool()>& condition, double timeLimit, double longestStep, double stopAt);
     void startIfNeeded();
     void resume();
     void checkpoint();

@@ -43,25 +43,55 @@ void VirtualPlatform::pass(double seconds)
 KeyCommand VirtualPlatform::readKey()
 {
     if (checkpoint) checkpoint();
-    if (auto key = dueKey(true)) return *key;
-    // No key yet: the read waits up to a slice, and a key that comes within
-    // it is delivered the moment it arrives.
-    double until = clock_.now() + KEY_SLICE;
-    if (!script_.empty() && script_.front().at <= until) {
-        pass(std::max(0.0, script_.front().at - clock_.now()));
-        return *dueKey(true);
+    if (auto key = dueKey(true)) {
+        emptyPolls_ = 0;
+        return *key;
     }
-    pass(KEY_SLICE);
+    countEmptyPoll();
     return {};
 }
 
-bool VirtualPlatform::keyPending() { return dueKey(false).has_value(); }
-
-void VirtualPlatform::idle()
+bool VirtualPlatform::keyPending()
 {
-    if (checkpoint) checkpoint();
-    pass(IDLE_SLICE);
+    if (dueKey(false)) return true;
+    countEmptyPoll();
+    return false;
 }
+
+void VirtualPlatform::countEmptyPoll()
+{
+    if (++emptyPolls_ < EMPTY_POLLS_BEFORE_SLEEP) return;
+    emptyPolls_ = 0;
+    ++polledSleeps;
+    pass(POLLED_SLEEP);
+}
+
+void VirtualPlatform::wait(double deadline, bool untilKey)
+{
+    emptyPolls_ = 0;
+    ++waits;
+    for (;;) {
+        if (checkpoint) checkpoint();
+        if (untilKey && dueKey(false)) return;
+        const double now = clock_.now();
+        // Within a nanosecond is there: a sound device's clock moves in
+        // steps that leave rounding behind.
+        constexpr double THERE = 1e-9;
+        if (now >= deadline - THERE) return;
+        double until = std::min(deadline, now + longestStep);
+        // A key wakes the wait the moment it arrives; the rig stops the
+        // player where it was asked to.
+        if (untilKey && !script_.empty()) until = std::min(until, script_.front().at);
+        if (stopAt > now) until = std::min(until, stopAt);
+        // Nothing due at all: the player would sleep until the rig's limit.
+        if (until >= FOREVER) until = now + 1;
+        pass(std::max(until - now, THERE));
+    }
+}
+
+void VirtualPlatform::waitForKey(double deadline) { wait(deadline, true); }
+
+void VirtualPlatform::sleepUntil(double deadline) { wait(deadline, false); }
 
 std::optional<std::string> VirtualPlatform::environment(const std::string& name)
 {

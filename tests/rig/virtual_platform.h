@@ -20,13 +20,15 @@ struct ScriptedKey {
     int functionKey = 0;  // 1-12, or 0 for an ordinary key
 };
 
-// The platform on a virtual clock: every empty keyboard read lets 20 ms
-// pass and every idle 10 ms, so hours of play take seconds and every run
-// repeats exactly.
+// The platform on a virtual clock: a wait moves the clock straight to its
+// deadline or to the next scripted key, whichever comes first, so hours of
+// play take milliseconds and every run repeats exactly. A loop that reads
+// the keyboard again and again without waiting gets the 20 ms of a polled
+// keyboard each time, and is counted: it would spin on a real one.
 class VirtualPlatform : public Platform {
 public:
-    static constexpr double KEY_SLICE = 0.020;
-    static constexpr double IDLE_SLICE = 0.010;
+    static constexpr int EMPTY_POLLS_BEFORE_SLEEP = 256;
+    static constexpr double POLLED_SLEEP = 0.020;
 
     explicit VirtualPlatform(double startTimeOfDay = 12 * 3600.0);
 
@@ -34,7 +36,8 @@ public:
     bool keyPending() override;
     void assignFunctionKey(int key, char character) override;
     const Clock& clock() const override { return clock_; }
-    void idle() override;
+    void waitForKey(double deadline) override;
+    void sleepUntil(double deadline) override;
     void beep() override { beeps.push_back(clock_.now()); }
     void playTone(int hertz, int ticks) override
     {
@@ -53,9 +56,18 @@ public:
     void setEnvironment(const std::string& name, const std::string& value) { environment_[name] = value; }
     size_t keysLeft() const { return script_.size(); }
 
-    // Called at every keyboard read and idle, before the clock moves; the
+    // Called at every keyboard read and wait, before the clock moves; the
     // rig uses it to stop the player at a time or a condition.
     std::function<void()> checkpoint;
+    // A wait moves the clock no further than this at a time, so that the
+    // rig can stop where it was asked to (a time, or a condition that may
+    // depend on the drives); nothing by default.
+    double longestStep = FOREVER;
+    double stopAt = FOREVER;
+    // Waits that ended no sooner than their deadline, and empty keyboard
+    // reads that got a polled sleep because no wait came between them.
+    size_t waits = 0;
+    size_t polledSleeps = 0;
     // When set, time passes through this instead of moving the clock
     // directly: a sound device on the clock moves it under its own lock.
     std::function<void(double seconds)> passTime;
@@ -66,6 +78,9 @@ public:
 
 private:
     void pass(double seconds);
+    void wait(double deadline, bool untilKey);
+    void countEmptyPoll();
+    int emptyPolls_ = 0;
     std::optional<KeyCommand> dueKey(bool consume);
 
     VirtualClock clock_;

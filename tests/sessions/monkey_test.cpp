@@ -40,6 +40,7 @@ struct Outcome {
     int exitStatus = -1;
     double longestUnread = 0;   // the longest a due key waited for a read
     double endedAfterEsc = 0;   // from the first Esc of the Esc phase
+    size_t polledSleeps = 0;    // runs of keyboard reads with no wait between
 };
 
 // Every printable key, Enter, Esc, and the cursor block and F11/F12 as the
@@ -106,6 +107,7 @@ Outcome monkeyRun(const SimulationDescription& simulation, uint32_t seed, int ke
     outcome.ended = rig.ended();
     outcome.exitStatus = rig.exitStatus();
     outcome.endedAfterEsc = rig.now() - escFrom;
+    outcome.polledSleeps = rig.platform.polledSleeps;
     return outcome;
 }
 
@@ -129,6 +131,9 @@ std::string faultOf(const Outcome& o)
     if (o.longestUnread > LONGEST_UNREAD_KEY)
         return "the keyboard went unread for " + std::to_string(o.longestUnread) + " s while a key waited";
     if (!o.ended) return "Esc every 2 s did not end it";
+    if (o.polledSleeps > 0)
+        return "it read the keyboard again and again without waiting, " + std::to_string(o.polledSleeps) +
+               " times: it would spin on a terminal";
     if (o.exitStatus != 0) return "it ended with status " + std::to_string(o.exitStatus);
     return {};
 }

@@ -106,21 +106,29 @@ bool sameText(const std::string& name, const std::string& recorded, const std::s
 
 // The part of a session that does not depend on how often the player looks
 // at the drive: every request but the position and status reads it polls
-// with, without their times, and the screens. A loop that sleeps until
-// something is due makes fewer passes, and none of this may change.
+// with, without their times, and the screens at the end. A loop that sleeps
+// until something is due makes fewer passes, and none of this may change.
+// (The screens every 15 s are left out: a snapshot taken the instant a key
+// arrives shows the key handled or not by how the wait ends, and the tray
+// line's blink drifts with how long a second's wait lasts; both stay in the
+// full recording.) What an
+// IOCTL input request sends past its code (and the track number of a track
+// query) is what the last request left in the block, as is all a refused
+// one returns: those bytes follow the polls, and are left out.
 std::string steadyForm(const std::string& session)
 {
     std::istringstream in(session);
     std::ostringstream out;
     std::string line;
-    bool inTrace = false;
+    enum { Trace, Snapshot, End } part = Trace;
     while (std::getline(in, line)) {
         if (line.starts_with("#")) {
-            inTrace = line == "# trace";
-            out << line << '\n';
+            part = line == "# trace" ? Trace : line.starts_with("# at ") ? Snapshot : End;
+            if (part != Snapshot) out << line << '\n';
             continue;
         }
-        if (!inTrace) {
+        if (part == Snapshot) continue;
+        if (part == End) {
             out << line << '\n';
             continue;
         }
@@ -131,6 +139,11 @@ std::string steadyForm(const std::string& session)
         const bool ioctlInput = headerSent.substr(4, 2) == "03";
         const std::string code = blockSent.substr(0, 2);
         if (ioctlInput && (code == "06" || code == "0c")) continue;
+        if (ioctlInput) {
+            const bool refused = (std::stoi(headerReturned.substr(8, 2), nullptr, 16) & 0x80) != 0;
+            blockSent = blockSent.substr(0, code == "0b" ? 4 : 2);
+            if (refused) blockReturned = blockReturned.substr(0, blockSent.size());
+        }
         out << letter << ' ' << headerSent << ' ' << headerReturned << ' ' << blockSent << ' ' << blockReturned << '\n';
     }
     return out.str();
@@ -160,6 +173,8 @@ void checkSession(const std::string& name, const std::string& simulationFile, co
         rig.runUntil(start + t);
         snapshots += "# at " + std::to_string(t) + "\n" + visibleScreenText(rig);
     }
+    // Every loop of the player says what it waits for: none spins.
+    EXPECT_EQ(rig.platform.polledSleeps, 0u) << name;
     const std::string produced = "# trace\n" + traceText(rig.trace) + snapshots + "# screens\n" + screensText(rig) +
                                  "# ended " + (rig.ended() ? std::to_string(rig.exitStatus()) : "no") + '\n';
     const std::string folder = std::string(TALV_SOURCE_DIR) + "/tests/sessions/recorded/";
@@ -169,8 +184,8 @@ void checkSession(const std::string& name, const std::string& simulationFile, co
         std::ofstream(path, std::ios::binary) << produced;
         return;
     }
-    if (std::getenv("TALV_RECORD_STEADY_SESSIONS")) std::ofstream(steadyPath, std::ios::binary) << steadyForm(produced);
     const std::string recorded = readFile(path);
+    if (std::getenv("TALV_RECORD_STEADY_SESSIONS")) std::ofstream(steadyPath, std::ios::binary) << steadyForm(recorded);
     ASSERT_FALSE(recorded.empty()) << "no recording at " << path;
     const std::string steady = readFile(steadyPath);
     ASSERT_FALSE(steady.empty()) << "no recording at " << steadyPath;

@@ -6,7 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
+#include <ctime>
 
 namespace talv {
 
@@ -61,9 +61,14 @@ bool TerminalKeyboard::pump(int waitMs)
         wint_t c = 0;
         int kind = wget_wch(stdscr, &c);
         if (kind == ERR) {
-            // A closed input answers at once; the wait must still happen.
+            // A closed input answers at once; the wait must still happen,
+            // in one sleep that a signal cuts short.
             auto left = std::chrono::milliseconds(wait) - (std::chrono::steady_clock::now() - start);
-            if (wait > 0 && left > std::chrono::milliseconds(wait / 2)) std::this_thread::sleep_for(left);
+            if (wait > 0 && left > std::chrono::milliseconds(wait / 2)) {
+                auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+                timespec t{time_t(ns / 1000000000), long(ns % 1000000000)};
+                nanosleep(&t, nullptr);
+            }
             break;
         }
         wait = 0;

@@ -3,6 +3,8 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <unistd.h>
@@ -15,17 +17,15 @@ namespace talv {
 
 namespace {
 
-// Longest sleeps of an empty readKey and of idle: a key wakes them at once,
-// so they only bound how late a blink phase or a drawn change can be.
-constexpr int READ_KEY_WAIT_MS = 20;
-constexpr int IDLE_WAIT_MS = 20;
-// Empty keyPending calls in a row before one of them sleeps: a loop that
-// only asks whether a key is there must not spin.
-constexpr int EMPTY_POLLS_BEFORE_SLEEP = 8;
+// A loop that only asks whether a key is there, this many times in a row
+// without waiting, is one that forgot to say what it waits for: it gets the
+// short sleep of a polled keyboard rather than a core.
+constexpr int EMPTY_POLLS_BEFORE_SLEEP = 256;
+constexpr double POLLED_SLEEP_SECONDS = 0.020;
+// One sleep of the keyboard at most; a wait for ever takes several.
+constexpr int LONGEST_SLEEP_MS = 3600 * 1000;
 // Half a blink period: the PC blinks at about 2 Hz.
 constexpr auto BLINK_PHASE = std::chrono::milliseconds(250);
-// While held on the size message nothing else needs a fast response.
-constexpr int HOLD_WAIT_MS = 50;
 // The PC's beep: 800 Hz for a quarter of a second.
 constexpr double BEEP_HERTZ = 800;
 constexpr double BEEP_MILLISECONDS = 250;
@@ -80,22 +80,68 @@ bool TerminalPlatform::blinkOff() const
     return (std::chrono::steady_clock::now() - started_) / BLINK_PHASE % 2 == 1;
 }
 
+int TerminalPlatform::millisecondsToBlinkPhase() const
+{
+    auto since = std::chrono::steady_clock::now() - started_;
+    auto next = (since / BLINK_PHASE + 1) * BLINK_PHASE;
+    return int(std::chrono::ceil<std::chrono::milliseconds>(next - since).count());
+}
+
+bool TerminalPlatform::blinkingShown()
+{
+    if (screen_.generation() != blinkScanGeneration_) {
+        blinkScanGeneration_ = screen_.generation();
+        blinkingShown_ = false;
+        for (auto& row : screen_.page(screen_.visiblePage()))
+            for (auto& c : row) blinkingShown_ = blinkingShown_ || (c.attribute & 0x80);
+    }
+    return blinkingShown_;
+}
+
 void TerminalPlatform::endIfSignalled() const
 {
     if (int sig = TerminalSession::pendingSignal()) throw ProgramEnd{128 + sig};
 }
 
-void TerminalPlatform::service(int waitMs)
+void TerminalPlatform::present()
 {
-    endIfSignalled();
-    if (!terminal_) {
-        sleepMilliseconds(waitMs);
-        return;
-    }
-    terminal_->renderer.present(screen_, blinkOff());
-    if (terminal_->keyboard.pump(waitMs)) terminal_->renderer.invalidate();
+    if (terminal_) terminal_->renderer.present(screen_, blinkOff());
+}
+
+bool TerminalPlatform::keyQueued()
+{
+    auto* queue = keys();
+    return queue && !queue->empty();
+}
+
+void TerminalPlatform::takeTypedKeys()
+{
+    if (!terminal_) return;
+    present();
+    if (terminal_->keyboard.pump(0)) terminal_->renderer.invalidate();
     holdWhileTooSmall();
-    endIfSignalled();
+}
+
+void TerminalPlatform::wait(double deadline, bool untilKey)
+{
+    emptyPolls_ = 0;
+    for (;;) {
+        endIfSignalled();
+        if (untilKey && keyQueued()) return;
+        const double left = deadline - clock_.now();
+        if (left <= 0) return;
+        const double real = std::ceil(clock_.toRealSeconds(left) * 1000);
+        int ms = real < LONGEST_SLEEP_MS ? int(real) : LONGEST_SLEEP_MS;
+        if (!terminal_) {
+            sleepMilliseconds(ms);
+            continue;
+        }
+        present();
+        // Blinking cells are drawn anew at every phase, without the player.
+        if (blinkingShown()) ms = std::min(ms, millisecondsToBlinkPhase());
+        if (terminal_->keyboard.pump(ms)) terminal_->renderer.invalidate();
+        holdWhileTooSmall();
+    }
 }
 
 void TerminalPlatform::holdWhileTooSmall()
@@ -107,23 +153,33 @@ void TerminalPlatform::holdWhileTooSmall()
     queue.clear();
     while (terminal_->renderer.tooSmall()) {
         terminal_->renderer.present(screen_, false);
-        if (terminal_->keyboard.pump(HOLD_WAIT_MS)) terminal_->renderer.invalidate();
+        // Only a key or a new size changes anything here.
+        if (terminal_->keyboard.pump(LONGEST_SLEEP_MS)) terminal_->renderer.invalidate();
         endIfSignalled();
         for (const KeyCommand& k : queue)
             if (k == "q" || k == "Q" || k == "\x1b") throw ProgramEnd{0};
         queue.clear();
     }
-    terminal_->renderer.present(screen_, blinkOff());
+    present();
+}
+
+void TerminalPlatform::countEmptyPoll()
+{
+    if (++emptyPolls_ < EMPTY_POLLS_BEFORE_SLEEP) return;
+    ++polledSleeps_;
+    wait(clock_.now() + POLLED_SLEEP_SECONDS * clock_.speed(), true);
 }
 
 KeyCommand TerminalPlatform::readKey()
 {
     endIfSignalled();
+    if (!keyQueued()) takeTypedKeys();
+    if (!keyQueued()) {
+        countEmptyPoll();
+        return {};
+    }
     emptyPolls_ = 0;
     auto* queue = keys();
-    if (!queue || queue->empty()) service(READ_KEY_WAIT_MS);
-    queue = keys();
-    if (!queue || queue->empty()) return {};
     KeyCommand k = std::move(queue->front());
     queue->pop_front();
     return k;
@@ -132,25 +188,15 @@ KeyCommand TerminalPlatform::readKey()
 bool TerminalPlatform::keyPending()
 {
     endIfSignalled();
-    auto* queue = keys();
-    if (queue && queue->empty() && terminal_->keyboard.pump(0)) {
-        terminal_->renderer.invalidate();
-        holdWhileTooSmall();
-    }
-    if (queue && !queue->empty()) return true;
-    if (++emptyPolls_ >= EMPTY_POLLS_BEFORE_SLEEP) {
-        emptyPolls_ = 0;
-        service(IDLE_WAIT_MS);
-        queue = keys();
-    }
-    return queue && !queue->empty();
+    if (!keyQueued()) takeTypedKeys();
+    if (keyQueued()) return true;
+    countEmptyPoll();
+    return keyQueued();
 }
 
-void TerminalPlatform::idle()
-{
-    emptyPolls_ = 0;
-    service(IDLE_WAIT_MS);
-}
+void TerminalPlatform::waitForKey(double deadline) { wait(deadline, true); }
+
+void TerminalPlatform::sleepUntil(double deadline) { wait(deadline, false); }
 
 AudioTransport* TerminalPlatform::toneOutput() const
 {
@@ -172,8 +218,7 @@ void TerminalPlatform::playTone(int hertz, int ticks)
     // would have, which keeps a series of tones apart.
     if (AudioTransport* out = toneOutput()) out->playTone(hertz, ticks * 1000 / TICKS_PER_SECOND);
     else beep();
-    double end = clock_.now() + ticks / TICKS_PER_SECOND;
-    while (clock_.now() < end) idle();
+    sleepUntil(clock_.now() + ticks / TICKS_PER_SECOND);
 }
 
 std::optional<std::string> TerminalPlatform::environment(const std::string& name)

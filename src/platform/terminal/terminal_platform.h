@@ -21,10 +21,11 @@ struct TerminalOptions {
 // the keyboard read from it, the bell as speaker, the process environment,
 // a steady clock and the DOS machine with its redirector.
 //
-// The player polls the keyboard in tight loops. readKey therefore sleeps in
-// the kernel for up to 20 ms when no key is waiting (and returns at once
-// when one arrives), idle sleeps about 10 ms the same way, and a run of
-// empty keyPending calls sleeps too; the screen is drawn on those sleeps.
+// The player sleeps in waitForKey and sleepUntil, in the kernel, until a key
+// comes or its deadline; the screen is drawn before each sleep and at each
+// blink phase while blinking cells show. readKey and keyPending take what
+// was typed without waiting (and draw what changed); a long run of empty
+// ones without a wait gets a short sleep, so a loop never spins.
 // A terminal below 80x25 holds the player on a message until it is large
 // enough again; Q or Esc there, and SIGINT, SIGTERM or SIGHUP at any time,
 // end the program by throwing ProgramEnd from the keyboard calls.
@@ -50,7 +51,10 @@ public:
     void assignFunctionKey(int key, char character) override { functionKeys_.assign(key, character); }
 
     const Clock& clock() const override { return clock_; }
-    void idle() override;
+    void waitForKey(double deadline) override;
+    void sleepUntil(double deadline) override;
+    // Sleeps a loop earned by polling without saying what it waits for.
+    int polledSleeps() const { return polledSleeps_; }
 
     void beep() override;
     void playTone(int hertz, int ticks) override;
@@ -64,12 +68,20 @@ public:
 private:
     struct Terminal;
 
-    // Draws, then waits up to waitMs for keys; holds while the terminal is
-    // too small. Throws ProgramEnd when the program is to end.
-    void service(int waitMs);
+    // Draws, then sleeps until the deadline (or a key, when untilKey);
+    // holds while the terminal is too small. Throws ProgramEnd when the
+    // program is to end.
+    void wait(double deadline, bool untilKey);
+    void present();
+    // Takes what was typed, without waiting.
+    void takeTypedKeys();
+    bool keyQueued();
+    void countEmptyPoll();
     void holdWhileTooSmall();
     void endIfSignalled() const;
     bool blinkOff() const;
+    int millisecondsToBlinkPhase() const;
+    bool blinkingShown();
     std::deque<KeyCommand>* keys();
     AudioTransport* toneOutput() const;
 
@@ -81,6 +93,9 @@ private:
     FunctionKeys functionKeys_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     int emptyPolls_ = 0;
+    int polledSleeps_ = 0;
+    uint64_t blinkScanGeneration_ = ~uint64_t(0);
+    bool blinkingShown_ = false;
     std::unique_ptr<Terminal> terminal_;
     std::vector<AudioTransport*> soundOutputs_;
 };
