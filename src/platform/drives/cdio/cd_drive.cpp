@@ -119,7 +119,8 @@ bool CdDrive::loadDisc() const
     CdioToc toc;
     if (device_.readToc(toc) != CdioResult::Ok || toc.tracks.empty()) return false;
     // Every disc after the first is a change, the same one put back too.
-    if (lastToc_) changePending_ = true;
+    if (lastToc_ || discLeft_) changePending_ = true;
+    discLeft_ = false;
     toc_ = toc;
     lastToc_ = toc;
     catalogue_ = device_.catalogue();
@@ -135,6 +136,7 @@ bool CdDrive::loadDisc() const
 
 void CdDrive::dropDisc() const
 {
+    discLeft_ = true;
     if (!toc_) return;
     toc_.reset();
     catalogue_.clear();
@@ -456,14 +458,17 @@ QReport CdDrive::qReport()
     refreshSubchannel(false);
     uint32_t head = analogHead();
     QReport q = positionReport(head);
-    // Fresh from the drive, its own track, index and times stand.
-    bool fresh = subchannel_ && subchannelReadAt_ && clock_.now() == *subchannelReadAt_;
-    if (fresh && framesOf(subchannel_->absolute) == head && subchannel_->track >= 1 && subchannel_->track <= 99) {
-        q.track = subchannel_->track;
-        q.index = subchannel_->index;
-        q.trackTime = framesOf(subchannel_->relative);
-        q.control = uint8_t(subchannel_->control << 4);
-        q.inLeadOut = false;
+    // The drive's own track, index and times stand, moved on by the clock
+    // while the head stays in that track.
+    if (subchannel_ && !q.inLeadOut && subchannel_->track == q.track) {
+        uint32_t reported = framesOf(subchannel_->absolute);
+        if (reported <= head) {
+            uint32_t moved = head - reported;
+            uint32_t relative = framesOf(subchannel_->relative);
+            q.index = subchannel_->index;
+            q.trackTime = subchannel_->index == 0 ? relative - std::min(relative, moved) : relative + moved;
+            q.control = uint8_t(subchannel_->control << 4);
+        }
     }
     return q;
 }

@@ -111,6 +111,7 @@ private:
     mutable std::optional<CdioToc> lastToc_;  // the disc before, for the fingerprint
     mutable std::string catalogue_;
     mutable bool changePending_ = false;
+    mutable bool discLeft_ = false;  // the tray was seen without a disc to read
 
     bool locked_ = false;
     bool faultNoted_ = false;
