@@ -1,4 +1,5 @@
 // talv: command line -> platform -> player.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +15,17 @@
 #include "platform/audio/alsa_sink.h"
 #include "platform/audio/clock_paced_sink.h"
 #include "platform/dos/request_trace.h"
+#include "platform/drives/cdio/cd_drive.h"
+#include "platform/drives/cdio/cdio_log.h"
+#include "platform/drives/cdio/door_guard.h"
+#include "platform/drives/cdio/drive_discovery.h"
+#include "platform/drives/cdio/libcdio_device.h"
 #include "platform/drives/image/image_loader.h"
 #include "platform/drives/image_drive.h"
 #include "platform/drives/simulation.h"
 #include "platform/drives/simulation_sound.h"
 #include "platform/terminal/terminal_platform.h"
+#include "platform/terminal/terminal_session.h"
 
 using namespace talv;
 
@@ -26,9 +33,11 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_NO_SOUND = 1;
-// Disc images take the letters from D: on, as the redirector gives them.
+constexpr int EXIT_NO_DRIVE = 1;
+// Disc images and drives take the letters from D: on, as the redirector
+// gives them.
 constexpr int FIRST_IMAGE_LETTER = 3;
-// The redirector version the player is shown with disc images.
+// The redirector version the player is shown with disc images and drives.
 constexpr uint8_t REDIRECTOR_MAJOR = 2, REDIRECTOR_MINOR = 21;
 
 // Beyond these the player stops being usable. Much slower, and the start-up
@@ -40,17 +49,21 @@ constexpr double MIN_SPEED = 0.25;
 constexpr double MAX_SPEED = 100;
 
 constexpr const char* USAGE =
-    "Usage: talv [OPTIONS] IMAGE...\n"
+    "Usage: talv [OPTIONS] [DRIVE | IMAGE]...\n"
     "       talv [--demo | --sim FILE] [OPTIONS]\n"
     "       talv --help | --version\n"
     "\n"
     "A full-screen, keyboard-driven audio-CD player for the terminal.\n"
-    "Each IMAGE (a .cue sheet or a cdrdao .toc file) is a drive, D: upward.\n"
+    "With no DRIVE or IMAGE it plays the CDs in the machine's drives. Each\n"
+    "DRIVE (a device such as /dev/sr0) or IMAGE (a .cue sheet or a cdrdao\n"
+    ".toc file) is a drive letter, D: upward.\n"
     "\n"
+    "  --analog             let the drives play through their own audio output\n"
+    "                       (wired to a sound card) instead of reading the music\n"
     "  --demo               play the built-in demo disc in a simulated drive\n"
     "  --sim FILE           simulate the drives, discs and faults described in FILE\n"
     "  --audio-device NAME  the ALSA device to play through (default \"default\")\n"
-    "  --no-sound           play disc images silently, by the clock\n"
+    "  --no-sound           play disc images and drives silently, by the clock\n"
     "  --trace FILE         append every device request to FILE, one line each\n"
     "  --speed N            run the clock N times faster, N from 0.25 to 100\n"
     "                       (with --demo or --sim)\n"
@@ -58,14 +71,15 @@ constexpr const char* USAGE =
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
-    "Press H in the player for its keys. Real drives are not supported yet.\n";
+    "Press H in the player for its keys.\n";
 
 struct CommandLine {
     bool help = false;
     bool version = false;
     bool demo = false;
     std::optional<std::string> simulationFile;
-    std::vector<std::string> images;
+    std::vector<std::string> discs;  // drives and disc images, in their order
+    bool analog = false;
     std::optional<std::string> audioDevice;
     bool noSound = false;
     std::optional<std::string> traceFile;
@@ -113,6 +127,10 @@ CommandLine parseCommandLine(int argc, char** argv)
         } else if (arg == "--version") {
             noValue();
             cl.version = true;
+        } else if (arg == "--analog") {
+            noValue();
+            once(cl.analog);
+            cl.analog = true;
         } else if (arg == "--demo") {
             noValue();
             once(cl.demo);
@@ -146,21 +164,20 @@ CommandLine parseCommandLine(int argc, char** argv)
             if (!cl.colourTier) throw UsageError("unknown colour mode \"" + v + "\"");
         } else if (arg.starts_with("-")) {
             throw UsageError("unknown option " + arg);
-        } else if (arg.starts_with("/dev/")) {
-            throw UsageError("\"" + arg + "\": real drives are not supported yet; use a disc image, --demo or --sim FILE");
         } else {
-            cl.images.push_back(arg);
+            cl.discs.push_back(arg);
         }
     }
     if (cl.help || cl.version) return cl;
     if (cl.demo && cl.simulationFile) throw UsageError("--demo and --sim cannot be used together");
-    if (!cl.images.empty() && (cl.demo || cl.simulationFile))
-        throw UsageError("disc images and " + std::string(cl.demo ? "--demo" : "--sim") + " cannot be used together");
+    if (!cl.discs.empty() && (cl.demo || cl.simulationFile))
+        throw UsageError("drives or disc images and " + std::string(cl.demo ? "--demo" : "--sim") +
+                         " cannot be used together");
+    if (cl.analog && (cl.demo || cl.simulationFile)) throw UsageError("--analog works only with CD drives");
     if (cl.speed && !cl.demo && !cl.simulationFile) throw UsageError("--speed works only with --demo or --sim");
     if (cl.noSound && cl.audioDevice) throw UsageError("--no-sound and --audio-device cannot be used together");
-    if (!cl.demo && !cl.simulationFile && cl.images.empty())
-        throw UsageError("real drives are not supported yet; use a disc image, --demo or --sim FILE");
-    if (size_t(FIRST_IMAGE_LETTER) + cl.images.size() > 26) throw UsageError("too many disc images: D: to Z: at most");
+    if (size_t(FIRST_IMAGE_LETTER) + cl.discs.size() > 26)
+        throw UsageError("too many drives and disc images: D: to Z: at most");
     return cl;
 }
 
@@ -211,9 +228,21 @@ int main(int argc, char** argv)
     TerminalPlatform platform(options);
 
     // Everything that can fail on the command line fails before the screen
-    // is taken over, so its message stays readable.
-    std::vector<image::DiscImage> images;
-    for (const std::string& path : cl.images) {
+    // is taken over, so its message stays readable. Drives and images keep
+    // their order: each is the next letter.
+    struct Disc {
+        std::string path;
+        std::optional<image::DiscImage> image;     // a disc image...
+        std::unique_ptr<LibcdioDevice> device;     // ...or a drive
+    };
+    std::vector<Disc> discs;
+    bool findDrives = cl.discs.empty() && !cl.demo && !cl.simulationFile;
+    if (findDrives || !cl.discs.empty()) cdio_log::install();  // before libcdio says anything
+    for (const std::string& path : cl.discs) {
+        if (namesDrive(path)) {
+            discs.push_back({path, std::nullopt, nullptr});
+            continue;
+        }
         image::ImageResult r = image::loadDiscImage(path);
         if (!r) {
             // A sheet that cannot be opened at all has no line to name.
@@ -221,7 +250,47 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "talv: %s\n", where.c_str());
             return EXIT_USAGE;
         }
-        images.push_back(std::move(*r.image));
+        discs.push_back({path, std::move(*r.image), nullptr});
+    }
+    if (findDrives) {
+        std::vector<std::string> found = findCdDrives();
+        if (found.empty()) {
+            std::fputs("talv: no CD drive found; try the demo with --demo, or play a disc image (a .cue or "
+                       ".toc file): talv IMAGE\n",
+                       stderr);
+            return EXIT_NO_DRIVE;
+        }
+        for (const std::string& path : found) discs.push_back({path, std::nullopt, nullptr});
+    }
+    if (cl.analog && std::none_of(discs.begin(), discs.end(), [](const Disc& d) { return !d.image; })) {
+        std::fputs("talv: --analog works only with CD drives\n", stderr);
+        return EXIT_USAGE;
+    }
+    // A drive found but not to be had is told and left out; one named is
+    // needed.
+    for (auto it = discs.begin(); it != discs.end();) {
+        if (it->image) {
+            ++it;
+            continue;
+        }
+        auto device = std::make_unique<LibcdioDevice>(it->path);
+        std::string problem;
+        if (device->openError() != 0)
+            problem = driveOpenMessage(it->path, device->openError());
+        else if (device->open() != CdioResult::Ok)
+            problem = it->path + ": not a CD drive that libcdio can use";
+        if (problem.empty()) {
+            it->device = std::move(device);
+            ++it;
+            continue;
+        }
+        std::fprintf(stderr, "talv: %s\n", problem.c_str());
+        if (!findDrives) return EXIT_NO_DRIVE;
+        it = discs.erase(it);
+    }
+    if (findDrives && discs.empty()) {
+        std::fputs("talv: no CD drive can be used; try the demo with --demo, or play a disc image\n", stderr);
+        return EXIT_NO_DRIVE;
     }
     std::unique_ptr<Simulation> simulation;
     if (cl.simulationFile) {
@@ -241,9 +310,10 @@ int main(int argc, char** argv)
         // The first line marks where this run begins in a file that keeps
         // earlier runs, and proves the file takes what is written to it.
         std::string source = cl.simulationFile ? "--sim " + *cl.simulationFile : "--demo";
-        if (!cl.images.empty()) {
-            source = "image";
-            for (const std::string& path : cl.images) source += " " + path;
+        if (!discs.empty()) {
+            source.clear();
+            for (const Disc& d : discs) source += std::string(source.empty() ? "" : " ") + (d.image ? "image " : "drive ") + d.path;
+            if (cl.analog) source += " (analog)";
         }
         for (char& c : source)
             if (c == '\n' || c == '\r') c = '?';
@@ -252,39 +322,67 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "talv: %s\n", error.c_str());
             return EXIT_USAGE;
         }
-        platform.machine().setTracer([&trace](const TraceRecord& record) { trace.write(record); });
+        // libcdio's messages, from whichever thread, go in on the player's.
+        platform.machine().setTracer([&trace](const TraceRecord& record) {
+            std::string ignored;
+            for (const std::string& line : cdio_log::take()) trace.writeNote(line, ignored);
+            trace.write(record);
+        });
     }
 
     // The sound outputs: one for each drive that plays, each its own stream
-    // (the sound server mixes them). Disc images need one, unless --no-sound
-    // lets them play by the clock; the simulated drives play music through
-    // one when it opens, and otherwise stay silent by the clock as ever. A
-    // simulation at another speed stays silent: its music would be wrong.
+    // (the sound server mixes them). Disc images and drives read digitally
+    // need one, unless --no-sound lets them play by the clock; a drive in
+    // analog play is heard through its own output. The simulated drives
+    // play music through one when it opens, and otherwise stay silent by
+    // the clock as ever. A simulation at another speed stays silent: its
+    // music would be wrong.
     const std::string device = cl.audioDevice.value_or(AlsaSinkConfig{}.device);
     std::vector<std::unique_ptr<AudioSink>> sinks;  // outlive the drives that play into them
-    std::vector<std::unique_ptr<ImageDrive>> imageDrives;
+    std::vector<std::unique_ptr<DriveInterface>> drives;
     SimulationSound simulationSound;
     std::vector<AudioTransport*> soundOutputs;
-    for (size_t i = 0; i < images.size(); ++i) {
+    bool haveRealDrive = false;
+    for (size_t i = 0; i < discs.size(); ++i) {
+        Disc& disc = discs[i];
+        bool analog = !disc.image && cl.analog;
         std::unique_ptr<AudioSink> sink;
-        if (cl.noSound) sink = std::make_unique<ClockPacedSink>(platform.clock());
-        else sink = std::make_unique<AlsaSink>(AlsaSinkConfig{.device = device});
-        if (AudioStatus s = sink->open(); !s.ok()) {
-            std::fprintf(stderr,
-                         "talv: no usable sound device \"%s\": %s\n"
-                         "talv: name another with --audio-device NAME, or play without sound with --no-sound\n",
-                         device.c_str(), s.message.c_str());
-            return EXIT_NO_SOUND;
+        if (!analog) {
+            if (cl.noSound) sink = std::make_unique<ClockPacedSink>(platform.clock());
+            else sink = std::make_unique<AlsaSink>(AlsaSinkConfig{.device = device});
+            if (AudioStatus s = sink->open(); !s.ok()) {
+                std::fprintf(stderr,
+                             "talv: no usable sound device \"%s\": %s\n"
+                             "talv: name another with --audio-device NAME, or play without sound with --no-sound%s\n",
+                             device.c_str(), s.message.c_str(), disc.image ? "" : ",\ntalv: or let a drive wired to a sound card play it with --analog");
+                return EXIT_NO_SOUND;
+            }
         }
-        auto drive = std::make_unique<ImageDrive>(cl.images[i], std::move(images[i]), *sink);
-        platform.machine().attachDrive(FIRST_IMAGE_LETTER + int(i), *drive);
-        if (!cl.noSound) soundOutputs.push_back(&drive->transport());
-        sinks.push_back(std::move(sink));
-        imageDrives.push_back(std::move(drive));
+        AudioTransport* transport = nullptr;
+        if (disc.image) {
+            auto drive = std::make_unique<ImageDrive>(disc.path, std::move(*disc.image), *sink);
+            transport = &drive->transport();
+            drives.push_back(std::move(drive));
+        } else {
+            CdDriveConfig config;
+            config.mode = analog ? CdPlayMode::Analog : CdPlayMode::Digital;
+            auto drive = std::make_unique<CdDrive>(*disc.device, platform.clock(), sink.get(), config);
+            transport = drive->transport();
+            drives.push_back(std::move(drive));
+            haveRealDrive = true;
+        }
+        platform.machine().attachDrive(FIRST_IMAGE_LETTER + int(i), *drives.back());
+        if (!cl.noSound && transport) soundOutputs.push_back(transport);
+        if (sink) sinks.push_back(std::move(sink));
     }
-    if (!imageDrives.empty()) {
+    if (!drives.empty()) {
         platform.redirector().setPresent(true);
         platform.redirector().setVersion(REDIRECTOR_MAJOR, REDIRECTOR_MINOR);
+    }
+    if (haveRealDrive) {
+        // No way out leaves a door locked but Q, which means to.
+        door_guard::unlockAtExit();
+        TerminalSession::setSignalExitHook(door_guard::unlockAll);
     }
     if (simulation) {
         simulation->attach(platform.redirector());
@@ -313,7 +411,12 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
     platform.stopTerminal();
+    // Q leaves the doors as they are, locked if the player locked them; an
+    // end by a signal unlocks them.
+    if (TerminalSession::pendingSignal() == 0) door_guard::keepLocked();
     // A lost trace does not change how the player ended: the status stays.
     reportLostTrace(trace, cl.traceFile.value_or(""));
+    if (!trace.isOpen())
+        for (const std::string& line : cdio_log::errors()) std::fprintf(stderr, "talv: %s\n", line.c_str());
     return status;
 }

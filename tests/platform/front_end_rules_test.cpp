@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/dos/machine.h"
+#include "platform/cdio/cd_drive_support.h"
 #include "platform/drive_requests.h"
 #include "platform/drives/simulation.h"
 #include "platform/image_drive_support.h"
@@ -106,6 +107,26 @@ struct ImageDriveKind {
     }
 };
 
+// A drive of the machine read digitally, behind a scripted device.
+struct RealDriveKind {
+    static std::unique_ptr<DriveInterface> make(VirtualClock& clock, const DriveSetup& s)
+    {
+        CdDriveConfig c;
+        c.capabilities = s.capabilities;
+        c.driveByteCount = s.driveBytes.size();
+        return std::make_unique<cdio_test::TestCdDrive>(clock, c, [s](cdio_test::FakeCdioDevice& d) {
+            d.trayNow = s.doorOpen ? TrayState::TrayOpen : s.disc ? TrayState::DiscOk : TrayState::NoDisc;
+            d.lockedInKernel = s.locked;
+            d.mediaFlag = s.mediaChanged ? 1 : 0;
+            d.inquiry = CdioHardware{s.driveBytes, "", ""};
+        });
+    }
+    static void run(VirtualClock&, DriveInterface& drive, double seconds)
+    {
+        static_cast<cdio_test::TestCdDrive&>(drive).run(seconds);
+    }
+};
+
 template <typename Kind> class FrontEndRules : public ::testing::Test {
 protected:
     // A drive of this kind on D:, behind the front end of a machine.
@@ -127,7 +148,7 @@ protected:
     std::unique_ptr<DriveRequests> requests;
 };
 
-using DriveKinds = ::testing::Types<SimulatedDrive, TableDriveKind, ImageDriveKind>;
+using DriveKinds = ::testing::Types<SimulatedDrive, TableDriveKind, ImageDriveKind, RealDriveKind>;
 TYPED_TEST_SUITE(FrontEndRules, DriveKinds);
 
 TYPED_TEST(FrontEndRules, EveryReplyIsDoneBusyWhilePlayingAndCarriesItsErrorCode)

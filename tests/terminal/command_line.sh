@@ -28,8 +28,13 @@ check 0 out '^talv [0-9]+\.[0-9]+' --version
 check 2 err '^Usage: talv ' --bogus
 check 2 err 'unknown option --bogus' --demo --bogus
 check 2 err 'needs a value' --sim
-check 2 err 'real drives are not supported yet' 
-check 2 err 'real drives are not supported yet' /dev/sr0
+# With no drive in the machine the user is told what else to play; a
+# drive named that is not there is named back.
+if ! ls /dev/sr[0-9]* >/dev/null 2>&1; then
+    check 1 err 'no CD drive found; try the demo with --demo, or play a disc image' 
+fi
+check 1 err '^talv: /dev/sr99: no such drive$' /dev/sr99
+check 2 err '^talv: --analog works only with CD drives$' --analog --demo
 check 2 err 'cannot be used together' --demo --sim "$HERE/fixtures/no-redirector.json"
 check 2 err 'works only with --demo or --sim' --speed 4
 check 2 err 'positive number' --demo --speed 0

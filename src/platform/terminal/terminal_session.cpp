@@ -24,6 +24,7 @@ termios savedModes{};
 char resetBytes[512];
 size_t resetLength = 0;
 SCREEN* terminalScreen = nullptr;
+void (*volatile signalExitHook)() = nullptr;
 
 constexpr int END_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int CRASH_SIGNALS[] = {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGALRM};
@@ -46,6 +47,7 @@ void restoreTerminalNow()  // async-signal-safe
 void dieBy(int sig)
 {
     restoreTerminalNow();
+    if (void (*hook)() = signalExitHook) hook();
     signal(sig, SIG_DFL);
     raise(sig);  // delivered when the handler returns
 }
@@ -148,5 +150,7 @@ TerminalSession::~TerminalSession()
 }
 
 int TerminalSession::pendingSignal() { return pendingEnd; }
+
+void TerminalSession::setSignalExitHook(void (*hook)()) { signalExitHook = hook; }
 
 } // namespace talv

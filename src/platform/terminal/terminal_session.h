@@ -26,6 +26,11 @@ public:
     // or 0. Once it is returned the program must end promptly.
     static int pendingSignal();
 
+    // Called, async-signal-safe, on every way out through a signal, after
+    // the terminal is restored and before the signal takes its course: what
+    // else must not be left as it is (a locked CD drive door).
+    static void setSignalExitHook(void (*hook)());
+
     // The terminal name ncurses runs with.
     const std::string& terminalName() const { return name_; }
 

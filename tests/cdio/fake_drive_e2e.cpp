@@ -1,0 +1,121 @@
+// libcdio's real Linux driver against the preloaded fake drive: the real
+// device and the real drive behind the front end, requests as the player
+// sends them. The music read digitally must come out of the sound device
+// bit for bit; the door, the tray and the media change must go through.
+// Usage: fake_drive_e2e NODE LOG (with the shim preloaded).
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/audio/fake_sink.h"
+#include "platform/dos/machine.h"
+#include "platform/drive_requests.h"
+#include "platform/drives/cdio/cd_drive.h"
+#include "platform/drives/cdio/cdio_log.h"
+#include "platform/drives/cdio/libcdio_device.h"
+
+using namespace talv;
+using namespace talv::test;
+
+namespace {
+
+int passed = 0, failed_ = 0;
+
+void check(bool ok, const std::string& what)
+{
+    std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
+    (ok ? passed : failed_)++;
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fake_drive_e2e NODE LOG\n");
+        return 2;
+    }
+    const std::string node = argv[1], log = argv[2];
+    cdio_log::install();
+
+    LibcdioDevice device(node);
+    check(device.openError() == 0, "the node opens");
+    check(device.open() == CdioResult::Ok, "libcdio's Linux driver takes it");
+
+    VirtualClock clock;
+    FakeSink sink(clock);
+    sink.open();
+    {
+        CdDrive drive(device, clock, &sink);
+        Machine machine(clock);
+        machine.attachDrive(LETTER_D, drive);
+        DriveRequests r(machine);
+        auto run = [&](double seconds) {
+            drive.transport()->waitUntilSettled();
+            double end = clock.now() + seconds;
+            while (clock.now() < end - 1e-12) {
+                sink.moveClock([&] { clock.set(std::min(end, clock.now() + 0.005)); });
+                drive.transport()->waitUntilSettled();
+            }
+        };
+
+        check(r.input(IoctlInput::AudioDiskInfo) == DONE, "the table of contents is read");
+        check(r.block(block::DISK_FIRST_TRACK) == 1 && r.block(block::DISK_LAST_TRACK) == 3, "three tracks");
+        r.input(IoctlInput::AudioTrackInfo, {2});
+        MsfParts two = msfParts(frameOfSector(900));
+        check(r.block(block::TRACK_START + protocol::red_book::MINUTE) == two.minute &&
+                  r.block(block::TRACK_START + protocol::red_book::SECOND) == two.second &&
+                  r.block(block::TRACK_START + protocol::red_book::FRAME) == two.frame &&
+                  r.block(block::TRACK_CONTROL) == 0x11,
+              "track 2 at LSN 900, pre-emphasised, binary Red Book");
+        r.input(IoctlInput::DriveBytes);
+        std::string bytes;
+        for (int i = 0; i < 29; ++i) bytes += char(r.block(block::DRIVE_BYTES + uint32_t(i)));
+        check(bytes == "TALVFAKE PATTERN CD-ROM 1.0  ", "the drive bytes are its INQUIRY: '" + bytes + "'");
+
+        // Track 1 has no pre-emphasis: what is heard is what is on the disc.
+        constexpr uint32_t FRAMES = 300;
+        check(r.play(frameOfSector(100), FRAMES) == (BUSY | DONE), "a play of 300 sectors from LSN 100");
+        run(FRAMES / 75.0 + 1);
+        check(r.input(IoctlInput::DeviceStatus) == DONE, "it ends by itself");
+        std::vector<FakeSink::HeardFrame> heard = sink.heard();
+        size_t wrong = 0;
+        for (size_t i = 0; i < heard.size(); ++i)
+            if (heard[i].left != int16_t(100 + i / 588) || heard[i].right != int16_t(i % 588)) ++wrong;
+        check(heard.size() == FRAMES * 588 && wrong == 0,
+              "heard bit for bit: " + std::to_string(heard.size()) + " frames, " + std::to_string(wrong) + " wrong");
+
+        check(r.output(IoctlOutput::LockDoor, {protocol::LOCK}) == DONE, "lock");
+        check(!(r.deviceStatus() & device_status::DOOR_UNLOCKED), "the status says locked");
+        check(r.output(IoctlOutput::Eject) == failed(DriverError::GeneralFailure), "a locked door does not eject");
+        check(r.output(IoctlOutput::LockDoor, {protocol::UNLOCK}) == DONE, "unlock");
+        check(r.output(IoctlOutput::Eject) == DONE, "eject");
+        check(!device.isOpen(), "the eject took libcdio's handle");
+        check((r.deviceStatus() & device_status::DOOR_OPEN) != 0, "the door is open");
+        check(r.input(IoctlInput::AudioDiskInfo) == failed(DriverError::NotReady), "no disc to read");
+        check(r.output(IoctlOutput::CloseTray) == DONE, "close");
+        clock.advance(1);
+        check(r.input(IoctlInput::AudioDiskInfo) == DONE, "the disc is read again on a new handle");
+        check(device.isOpen(), "a handle again");
+        r.input(IoctlInput::MediaChanged, {MEDIA_BYTE_FILL});
+        check(r.block(block::MEDIA_BYTE) == protocol::MEDIA_CHANGED, "the media changed");
+        r.input(IoctlInput::MediaChanged, {MEDIA_BYTE_FILL});
+        check(r.block(block::MEDIA_BYTE) == protocol::MEDIA_NOT_CHANGED, "and then not");
+    }
+    std::string calls = readAll(log);
+    check(calls.find("speed 4") != std::string::npos, "the drive was slowed down");
+    check(calls.find("lock 1\neject refused: locked\nlock 0\neject\nclose") != std::string::npos,
+          "the door calls in order:\n" + calls);
+    for (const std::string& line : cdio_log::take()) std::printf("  %s\n", line.c_str());
+    std::printf("%d passed, %d failed\n", passed, failed_);
+    return failed_ ? 1 : 0;
+}
