@@ -11,9 +11,13 @@ namespace talv {
 struct AlsaSinkConfig {
     std::string device = "default";
     // The buffer is what is queued ahead of the sound, so also how soon a
-    // change of channels or volume is heard; the writer wakes once a period.
-    unsigned bufferMilliseconds = 100;
-    unsigned periodMilliseconds = 25;
+    // change of channels or volume, or a beep, is heard; the writer (and the
+    // sound server's client thread) wakes once a period or twice. Half a
+    // second in quarters, as aplay plays: with a tenth of a second in
+    // quarters the sound cost four times the CPU. Pause, stop and seek do
+    // not wait for the buffer: they silence at once.
+    unsigned bufferMilliseconds = 500;
+    unsigned periodMilliseconds = 125;
 };
 
 // The sound system through libasound2. "default" reaches PipeWire,

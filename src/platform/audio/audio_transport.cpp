@@ -431,9 +431,19 @@ std::optional<PlayFault> AudioTransport::fault() const
     return fault_;
 }
 
+void AudioTransport::refeed()
+{
+    updateHeard();
+    if (mode_ != Mode::Playing) return;
+    dropSink();
+    sentSamples_ = heardSamples_;
+    wakePump();
+}
+
 void AudioTransport::setChannelControl(const ChannelControl& control)
 {
-    channels_.store(control.pack(), std::memory_order_relaxed);
+    std::lock_guard lock(mutex_);
+    if (channels_.exchange(control.pack(), std::memory_order_relaxed) != control.pack()) refeed();
 }
 
 ChannelControl AudioTransport::channelControl() const
@@ -452,6 +462,7 @@ void AudioTransport::playTone(double hertz, double milliseconds)
         dropSink();
         sentSamples_ = heardSamples_;
     }
+    refeed();
     wakePump();
 }
 

@@ -36,8 +36,9 @@ struct PlayFault {
 // an AudioSink, and the head is the frame being heard. Frames are absolute
 // Red Book frame numbers. The operations are those of Transport; they may
 // be called from one control thread. The sink must be open; the transport
-// keeps it full, so channel, volume and tone changes are heard within its
-// buffer.
+// keeps it full. A change of channels or volume, and a beep, drop what the
+// sink holds and write it again from the frame being heard, so they are
+// heard at once whatever the buffer.
 class AudioTransport {
 public:
     static constexpr uint32_t FRAMES_PER_SECOND = 75;
@@ -75,8 +76,7 @@ public:
     // Why the last play ended early; cleared by the next play.
     std::optional<PlayFault> fault() const;
 
-    // Routing and volume of the output channels, heard within the sink's
-    // buffer.
+    // Routing and volume of the output channels, heard at once.
     void setChannelControl(const ChannelControl& control);
     ChannelControl channelControl() const;
 
@@ -102,6 +102,9 @@ private:
     uint32_t headFrameLocked() const;
     // Drops all queued sound, keeping a beep going from where it was heard.
     void dropSink();
+    // While playing: drops what the sink holds and writes it again from the
+    // frame being heard, so a change to what is mixed is heard at once.
+    void refeed();
     // Ends a play early because the sound device failed.
     void failSound(const AudioStatus& status);
     bool settled() const;

@@ -302,34 +302,42 @@ TEST_F(AudioTransportTest, ASoundDeviceThatFailsEndsThePlayAndSaysWhy)
 // ---------------------------------------------------------------------------
 // Channel control reaches the samples
 
-TEST_F(AudioTransportTest, AChannelChangeIsHeardWithinTheLeadAndNoFrameIsWrong)
+TEST_F(AudioTransportTest, AChannelChangeIsHeardAtOnceWhateverTheBufferAndNoFrameIsWrong)
 {
-    transport->play(1000, 100);
-    run(0.3);
-    ChannelControl swap;
-    swap.input = {1, 0, 2, 3};
-    double changedAt = clock.now();
-    transport->setChannelControl(swap);
-    EXPECT_EQ(transport->channelControl(), swap);
-    run(1.2);
-    auto raw = sink->heard();
-    ASSERT_EQ(raw.size(), 100u * SAMPLES_PER_FRAME);
-    bool swapped = false;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        int16_t frame = int16_t(1000 + i / SAMPLES_PER_FRAME), place = int16_t(i % SAMPLES_PER_FRAME);
-        bool plain = raw[i].left == frame && raw[i].right == place;
-        bool isSwapped = raw[i].left == place && raw[i].right == frame;
-        ASSERT_TRUE(plain || isSwapped) << "wrong sample " << i;
-        if (swapped) {
-            ASSERT_TRUE(isSwapped) << "the old setting came back at sample " << i;
+    // A tenth and half a second of buffer: the change drops what the sink
+    // holds and writes it again from the frame being heard.
+    for (FakeSinkConfig config : {FakeSinkConfig{2205, 551, true}, FakeSinkConfig{22050, 5512, true}}) {
+        SCOPED_TRACE(config.bufferFrames);
+        start(config);
+        transport->play(1000, 100);
+        run(0.3);
+        ChannelControl swap;
+        swap.input = {1, 0, 2, 3};
+        double changedAt = clock.now();
+        transport->setChannelControl(swap);
+        EXPECT_EQ(transport->channelControl(), swap);
+        run(1.2);
+        auto raw = sink->heard();
+        ASSERT_EQ(raw.size(), 100u * SAMPLES_PER_FRAME);
+        bool swapped = false;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            int16_t frame = int16_t(1000 + i / SAMPLES_PER_FRAME), place = int16_t(i % SAMPLES_PER_FRAME);
+            bool plain = raw[i].left == frame && raw[i].right == place;
+            bool isSwapped = raw[i].left == place && raw[i].right == frame;
+            ASSERT_TRUE(plain || isSwapped) << "wrong sample " << i;
+            if (swapped) {
+                ASSERT_TRUE(isSwapped) << "the old setting came back at sample " << i;
+            }
+            swapped = isSwapped;
+            if (raw[i].time < changedAt) {
+                ASSERT_TRUE(plain) << i;
+            }
+            if (raw[i].time >= changedAt + 0.050) {
+                ASSERT_TRUE(isSwapped) << "heard late at sample " << i;
+            }
         }
-        swapped = isSwapped;
-        if (raw[i].time < changedAt) {
-            ASSERT_TRUE(plain) << i;
-        }
-        if (raw[i].time >= changedAt + 0.050) {
-            ASSERT_TRUE(isSwapped) << "heard late at sample " << i;
-        }
+        // Setting the same again changes nothing heard.
+        transport->setChannelControl(swap);
     }
 }
 
