@@ -5,7 +5,7 @@
 # sanitizers: libclang-rt-dev, for the default clang version), which the
 # fuzz harnesses need and the normal build does not.
 set -eu
-packages="build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev libsndfile1-dev libasound2-dev ncurses-term nlohmann-json3-dev tmux pulseaudio pulseaudio-utils libasound2-plugins"
+packages="build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev libsndfile1-dev libasound2-dev ncurses-term nlohmann-json3-dev tmux pulseaudio pulseaudio-utils libasound2-plugins ninja-build"
 if [ "${1:-}" = fuzz ]; then packages="$packages clang libclang-rt-dev"; fi
 missing=""
 for p in $packages; do
