@@ -2,7 +2,8 @@
 # How often the player wakes up, the CPU it takes and the device requests it
 # makes, in a real terminal (a private tmux server, 80x25), in three states:
 # playing the demo disc without sound, waiting with the door open
-# (bench/door-open.json) and showing the help page (H over the playing demo).
+# (bench/door-open.json) and showing the help page (H over the playing demo;
+# the page goes after 20 s, so its window is 15 s at most).
 # Each run waits for the key legend (the start-up's end), then reads, over
 # the window, the context switches of every thread from
 # /proc/PID/task/*/status (voluntary ones are wake-ups: the thread slept and
@@ -22,7 +23,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 is_number() { case $1 in '' | *[!0-9]*) return 1 ;; esac; }
 
-labels="" binaries=""
+labels=""
 case ${1:-} in
 --compare)
     [ $# -ge 3 ] || { echo "usage: bench/wakeups.sh --compare OLD_TALV NEW_TALV [SECONDS] [RUNS]" >&2; exit 2; }
@@ -164,11 +165,22 @@ measure() {
             sleep 0.1
         done
     fi
-    sleep 2  # what the last screen change set going
+    # The help page goes by itself after 20 s: its window is 15 s at most.
+    span=$window
+    if [ "$state" = help ]; then
+        [ "$span" -le 15 ] || span=15
+        sleep 1
+    else
+        sleep 2  # what the last screen change set going
+    fi
     pid=$($T display -p -t w '#{pane_pid}')
     switches "$pid" >"$work/before"
     c0=$(cpu_of "$pid") l0=$(trace_lines "$trace") t0=$(now)
-    sleep "$window"
+    sleep "$span"
+    if [ "$state" = help ] && ! $T capture-pane -p -t w | grep -q "Operating Functions"; then
+        echo "wakeups: the help page went before the window ended" >&2
+        exit 1
+    fi
     switches "$pid" >"$work/after"
     c1=$(cpu_of "$pid") l1=$(trace_lines "$trace") t1=$(now)
     : >"$work/window"

@@ -17,7 +17,8 @@ start_private_pulseaudio() {
         PULSE_COOKIE="$_pa_dir/cookie"
     unset PULSE_SERVER PULSE_SINK PULSE_SOURCE PULSE_CLIENTCONFIG PULSE_SCRIPT PULSE_SYSTEM \
         DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
-    mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH" "$XDG_CONFIG_HOME/pulse" "$PULSE_STATE_PATH"
+    mkdir -p "$PULSE_RUNTIME_PATH" "$XDG_CONFIG_HOME/pulse" "$PULSE_STATE_PATH"
+    chmod 700 "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH"
     # A client that finds no server must fail, not start one of its own.
     echo "autospawn = no" >"$XDG_CONFIG_HOME/pulse/client.conf"
     _pa_socket=$_pa_dir/pulse.socket
