@@ -9,8 +9,12 @@ CMAKE_FLAGS ?=
 deps:
 	@./scripts/install-deps.sh
 
+# Ninja where it is installed, for a new build folder only: CMake keeps the
+# generator a folder was first configured with and refuses another.
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@if [ ! -f $(BUILD)/CMakeCache.txt ] && command -v ninja >/dev/null 2>&1; then generator="-G Ninja"; fi; \
+	echo cmake -S . -B $(BUILD) $${generator-} $(CMAKE_FLAGS); \
+	cmake -S . -B $(BUILD) $${generator-} $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build

@@ -144,6 +144,54 @@ TEST_F(TerminalRendererTest, PaletteReloadRepaintsTheCellsOfThatEntry)
     EXPECT_FALSE(has(reload, CLUB));
 }
 
+TEST_F(TerminalRendererTest, ColourPairsAreWorkedOutOnlyWhenThePaletteOrTheBlinkPhaseChanges)
+{
+    ASSERT_TRUE(tty.ready());
+    TerminalRenderer renderer;
+    put(screen, 2, 1, 15 + 16, 1, "\x03");  // a blinking white heart on paper (entry 1)
+    put(screen, 3, 1, 7, 0, "\x05");
+    renderer.present(screen, false);
+    EXPECT_EQ(renderer.colourUpdates(), 1u);
+    tty.output();
+
+    // The clock's digits change every second: new text, the same colours.
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        put(screen, 10, 1, 7, 0, std::string(1, digit));
+        renderer.present(screen, false);
+        EXPECT_TRUE(has(tty.output(), std::string(1, digit)));
+    }
+    EXPECT_EQ(renderer.colourUpdates(), 1u);
+
+    struct Step {
+        const char* what;
+        bool blinkOff;
+        int paletteEntry, paletteValue;  // -1: no change
+        uint64_t updates;
+    };
+    const Step steps[] = {
+        {"blink off", true, -1, 0, 2},
+        {"still off, new text", true, -1, 0, 2},
+        {"blink on", false, -1, 0, 3},
+        {"entry 1 reloaded", false, 1, 36, 4},
+        {"entry 1 set to what it holds", false, 1, 36, 4},
+    };
+    for (const Step& step : steps) {
+        if (step.paletteEntry >= 0) screen.setPalette(step.paletteEntry, step.paletteValue);
+        put(screen, 11, 1, 7, 0, step.what);
+        renderer.present(screen, step.blinkOff);
+        EXPECT_EQ(renderer.colourUpdates(), step.updates) << step.what;
+    }
+    tty.output();
+
+    // A resize draws every cell again in the pairs the terminal still holds.
+    renderer.invalidate();
+    renderer.present(screen, false);
+    std::string again = tty.output();
+    EXPECT_EQ(renderer.colourUpdates(), 4u);
+    EXPECT_TRUE(has(again, HEART) && has(again, CLUB));
+    EXPECT_TRUE(has(again, "48;5;196m"));
+}
+
 TEST_F(TerminalRendererTest, OnlyChangedCellsAreWritten)
 {
     ASSERT_TRUE(tty.ready());

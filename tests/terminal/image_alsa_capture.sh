@@ -23,27 +23,11 @@ stop_sound() {
 }
 trap 'stop_sound; cleanup' EXIT
 
-export HOME="$WORK" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/config"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset PULSE_SERVER DBUS_SESSION_BUS_ADDRESS
-socket=$WORK/pulse.socket
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=stderr \
-    -L "module-native-protocol-unix auth-anonymous=1 socket=$socket" \
-    -L "module-null-sink sink_name=cdtest rate=44100 channels=2 format=s16le norewinds=1" \
-    2>"$WORK/pulseaudio.log" &
-pa=$!
-export PULSE_SERVER=unix:$socket
-tries=0
-until pactl info >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 50 ] || ! kill -0 "$pa" 2>/dev/null; then
-        echo "SKIP: PulseAudio does not start:"
-        tail -5 "$WORK/pulseaudio.log"
-        exit 0
-    fi
-    sleep 0.1
-done
-pactl set-default-sink cdtest
+. "$HERE/../audio/private_pulseaudio.sh"
+if ! start_private_pulseaudio "$WORK/pulse"; then
+    echo "SKIP: the private PulseAudio did not start"
+    exit 0
+fi
 
 # The pattern: file frame f, place k (0-587) holds left = f + 1000 and
 # right = k + 1, so no sample of it is silence. Track 1 and 2 of 8 s,

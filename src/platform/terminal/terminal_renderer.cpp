@@ -123,6 +123,13 @@ void TerminalRenderer::definePair(int pair, PairColours colours)
 
 void TerminalRenderer::updateColours(const EgaPalette& palette, bool blinkOff)
 {
+    // Every pair is a nearest-colour search or two: a screen update that
+    // only changes text keeps the pairs as they are. The terminal holds on
+    // to them across a resize, so invalidate() leaves them alone.
+    if (colourPalette_ == palette && colourBlinkOff_ == blinkOff) return;
+    colourPalette_ = palette;
+    colourBlinkOff_ = blinkOff;
+    ++colourUpdates_;
     if (scheme_.tier() == ColourTier::Redefine) {
         for (int entry = 0; entry < 16; ++entry) {
             int value = palette[size_t(entry)];

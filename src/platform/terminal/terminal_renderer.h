@@ -27,6 +27,9 @@ public:
     void invalidate();
     // The terminal cannot hold the 80x25 page; present shows a message then.
     bool tooSmall() const;
+    // How often the colour pairs were worked out again: only when the
+    // palette or the blink phase changed, never for a new text alone.
+    uint64_t colourUpdates() const { return colourUpdates_; }
 
 private:
     struct Glyph {
@@ -51,6 +54,10 @@ private:
     std::array<int, 16> slots_{};                     // EGA value in each slot, -1 unknown
     std::vector<std::optional<DrawnCell>> drawn_;     // 25 x 80, as last written
     uint64_t generation_ = 0;
+    // The palette and blink phase the pairs and slots were last set for.
+    std::optional<EgaPalette> colourPalette_;
+    bool colourBlinkOff_ = false;
+    uint64_t colourUpdates_ = 0;
     bool blinkOff_ = false;
     bool hasBlinking_ = false;
     bool complete_ = false;  // everything drawn and nothing changed since
