@@ -15,7 +15,8 @@ struct AlsaSinkConfig {
     // sound server's client thread) wakes once a period or twice. Half a
     // second in quarters, as aplay plays: with a tenth of a second in
     // quarters the sound cost four times the CPU. Pause, stop and seek do
-    // not wait for the buffer: they silence at once.
+    // not wait for the buffer: they silence at once; a channel change or a
+    // beep is heard within it.
     unsigned bufferMilliseconds = 500;
     unsigned periodMilliseconds = 125;
 };

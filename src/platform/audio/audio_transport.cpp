@@ -431,19 +431,9 @@ std::optional<PlayFault> AudioTransport::fault() const
     return fault_;
 }
 
-void AudioTransport::refeed()
-{
-    updateHeard();
-    if (mode_ != Mode::Playing) return;
-    dropSink();
-    sentSamples_ = heardSamples_;
-    wakePump();
-}
-
 void AudioTransport::setChannelControl(const ChannelControl& control)
 {
-    std::lock_guard lock(mutex_);
-    if (channels_.exchange(control.pack(), std::memory_order_relaxed) != control.pack()) refeed();
+    channels_.store(control.pack(), std::memory_order_relaxed);
 }
 
 ChannelControl AudioTransport::channelControl() const
@@ -462,7 +452,6 @@ void AudioTransport::playTone(double hertz, double milliseconds)
         dropSink();
         sentSamples_ = heardSamples_;
     }
-    refeed();
     wakePump();
 }
 

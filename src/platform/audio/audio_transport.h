@@ -36,9 +36,11 @@ struct PlayFault {
 // an AudioSink, and the head is the frame being heard. Frames are absolute
 // Red Book frame numbers. The operations are those of Transport; they may
 // be called from one control thread. The sink must be open; the transport
-// keeps it full. A change of channels or volume, and a beep, drop what the
-// sink holds and write it again from the frame being heard, so they are
-// heard at once whatever the buffer.
+// keeps it full, so channel, volume and tone changes are heard within its
+// buffer. (Dropping the buffer and writing it again from the frame heard
+// would be quicker, but the sound server's delay is not to be trusted for a
+// while after a drop: a play restarted from the head soon after would
+// repeat frames.)
 class AudioTransport {
 public:
     static constexpr uint32_t FRAMES_PER_SECOND = 75;
@@ -76,7 +78,8 @@ public:
     // Why the last play ended early; cleared by the next play.
     std::optional<PlayFault> fault() const;
 
-    // Routing and volume of the output channels, heard at once.
+    // Routing and volume of the output channels, heard within the sink's
+    // buffer.
     void setChannelControl(const ChannelControl& control);
     ChannelControl channelControl() const;
 
@@ -102,9 +105,6 @@ private:
     uint32_t headFrameLocked() const;
     // Drops all queued sound, keeping a beep going from where it was heard.
     void dropSink();
-    // While playing: drops what the sink holds and writes it again from the
-    // frame being heard, so a change to what is mixed is heard at once.
-    void refeed();
     // Ends a play early because the sound device failed.
     void failSound(const AudioStatus& status);
     bool settled() const;
