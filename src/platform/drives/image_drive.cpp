@@ -34,38 +34,20 @@ void ImageDrive::insert(std::optional<image::DiscImage> image)
     transport_.stop();
     disc_ = std::move(image);
     lost_ = false;
-    pendingError_.reset();
+    faultReport_.forget();
     source_.load(disc_);
     if (disc_ && !disc_->tracks.empty()) transport_.seek(disc_->tracks.front().start);
 }
 
 void ImageDrive::noteFault()
 {
-    if (faultNoted_) return;
-    std::optional<PlayFault> fault = transport_.fault();
-    if (!fault) return;
-    faultNoted_ = true;
-    if (fault->source == SourceResult::NotReady)
-        lost_ = true;
-    else if (fault->source == SourceResult::ReadFault)
-        pendingError_ = DriverError::ReadFault;
-    else
-        pendingError_ = DriverError::GeneralFailure;  // the sound device failed
+    if (faultReport_.note(transport_.fault())) lost_ = true;
 }
 
 Refusal ImageDrive::admit(const RequestKind& request)
 {
     noteFault();
-    // What the driver knows of the drive is always told; the fault goes to
-    // the next question about the disc.
-    bool aboutTheDrive = request.is(protocol::IoctlInput::DeviceStatus) ||
-                         request.is(protocol::IoctlInput::MediaChanged) || request.is(protocol::IoctlInput::DriveBytes);
-    if (pendingError_ && !aboutTheDrive) {
-        DriverError e = *pendingError_;
-        pendingError_.reset();
-        return e;
-    }
-    return std::nullopt;
+    return faultReport_.take(request);
 }
 
 Refusal ImageDrive::ready() const
@@ -142,8 +124,7 @@ Refusal ImageDrive::play(uint32_t from, uint32_t frames)
     for (const image::ImageTrack& t : disc_->tracks)
         if (isDataTrack(t) && from < t.end && end > t.start) return DriverError::GeneralFailure;
     lastPlayStart_ = from;
-    faultNoted_ = false;
-    pendingError_.reset();
+    faultReport_.newPlay();
     transport_.play(from, frames);
     return std::nullopt;
 }

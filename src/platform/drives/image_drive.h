@@ -8,6 +8,7 @@
 #include "platform/dos/drive_interface.h"
 #include "platform/drives/image/disc_image.h"
 #include "platform/drives/image_sector_source.h"
+#include "platform/drives/play_fault_report.h"
 #include "platform/drives/virtual_drive.h"
 
 namespace talv {
@@ -85,8 +86,7 @@ private:
     bool locked_;
     bool mediaChanged_;
     bool lost_ = false;  // the image's files went away while it played
-    bool faultNoted_ = false;
-    std::optional<protocol::DriverError> pendingError_;  // told by the next request about the disc
+    PlayFaultReport faultReport_;
     uint32_t lastPlayStart_ = 0;
     ChannelSettings channels_{{{0, 255}, {1, 255}, {2, 255}, {3, 255}}};
 };

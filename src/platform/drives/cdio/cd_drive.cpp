@@ -148,29 +148,14 @@ void CdDrive::dropDisc() const
 
 void CdDrive::noteFault()
 {
-    if (!digital() || faultNoted_) return;
-    std::optional<PlayFault> fault = transport_->fault();
-    if (!fault) return;
-    faultNoted_ = true;
-    if (fault->source == SourceResult::NotReady)
-        forgetTray();  // the disc went: the drive will say so
-    else if (fault->source == SourceResult::ReadFault)
-        pendingError_ = DriverError::ReadFault;
-    else
-        pendingError_ = DriverError::GeneralFailure;  // the sound device failed
+    if (!digital()) return;
+    if (faultReport_.note(transport_->fault())) forgetTray();  // the disc went: the drive will say so
 }
 
 Refusal CdDrive::admit(const RequestKind& request)
 {
     noteFault();
-    bool aboutTheDrive = request.is(protocol::IoctlInput::DeviceStatus) ||
-                         request.is(protocol::IoctlInput::MediaChanged) || request.is(protocol::IoctlInput::DriveBytes);
-    if (pendingError_ && !aboutTheDrive) {
-        DriverError e = *pendingError_;
-        pendingError_.reset();
-        return e;
-    }
-    return std::nullopt;
+    return faultReport_.take(request);
 }
 
 Refusal CdDrive::ready() const
@@ -280,8 +265,7 @@ Refusal CdDrive::play(uint32_t from, uint32_t frames)
     }
     if (digital()) {
         lastPlayStart_ = from;
-        faultNoted_ = false;
-        pendingError_.reset();
+        faultReport_.newPlay();
         transport_->play(from, frames);
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio_sink.h"
 #include "platform/audio/audio_transport.h"
+#include "platform/drives/play_fault_report.h"
 #include "platform/clock.h"
 #include "platform/dos/drive_interface.h"
 #include "platform/drives/cdio/cdio_device.h"
@@ -114,8 +115,7 @@ private:
     mutable bool discLeft_ = false;  // the tray was seen without a disc to read
 
     bool locked_ = false;
-    bool faultNoted_ = false;
-    std::optional<protocol::DriverError> pendingError_;
+    PlayFaultReport faultReport_;
     uint32_t lastPlayStart_ = 0;
     ChannelSettings channels_{{{0, 255}, {1, 255}, {2, 255}, {3, 255}}};
 

@@ -1,0 +1,53 @@
+#pragma once
+// How a drive that plays through an audio transport tells of a play the
+// transport ended early: a read fault, or a sound device that failed, is
+// told once, as the error of the next request about the disc; a disc that
+// went away is the drive's own business (it answers not ready).
+#include <optional>
+
+#include "platform/audio/audio_transport.h"
+#include "platform/dos/drive_interface.h"
+
+namespace talv {
+
+class PlayFaultReport {
+public:
+    // Takes note of the transport's fault, once per play; true when the
+    // source said the disc went away.
+    bool note(const std::optional<PlayFault>& fault)
+    {
+        if (noted_ || !fault) return false;
+        noted_ = true;
+        if (fault->source == SourceResult::NotReady) return true;
+        pending_ = fault->source == SourceResult::ReadFault ? protocol::DriverError::ReadFault
+                                                             : protocol::DriverError::GeneralFailure;
+        return false;
+    }
+    // A new play: what the last one left is forgotten, and it may fail anew.
+    void newPlay()
+    {
+        noted_ = false;
+        pending_.reset();
+    }
+    // A new disc: an error kept for the old one is not told.
+    void forget() { pending_.reset(); }
+    // The error kept for the next request about the disc. What the driver
+    // knows of the drive itself (its status, a media change, its bytes) is
+    // always told.
+    Refusal take(const RequestKind& request)
+    {
+        bool aboutTheDrive = request.is(protocol::IoctlInput::DeviceStatus) ||
+                             request.is(protocol::IoctlInput::MediaChanged) ||
+                             request.is(protocol::IoctlInput::DriveBytes);
+        if (!pending_ || aboutTheDrive) return std::nullopt;
+        Refusal e = pending_;
+        pending_.reset();
+        return e;
+    }
+
+private:
+    bool noted_ = false;
+    std::optional<protocol::DriverError> pending_;
+};
+
+} // namespace talv
