@@ -121,7 +121,8 @@ runs_of() {
             my ($l, $r) = @s[$i, $i + 1];
             if ($l == 0 && $r == 0) { $silent++; next; }
             my $at = ($l - 1000) * 588 + $r - 1;
-            if ($at != $prev + 1 || $silent) {
+            # The pattern starts again every 30000 frames: that is no gap.
+            if ($at != ($prev + 1) % (30000 * 588) || $silent) {
                 print "$first $prev $silent\n" if $first >= 0;
                 $first = $at; $silent = 0;
             }
