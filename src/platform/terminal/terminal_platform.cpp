@@ -87,17 +87,6 @@ int TerminalPlatform::millisecondsToBlinkPhase() const
     return int(std::chrono::ceil<std::chrono::milliseconds>(next - since).count());
 }
 
-bool TerminalPlatform::blinkingShown()
-{
-    if (screen_.generation() != blinkScanGeneration_) {
-        blinkScanGeneration_ = screen_.generation();
-        blinkingShown_ = false;
-        for (auto& row : screen_.page(screen_.visiblePage()))
-            for (auto& c : row) blinkingShown_ = blinkingShown_ || (c.attribute & 0x80);
-    }
-    return blinkingShown_;
-}
-
 void TerminalPlatform::endIfSignalled() const
 {
     if (int sig = TerminalSession::pendingSignal()) throw ProgramEnd{128 + sig};
@@ -138,7 +127,7 @@ void TerminalPlatform::wait(double deadline, bool untilKey)
         }
         present();
         // Blinking cells are drawn anew at every phase, without the player.
-        if (blinkingShown()) ms = std::min(ms, millisecondsToBlinkPhase());
+        if (terminal_->renderer.hasBlinking()) ms = std::min(ms, millisecondsToBlinkPhase());
         if (terminal_->keyboard.pump(ms)) terminal_->renderer.invalidate();
         holdWhileTooSmall();
     }
@@ -166,7 +155,6 @@ void TerminalPlatform::holdWhileTooSmall()
 void TerminalPlatform::countEmptyPoll()
 {
     if (++emptyPolls_ < EMPTY_POLLS_BEFORE_SLEEP) return;
-    ++polledSleeps_;
     wait(clock_.now() + POLLED_SLEEP_SECONDS * clock_.speed(), true);
 }
 

@@ -53,8 +53,6 @@ public:
     const Clock& clock() const override { return clock_; }
     void waitForKey(double deadline) override;
     void sleepUntil(double deadline) override;
-    // Sleeps a loop earned by polling without saying what it waits for.
-    int polledSleeps() const { return polledSleeps_; }
 
     void beep() override;
     void playTone(int hertz, int ticks) override;
@@ -81,7 +79,6 @@ private:
     void endIfSignalled() const;
     bool blinkOff() const;
     int millisecondsToBlinkPhase() const;
-    bool blinkingShown();
     std::deque<KeyCommand>* keys();
     AudioTransport* toneOutput() const;
 
@@ -93,9 +90,6 @@ private:
     FunctionKeys functionKeys_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     int emptyPolls_ = 0;
-    int polledSleeps_ = 0;
-    uint64_t blinkScanGeneration_ = ~uint64_t(0);
-    bool blinkingShown_ = false;
     std::unique_ptr<Terminal> terminal_;
     std::vector<AudioTransport*> soundOutputs_;
 };

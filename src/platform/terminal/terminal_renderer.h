@@ -30,6 +30,9 @@ public:
     // How often the colour pairs were worked out again: only when the
     // palette or the blink phase changed, never for a new text alone.
     uint64_t colourUpdates() const { return colourUpdates_; }
+    // The page last presented has blinking cells: each blink phase needs a
+    // present of its own.
+    bool hasBlinking() const { return hasBlinking_; }
 
 private:
     struct Glyph {
