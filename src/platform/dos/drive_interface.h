@@ -105,7 +105,8 @@ public:
     virtual TocEntry track(int number) const = 0;
 
     // The play head. play() starts `frames` frames from `from` (at least
-    // one); pause() holds a running play with the rest kept, resume()
+    // one; the front end has checked the range lies on the disc, and a
+    // seek's frame too); pause() holds a running play with the rest kept, resume()
     // continues it, stop() ends any play and forgets the rest.
     virtual Refusal play(uint32_t from, uint32_t frames) = 0;
     virtual Refusal seek(uint32_t frame) = 0;

@@ -129,6 +129,9 @@ Refusal DriverFrontEnd::play(const DosMemory& memory, uint32_t at)
         return r;
     uint32_t count = memory.read32(at + header::PLAY_SECTORS);
     if (count == 0) return std::nullopt;  // nothing to play is not an error
+    // A play must lie on the disc: from 00:02:00 up to the lead-out.
+    if (start < HSG_OFFSET || uint64_t(start) + count > drive_.discSummary().leadOut)
+        return DriverError::SectorNotFound;
     return drive_.play(start, count);
 }
 
@@ -138,6 +141,7 @@ Refusal DriverFrontEnd::seek(const DosMemory& memory, uint32_t at)
     uint32_t to = 0;
     if (Refusal r = readStart(memory, at + header::SEEK_START, memory.read8(at + header::ADDRESSING_MODE), to))
         return r;
+    if (to < HSG_OFFSET || to >= drive_.discSummary().leadOut) return DriverError::SectorNotFound;
     return drive_.seek(to);
 }
 

@@ -119,7 +119,6 @@ TocEntry ImageDrive::track(int number) const
 Refusal ImageDrive::play(uint32_t from, uint32_t frames)
 {
     uint64_t end = uint64_t(from) + frames;
-    if (from < HSG_OFFSET || end > disc_->leadOut) return DriverError::SectorNotFound;
     // Audio only: a range that reaches into a data track is refused.
     for (const image::ImageTrack& t : disc_->tracks)
         if (isDataTrack(t) && from < t.end && end > t.start) return DriverError::GeneralFailure;
@@ -131,7 +130,6 @@ Refusal ImageDrive::play(uint32_t from, uint32_t frames)
 
 Refusal ImageDrive::seek(uint32_t frame)
 {
-    if (frame < HSG_OFFSET || frame >= disc_->leadOut) return DriverError::SectorNotFound;
     transport_.seek(frame);
     return std::nullopt;
 }

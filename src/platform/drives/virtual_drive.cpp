@@ -228,7 +228,6 @@ TocEntry VirtualDrive::track(int number) const
 Refusal VirtualDrive::play(uint32_t from, uint32_t frames)
 {
     uint64_t end = uint64_t(from) + frames;
-    if (from < HSG_OFFSET || end > disc_->leadOut) return DriverError::SectorNotFound;
     // A drive plays audio tracks only; a range that touches data is refused.
     for (size_t i = 0; i < disc_->tracks.size(); ++i) {
         if (!disc_->tracks[i].isData()) continue;
@@ -242,7 +241,6 @@ Refusal VirtualDrive::play(uint32_t from, uint32_t frames)
 
 Refusal VirtualDrive::seek(uint32_t frame)
 {
-    if (frame < HSG_OFFSET || frame >= disc_->leadOut) return DriverError::SectorNotFound;
     head_->seek(frame);
     return std::nullopt;
 }

@@ -256,7 +256,6 @@ Refusal CdDrive::play(uint32_t from, uint32_t frames)
     const CdioToc& toc = *toc_;
     uint32_t leadOut = frameOfSector(uint32_t(toc.leadOutLsn));
     uint64_t end = uint64_t(from) + frames;
-    if (from < HSG_OFFSET || end > leadOut) return DriverError::SectorNotFound;
     // Audio only: a range that reaches into a data track is refused.
     for (size_t i = 0; i < toc.tracks.size(); ++i) {
         uint32_t start = frameOfSector(uint32_t(toc.tracks[i].lsn));
@@ -281,7 +280,6 @@ Refusal CdDrive::play(uint32_t from, uint32_t frames)
 
 Refusal CdDrive::seek(uint32_t frame)
 {
-    if (frame < HSG_OFFSET || frame >= frameOfSector(uint32_t(toc_->leadOutLsn))) return DriverError::SectorNotFound;
     if (digital()) {
         transport_->seek(frame);
         return std::nullopt;
