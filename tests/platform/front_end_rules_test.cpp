@@ -191,6 +191,41 @@ TYPED_TEST(FrontEndRules, StopPausesASecondStopForgetsAndResumeGoesOn)
     EXPECT_EQ(r.resume(), failed(DriverError::GeneralFailure));
 }
 
+TYPED_TEST(FrontEndRules, APlayOrSeekOffTheDiscIsRefusedAndNeverReachesTheDrive)
+{
+    DriveRequests& r = this->use();
+    // A drive reads its disc when first asked about it.
+    ASSERT_EQ(r.input(IoctlInput::AudioDiskInfo), DONE);
+    const uint32_t leadOut = this->drive->discSummary().leadOut;
+    struct Case {
+        const char* what;
+        bool seek;
+        uint32_t frame, count;
+    } cases[] = {
+        {"a play from before 00:02:00", false, at(0, 1, 0), 150},
+        {"a play past the lead-out", false, leadOut - 75, 76},
+        {"a seek to the lead-out", true, leadOut, 0},
+        {"a seek before 00:02:00", true, at(0, 1, 74), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.seek ? r.seek(c.frame) : r.play(c.frame, c.count), failed(DriverError::SectorNotFound));
+        EXPECT_FALSE(this->drive->playing());
+    }
+}
+
+TYPED_TEST(FrontEndRules, ARefusedEjectLeavesThePlayGoing)
+{
+    DriveRequests& r = this->use({.locked = true});
+    ASSERT_EQ(r.play(at(1, 0, 0), at(0, 10, 0)), BUSY | DONE);
+    this->run(1);
+    const uint16_t ejected = r.output(IoctlOutput::Eject);
+    EXPECT_TRUE(ejected & ERROR) << std::hex << ejected;
+    EXPECT_TRUE(ejected & BUSY) << std::hex << ejected;
+    EXPECT_TRUE(this->drive->playing());
+    EXPECT_FALSE(this->drive->doorOpen());
+}
+
 TYPED_TEST(FrontEndRules, APlayEndsByItselfAndLeavesNothingToResume)
 {
     DriveRequests& r = this->use();

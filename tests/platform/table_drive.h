@@ -60,7 +60,9 @@ public:
     Refusal eject() override
     {
         note("eject");
+        if (lock) return protocol::DriverError::GeneralFailure;  // a locked door stays shut
         door = true;
+        state_ = State::Idle;
         return std::nullopt;
     }
     Refusal closeTray() override

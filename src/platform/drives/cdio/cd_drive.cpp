@@ -202,10 +202,13 @@ Refusal CdDrive::setLocked(bool locked)
 Refusal CdDrive::eject()
 {
     if (!ensureOpen()) return DriverError::NotReady;
-    if (analog_ != AnalogState::Idle) device_.stopAudio();
+    // A refused eject (the door locked, or the drive cannot) leaves the
+    // play going, as every drive does.
+    if (Refusal r = refusalFor(device_.eject())) return r;
+    // The drive's own play ended with the eject; the transport's reads fail
+    // from here on.
     analog_ = AnalogState::Idle;
     if (digital()) transport_->stop();
-    if (Refusal r = refusalFor(device_.eject())) return r;
     // The handle went with the disc; the next question opens another.
     dropDisc();
     tray_ = TrayState::TrayOpen;
@@ -364,11 +367,21 @@ void CdDrive::refreshSubchannel(bool now) const
 {
     double t = clock_.now();
     if (!now && subchannelReadAt_ && t - *subchannelReadAt_ < config_.answerLifetime) return;
-    if (analog_ == AnalogState::Playing && subchannel_) analogHead_ = analogHead();
+    if (analog_ == AnalogState::Playing) analogHead_ = analogHead();
     subchannelReadAt_ = t;
     CdioSubchannel q;
-    if (device_.readSubchannel(q) != CdioResult::Ok) {
+    if (CdioResult r = device_.readSubchannel(q); r != CdioResult::Ok) {
         subchannel_.reset();
+        if (analog_ != AnalogState::Playing) return;
+        if (r == CdioResult::NoMedium || r == CdioResult::NoHandle) {
+            // The disc went while it played: the drive will say so.
+            analog_ = AnalogState::Idle;
+            forgetTray();
+        } else if (analogHead_ + 1 >= analogEnd_) {
+            // A drive that cannot tell: the play is over once the head,
+            // moved on by the clock, is at its end.
+            analog_ = AnalogState::Idle;
+        }
         return;
     }
     subchannel_ = q;
