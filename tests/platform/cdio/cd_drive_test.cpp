@@ -259,6 +259,36 @@ TEST_F(RealDriveTest, AnalogPlayDrivesTheDrivesOwnAudioCalls)
     EXPECT_EQ(device().ports[1].selection, 1);
 }
 
+// A drive (or a USB bridge) that cannot report its sub-channel: the play is
+// over once the clock has played it out, and at once when the disc went.
+TEST_F(RealDriveTest, AnAnalogPlayEndsWhenTheDriveCannotReportItsSubchannel)
+{
+    struct Case {
+        CdioResult failure;
+        double endsBy;  // seconds after the play started
+        bool discStays;
+    } cases[] = {{CdioResult::Unsupported, 1.3, true}, {CdioResult::Io, 1.3, true}, {CdioResult::NoMedium, 0.3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.failure));
+        DriveRequests& r = use(CdPlayMode::Analog);
+        ASSERT_EQ(r.input(IoctlInput::AudioDiskInfo), DONE);
+        device().failWith("subchannel", c.failure);
+        if (!c.discStays) device().trayNow = TrayState::NoDisc;
+        ASSERT_EQ(r.play(TRACK_2, 75), BUSY | DONE);  // one second
+        if (c.discStays) {
+            clock.advance(0.5);
+            EXPECT_TRUE(drive->playing());
+        }
+        for (double t = 0; t < c.endsBy; t += 0.25) {
+            clock.advance(0.25);
+            r.input(IoctlInput::DeviceStatus);
+        }
+        EXPECT_FALSE(drive->playing());
+        EXPECT_EQ(r.input(IoctlInput::DeviceStatus) & BUSY, 0);
+        EXPECT_EQ(drive->discPresent(), c.discStays);
+    }
+}
+
 // The sub-channel as libcdio gives it (binary track, BCD times) becomes the
 // Q report's BCD track and binary times. It is read once in a while; in
 // between the head moves on by the clock.
