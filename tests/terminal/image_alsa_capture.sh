@@ -11,7 +11,7 @@
 for tool in pulseaudio pactl parec perl; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed"
-        exit 0
+        exit 77
     fi
 done
 
@@ -26,7 +26,7 @@ trap 'stop_sound; cleanup' EXIT
 . "$HERE/../audio/private_pulseaudio.sh"
 if ! start_private_pulseaudio "$WORK/pulse"; then
     echo "SKIP: the private PulseAudio did not start"
-    exit 0
+    exit 77
 fi
 
 # The pattern: file frame f, place k (0-587) holds left = f + 1000 and
