@@ -24,6 +24,7 @@ void MainLoop::mainLoop()
     IoctlQueries& q = the.ioctlQueries;
     running = true;
     for (;;) {
+        const double passStart = the.platform.clock().now();
         waitWhilePlaying();
         if (protocol::requestPlaying(m.requestStatus)) {
             automaticPlayHeld = false;
@@ -55,9 +56,10 @@ void MainLoop::mainLoop()
             discRead = the.discLoading.discReady;
         }
         // A pass that found the drive idle and had nothing to do finds the
-        // same until a key comes or the drive is asked again.
+        // same until a key comes or the drive is asked again; one that
+        // already waited a second (the disc wait, a blinking tray) goes on.
         if (!keyHandled && !discRead && !protocol::requestPlaying(m.requestStatus))
-            the.platform.waitForKey(the.platform.clock().now() + DiscLoading::DISC_POLL_SECONDS);
+            the.platform.waitForKey(passStart + DiscLoading::DISC_POLL_SECONDS);
     }
 }
 

@@ -36,6 +36,7 @@ void DiscLoading::checkDiscOnce()
     Keys& k = the.keys;
     IoctlQueries& q = the.ioctlQueries;
     for (;;) {
+        const double roundStart = the.platform.clock().now();
         k.keyCommand = k.readKeyNow();
         // Space leaves the wait; the main loop comes back if still needed.
         if (k.keyCommand == " ") return;
@@ -48,8 +49,9 @@ void DiscLoading::checkDiscOnce()
         }
         q.readDeviceStatus();
         // Until the door closes nothing changes but by a key or a hand at
-        // the tray.
-        the.platform.waitForKey(the.platform.clock().now() + DISC_POLL_SECONDS);
+        // the tray. A round that already waited (the insert picture does)
+        // asks again at once.
+        the.platform.waitForKey(roundStart + DISC_POLL_SECONDS);
     }
 }
 

@@ -108,13 +108,18 @@ TEST(Waking, AnOpenDoorIsAskedAboutOnceASecondAndItsClosingSeenWithinIt)
     EXPECT_LE(double(w.waits) / w.seconds, 2.0);
     EXPECT_GE(double(w.requests) / w.seconds, 0.5);
     EXPECT_LE(double(w.requests) / w.seconds, 2.0);
-    // Closing it is seen at the next question, within the second.
-    rig.runFor(0.3);
-    rig.drive().closeTray();
-    const double closed = rig.now();
-    const size_t from = rig.trace.size();
-    ASSERT_TRUE(rig.runUntil([&] { return rig.trace.size() > from; }, 10));
-    EXPECT_LE(rig.now() - closed, 1.0 + 1e-6);
+    // Closing it is seen at the next question, whenever it comes: the wait
+    // asks once a round, and a round shows the insert picture for 1.4 s.
+    for (double phase = 0.1; phase < 2.5; phase += 0.2) {
+        SCOPED_TRACE(phase);
+        Rig later;
+        later.load(oneDrive(open));
+        later.runFor(30 + phase);
+        later.drive().closeTray();
+        const double closed = later.now();
+        ASSERT_TRUE(later.runUntil([&] { return !later.lit(Rig::Light::Eject); }, 10));
+        EXPECT_LE(later.now() - closed, 1.4 + 0.05);
+    }
 }
 
 } // namespace

@@ -69,7 +69,7 @@ void VirtualPlatform::countEmptyPoll()
 void VirtualPlatform::wait(double deadline, bool untilKey)
 {
     emptyPolls_ = 0;
-    ++waits;
+    bool slept = false;
     for (;;) {
         if (checkpoint) checkpoint();
         if (untilKey && dueKey(false)) return;
@@ -85,6 +85,8 @@ void VirtualPlatform::wait(double deadline, bool untilKey)
         if (stopAt > now) until = std::min(until, stopAt);
         // Nothing due at all: the player would sleep until the rig's limit.
         if (until >= FOREVER) until = now + 1;
+        if (!slept) ++waits;
+        slept = true;
         pass(std::max(until - now, THERE));
     }
 }

@@ -64,8 +64,9 @@ public:
     // depend on the drives); nothing by default.
     double longestStep = FOREVER;
     double stopAt = FOREVER;
-    // Waits that ended no sooner than their deadline, and empty keyboard
-    // reads that got a polled sleep because no wait came between them.
+    // Waits that slept (the wake-ups of a real terminal: one whose key or
+    // deadline was already there does not count), and empty keyboard reads
+    // that got a polled sleep because no wait came between them.
     size_t waits = 0;
     size_t polledSleeps = 0;
     // When set, time passes through this instead of moving the clock
