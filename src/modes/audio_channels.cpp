@@ -88,7 +88,7 @@ void AudioChannels::cycleChannelMode()
     }
     showChannelMode();
     applyChannelMode();
-    if (type == 3 || (type < 3 && configuration_.channelRestartOff == 0)) {
+    if (restartsOnChange()) {
         // These drives take a new routing only when play starts again.
         // Busy without the error bit: the drive plays.
         constexpr int errorOrBusy = protocol::STATUS_ERROR | protocol::STATUS_BUSY;

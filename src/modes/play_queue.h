@@ -70,9 +70,10 @@ public:
     void showQueueLabel();
     void showQueueHead();
 
-private:
     // One entry, 0: the queue as a new disc leaves it.
     void emptyQueue();
+
+private:
     void handleMenuKey();
     // The track number asked for on the prompt row; 0 for none.
     int askTrackNumber(const char* prompt);

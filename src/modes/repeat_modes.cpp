@@ -235,8 +235,7 @@ void RepeatModes::redrawPanel()
 {
     switch (the.keyPanel.repeatPanel) {
     case RepeatPanel::TrackPanel:
-        showTrackPanel();
-        showRepeatTracks();
+        showTrackPanel();  // with the tracks in it
         break;
     case RepeatPanel::TimePanel:
         showTimePanel();

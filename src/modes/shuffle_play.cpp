@@ -18,8 +18,7 @@ void ShufflePlay::startShufflePlay()
     const int16_t last = the.tableOfContents.lastAudioTrack;
     if (last < 1) {
         // No audio: the queue stays empty and nothing plays.
-        queue.queueLength = 1;
-        queue.queueTracks[0] = 0;
+        queue.emptyQueue();
         return;
     }
     queue.queueLength = last;

@@ -185,7 +185,6 @@ void PlayControl::playFromTargetTrack()
             colours_.positionMarkerColour = Colours::greenColour;
             keyPanel_.redrawPositionMarker();
         }
-        paused = false;
     }
     position.playTrackRange();
     keyPanel_.clearTrackBack();
@@ -316,14 +315,9 @@ void PlayControl::playFromTarget()
     position.playRange.start.second = targetSecond;
     if (paused || playQueue_.queueOn) {
         leaveSpecialPlay();
-    } else if (repeatModes_.repeatMode == RepeatMode::SectionRepeat) {
-        colours_.positionMarkerColour = Colours::lightCyanColour;
-    } else if (repeatModes_.repeatMode == RepeatMode::TrackRepeat) {
-        colours_.positionMarkerColour = Colours::lightMagentaColour;
     } else {
-        colours_.positionMarkerColour = Colours::greenColour;
-        keyPanel_.redrawPositionMarker();
-        paused = false;
+        setMarkerColourByRepeatMode();
+        if (repeatModes_.repeatMode == RepeatMode::Normal) keyPanel_.redrawPositionMarker();
     }
     position.playRangeNow();
     clearTimeSkipIndicators();
