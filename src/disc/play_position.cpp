@@ -86,7 +86,7 @@ void PlayPosition::playRangeNow()
     sendRange(Command::PlayAudio);
     // The last request's status, even when the range was too short to send.
     constexpr int doneAndBusy = STATUS_DONE | STATUS_BUSY;
-    if ((mscdex_.requestStatus & doneAndBusy) == doneAndBusy) onPlaying();
+    if ((mscdex_.requestStatus & doneAndBusy) == doneAndBusy && onPlaying) onPlaying();
     readPosition();
     waitForPlayStart();
 }
@@ -169,7 +169,7 @@ void PlayPosition::readPosition()
         RequestResult r = q.readQChannel();
         int adr = q.qChannel[block::Q_CONTROL_ADR] & ADR_MASK;
         if (adr == ADR_POSITION) return;
-        if (adr > ADR_POSITION && marksOtherReports()) showQModeMark(adr);
+        if (adr > ADR_POSITION && marksOtherReports && marksOtherReports()) showQModeMark(adr);
         if (r.failed()) return;
     }
 }
