@@ -385,7 +385,7 @@ int main(int argc, char** argv)
         TerminalSession::setSignalExitHook(door_guard::unlockAll);
     }
     if (simulation) {
-        simulation->attach(platform.redirector());
+        simulation->attach(platform.machine());
         if (!cl.noSound && options.speed == 1 && simulationSound.start(*simulation, device))
             soundOutputs = simulationSound.transports();
     }

@@ -113,9 +113,10 @@ TEST(TraceFile, TracesRequestsSentThroughTheRedirector)
 {
     VirtualClock clock;
     Simulation sim(demoSimulation(), clock);
-    DosMemory memory;
-    Redirector redirector(memory);
-    sim.attach(redirector);
+    Machine machine(clock);
+    Redirector& redirector = machine.redirector();
+    DosMemory& memory = machine.memory();
+    sim.attach(machine);
     redirector.setTimeSource([&clock] { return clock.timeOfDay(); });
     std::vector<std::string> lines;
     redirector.setTracer([&lines](const TraceRecord& r) { lines.push_back(formatTraceLine(r)); });

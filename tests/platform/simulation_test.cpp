@@ -44,9 +44,10 @@ TEST(SimulationAttach, SetsTheRedirectorAndPutsDrivesAtTheirLetters)
     d.drives[1].letter = 6;  // G:, and the next drive follows it
     VirtualClock clock;
     Simulation sim(d, clock);
-    DosMemory memory;
-    Redirector redirector(memory);
-    sim.attach(redirector);
+    Machine machine(clock);
+    Redirector& redirector = machine.redirector();
+    DosMemory& memory = machine.memory();
+    sim.attach(machine);
 
     Registers r;
     r.ax = uint16_t(RedirectorFunction::InstallationCheck);
@@ -72,9 +73,9 @@ TEST(SimulationAttach, WithoutARedirectorNothingAnswers)
     d.redirectorPresent = false;
     VirtualClock clock;
     Simulation sim(d, clock);
-    DosMemory memory;
-    Redirector redirector(memory);
-    sim.attach(redirector);
+    Machine machine(clock);
+    Redirector& redirector = machine.redirector();
+    sim.attach(machine);
     Registers r;
     r.ax = uint16_t(RedirectorFunction::InstallationCheck);
     redirector.interrupt2F(r);

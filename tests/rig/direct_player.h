@@ -16,7 +16,7 @@ struct DirectPlayer {
     explicit DirectPlayer(SimulationDescription description = demoSimulation())
     {
         simulation = std::make_unique<Simulation>(std::move(description), platform.clock());
-        simulation->attach(platform.redirector());
+        simulation->attach(platform.machine());
         platform.redirector().setTracer([this](const TraceRecord& r) { trace.push_back(r); });
         player.mscdex.clearRequestArea();
         // Drive index 0 is the first simulated letter, as the start-up finds it.

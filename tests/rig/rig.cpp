@@ -18,7 +18,7 @@ Rig::Rig(double startTimeOfDay) : platform(startTimeOfDay)
 Simulation& Rig::load(SimulationDescription description)
 {
     simulation = std::make_unique<Simulation>(std::move(description), platform.clock());
-    simulation->attach(platform.redirector());
+    simulation->attach(platform.machine());
     return *simulation;
 }
 

@@ -21,15 +21,14 @@ Simulation::Simulation(SimulationDescription description, const Clock& clock)
         letter = d.letter.value_or(letter + 1);
         letters_.push_back(letter);
         drives_.push_back(std::make_unique<VirtualDrive>(clock, d.drive));
-        drivers_.push_back(std::make_unique<DriverFrontEnd>(*drives_.back()));
     }
 }
 
-void Simulation::attach(Redirector& redirector)
+void Simulation::attach(Machine& machine)
 {
-    redirector.setPresent(description_.redirectorPresent);
-    redirector.setVersion(description_.versionMajor, description_.versionMinor);
-    for (size_t i = 0; i < drives_.size(); ++i) redirector.attachDrive(letters_[i], drivers_[i].get());
+    machine.redirector().setPresent(description_.redirectorPresent);
+    machine.redirector().setVersion(description_.versionMajor, description_.versionMinor);
+    for (size_t i = 0; i < drives_.size(); ++i) machine.attachDrive(letters_[i], *drives_[i]);
 }
 
 VirtualDisc demoDisc()

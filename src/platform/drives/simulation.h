@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/dos/driver_front_end.h"
-#include "platform/dos/redirector.h"
+#include "platform/dos/machine.h"
 #include "platform/drives/virtual_drive.h"
 
 namespace talv {
@@ -33,7 +32,7 @@ public:
 
     // Presence and version of the redirector, and each drive behind its
     // driver at its letter.
-    void attach(Redirector& redirector);
+    void attach(Machine& machine);
 
     VirtualDrive& drive(size_t i) { return *drives_[i]; }
     size_t driveCount() const { return drives_.size(); }
@@ -44,7 +43,6 @@ private:
     SimulationDescription description_;
     // The redirector keeps the drivers' addresses, the drivers the drives'.
     std::vector<std::unique_ptr<VirtualDrive>> drives_;
-    std::vector<std::unique_ptr<DriverFrontEnd>> drivers_;
     std::vector<int> letters_;
 };
 
