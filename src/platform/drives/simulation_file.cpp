@@ -1,11 +1,8 @@
 #include "platform/drives/simulation_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
-#include <sys/stat.h>
+#include "platform/bounded_file.h"
 
 namespace talv {
 
@@ -17,30 +14,12 @@ std::string sizeLimit() { return std::to_string(SIMULATION_FILE_MAX_BYTES / (102
 
 bool readSimulationText(const std::string& path, std::string& text, std::string& error)
 {
-    auto failure = [&](const char* reason) {
-        error = path + ": cannot open the simulation file: " + reason;
-        return false;
-    };
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return failure(std::strerror(errno));
-    struct stat status {};
-    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::fclose(file);
-        return failure(std::strerror(EISDIR));
-    }
-    // One byte more than the limit tells a file at the limit from a larger
-    // one, and ends the read of an endless device.
-    text.assign(SIMULATION_FILE_MAX_BYTES + 1, '\0');
-    size_t got = std::fread(text.data(), 1, text.size(), file);
-    bool failed = std::ferror(file);
-    int readErrno = errno;
-    std::fclose(file);
-    text.resize(got);
-    if (failed) {
-        error = path + ": cannot read the simulation file: " + std::strerror(readErrno);
+    if (std::optional<FileFailure> f = readBoundedFile(path, SIMULATION_FILE_MAX_BYTES, text)) {
+        error = path + (f->opening ? ": cannot open the simulation file: " : ": cannot read the simulation file: ") +
+                f->reason;
         return false;
     }
-    if (got > SIMULATION_FILE_MAX_BYTES) {
+    if (text.size() > SIMULATION_FILE_MAX_BYTES) {
         error =
             path + ": the simulation file is larger than " + sizeLimit() + "; a description is a few kilobytes of text";
         return false;

@@ -1,8 +1,8 @@
 #include "platform/drives/image/image_loader.h"
 
 #include <filesystem>
-#include <fstream>
 
+#include "platform/bounded_file.h"
 #include "platform/drives/image/cue_sheet.h"
 #include "platform/drives/image/sheet_text.h"
 #include "platform/drives/image/toc_file.h"
@@ -18,17 +18,10 @@ ImageResult loadDiscImage(const std::string& sheetPath)
         failed.error.message = "not a disc image: a .cue sheet or a .toc file";
         return failed;
     }
-    std::ifstream in(sheetPath, std::ios::binary);
-    if (!in) {
-        failed.error.message = "cannot open the file";
-        return failed;
-    }
-    // One byte more than a sheet may hold, so that a larger file is refused rather than cut.
-    std::string text(MAX_SHEET_BYTES + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
-    if (in.bad()) {
-        failed.error.message = "cannot read the file";
+    // A larger sheet than it may hold is refused by the parser, not cut.
+    std::string text;
+    if (std::optional<FileFailure> f = readBoundedFile(sheetPath, MAX_SHEET_BYTES, text)) {
+        failed.error.message = (f->opening ? "cannot open the file: " : "cannot read the file: ") + f->reason;
         return failed;
     }
     SystemImageFiles files;
