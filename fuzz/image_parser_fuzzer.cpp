@@ -65,7 +65,7 @@ void check(const ImageResult& result)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The first four bytes choose the files' sizes: up to 16 MB raw, up to 16 M samples decoded.
+    // The first four bytes choose the files' sizes: up to about 150 MB raw, up to 16 M samples decoded.
     uint64_t bytes = 0, samples = 0;
     if (size >= 4) {
         bytes = (uint64_t(data[0]) << 16 | uint64_t(data[1]) << 8) * 2352 / 256 + data[1];
