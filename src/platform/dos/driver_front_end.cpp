@@ -81,7 +81,7 @@ void DriverFrontEnd::serveRequest(DosMemory& memory, uint32_t at)
         // knows: the drive's capabilities, and no disc.
         if (!drive_.reachable() && request.is(IoctlInput::DeviceStatus)) writeDeviceStatus(memory, controlBlock);
     } else {
-        refusal = dispatch(memory, at, request);
+        refusal = dispatch(memory, at, controlBlock, request);
     }
     uint16_t status = protocol::STATUS_WORD_DONE;
     if (drive_.playing()) status |= protocol::STATUS_WORD_BUSY;
@@ -89,11 +89,11 @@ void DriverFrontEnd::serveRequest(DosMemory& memory, uint32_t at)
     memory.write16(at + header::ERROR_CODE, status);
 }
 
-Refusal DriverFrontEnd::dispatch(DosMemory& memory, uint32_t at, const RequestKind& request)
+Refusal DriverFrontEnd::dispatch(DosMemory& memory, uint32_t at, uint32_t controlBlock, const RequestKind& request)
 {
     switch (request.command) {
-    case Command::IoctlInput: return ioctlInput(memory, memory.readFarPointer(at + header::TRANSFER_ADDRESS));
-    case Command::IoctlOutput: return ioctlOutput(memory, memory.readFarPointer(at + header::TRANSFER_ADDRESS));
+    case Command::IoctlInput: return ioctlInput(memory, controlBlock);
+    case Command::IoctlOutput: return ioctlOutput(memory, controlBlock);
     case Command::DeviceOpen:
     case Command::DeviceClose: return std::nullopt;
     case Command::Seek: return seek(memory, at);

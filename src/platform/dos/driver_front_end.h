@@ -20,7 +20,7 @@ public:
     DriveInterface& drive() { return drive_; }
 
 private:
-    Refusal dispatch(DosMemory& memory, uint32_t header, const RequestKind& request);
+    Refusal dispatch(DosMemory& memory, uint32_t header, uint32_t controlBlock, const RequestKind& request);
     Refusal ioctlInput(DosMemory& memory, uint32_t block);
     Refusal ioctlOutput(const DosMemory& memory, uint32_t block);
     Refusal readStart(const DosMemory& memory, uint32_t at, uint8_t mode, uint32_t& frame) const;
