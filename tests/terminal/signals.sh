@@ -14,4 +14,20 @@ for case in TERM:143 HUP:129 SEGV:139; do
     type_line "clear; echo BEFORE-TALV-MARKER"
     wait_for "^BEFORE-TALV-MARKER"
 done
+# In a long wait (the help page sleeps until a key or 20 s) SIGTERM still
+# takes the orderly end at once, not the grace alarm three seconds later.
+RULE="════════════════════════════════════════════════════════════════════════════════"
+run_talv --demo
+wait_for "Tracks"
+tries=10
+until t send-keys -t talv H && wait_for_gone "^$RULE\$" 1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "H does not show the help page"
+done
+wait_for "^  Keys       Operating Functions$"
+sent=$(date +%s%N)
+kill -s TERM "$PID"
+expect_restored 143
+took=$(( ($(date +%s%N) - sent) / 1000000 ))
+[ "$took" -lt 1500 ] || fail "SIGTERM on the help page took $took ms to end the program"
 echo "PASS"

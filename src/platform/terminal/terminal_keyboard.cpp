@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_keyboard.h"
 
+#include "platform/terminal/terminal_session.h"
+
 #define NCURSES_NOMACROS
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -61,6 +63,8 @@ bool TerminalKeyboard::pump(int waitMs)
         wint_t c = 0;
         int kind = wget_wch(stdscr, &c);
         if (kind == ERR) {
+            // A signal cut the wait short: the program is to end, now.
+            if (TerminalSession::pendingSignal()) break;
             // A closed input answers at once; the wait must still happen,
             // in one sleep that a signal cuts short.
             auto left = std::chrono::milliseconds(wait) - (std::chrono::steady_clock::now() - start);
