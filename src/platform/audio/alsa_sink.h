@@ -10,15 +10,8 @@ namespace talv {
 
 struct AlsaSinkConfig {
     std::string device = "default";
-    // The buffer is what is queued ahead of the sound, so also how soon a
-    // change of channels or volume, or a beep, is heard; the writer (and the
-    // sound server's client thread) wakes once a period or twice. Half a
-    // second in quarters, as aplay plays: with a tenth of a second in
-    // quarters the sound cost four times the CPU. Pause, stop and seek do
-    // not wait for the buffer: they silence at once; a channel change or a
-    // beep is heard within it.
-    unsigned bufferMilliseconds = 500;
-    unsigned periodMilliseconds = 125;
+    unsigned bufferMilliseconds = SOUND_BUFFER_MILLISECONDS;
+    unsigned periodMilliseconds = SOUND_PERIOD_MILLISECONDS;
 };
 
 // The sound system through libasound2. "default" reaches PipeWire,

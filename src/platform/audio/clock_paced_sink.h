@@ -15,7 +15,8 @@ namespace talv {
 // --no-sound keeps every timing of the player.
 class ClockPacedSink : public AudioSink {
 public:
-    explicit ClockPacedSink(const Clock& clock, size_t bufferFrames = 4410, size_t periodFrames = 1102)
+    explicit ClockPacedSink(const Clock& clock, size_t bufferFrames = SOUND_BUFFER_MILLISECONDS * AUDIO_RATE / 1000,
+                            size_t periodFrames = SOUND_PERIOD_MILLISECONDS * AUDIO_RATE / 1000)
         : clock_(clock), bufferFrames_(bufferFrames), periodFrames_(periodFrames)
     {}
 
