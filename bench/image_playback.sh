@@ -41,21 +41,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-export HOME="$dir" XDG_RUNTIME_DIR="$dir/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS
-socket=$dir/pulse.socket
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-    -L "module-native-protocol-unix auth-anonymous=1 socket=$socket" \
-    -L "module-null-sink sink_name=cdtest rate=44100 channels=2 format=s16le norewinds=1" 2>"$dir/pa.log" &
-pa=$!
-export PULSE_SERVER=unix:$socket
-tries=0
-until pactl info >/dev/null 2>&1; do
-    tries=$((tries + 1)); [ "$tries" -lt 50 ] || { echo "PulseAudio does not start"; exit 1; }
-    sleep 0.1
-done
-pactl set-default-sink cdtest
+. "$(dirname "$0")/../tests/audio/private_pulseaudio.sh"
+start_private_pulseaudio "$dir/pulse" || { echo "PulseAudio does not start"; exit 1; }
 
 # The pattern, long enough for every window: frame f, place k holds
 # left = f % 30000 + 1000, right = k + 1 (never silence).

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "rig/rig.h"
 
 namespace {
@@ -21,7 +23,7 @@ long residentKilobytes()
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
-    return resident * 4;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 void setUp(Rig& rig, Mode mode)
@@ -41,11 +43,7 @@ void setUp(Rig& rig, Mode mode)
     }
     rig.runFor(1);
     // The play going on ends soon, so that the mode takes over.
-    PlayPosition& position = rig.player.playPosition;
-    position.playRange.start = position.discRange.end;
-    position.playRange.start.second = int16_t(std::max(0, position.playRange.start.second - 5));
-    position.playRange.end = position.discRange.end;
-    position.playRangeNow();
+    rig.playFromFrame(uint32_t(PlayPosition::msfToFrames(rig.player.playPosition.discRange.end) - 5 * 75));
 }
 
 } // namespace
