@@ -175,6 +175,9 @@ CommandLine parseCommandLine(int argc, char** argv)
                          " cannot be used together");
     if (cl.analog && (cl.demo || cl.simulationFile)) throw UsageError("--analog works only with CD drives");
     if (cl.speed && !cl.demo && !cl.simulationFile) throw UsageError("--speed works only with --demo or --sim");
+    // The demo's music would be wrong at another speed, so it stays silent.
+    if (cl.audioDevice && cl.speed && *cl.speed != 1)
+        throw UsageError("--audio-device and --speed cannot be used together: the music plays at speed 1 only");
     if (cl.noSound && cl.audioDevice) throw UsageError("--no-sound and --audio-device cannot be used together");
     if (size_t(FIRST_IMAGE_LETTER) + cl.discs.size() > 26)
         throw UsageError("too many drives and disc images: D: to Z: at most");

@@ -87,6 +87,8 @@ check 2 err 'needs a value' "$WORK/good.cue" --audio-device
 # A sound device that does not open is named, with the way round it.
 check 1 err '^talv: no usable sound device "talv-no-such-device": ' --audio-device talv-no-such-device "$WORK/good.cue"
 check 1 err 'play without sound with --no-sound$' --audio-device talv-no-such-device "$WORK/good.cue"
+# The demo's music plays at speed 1 only: a device named for another is refused.
+check 2 err 'cannot be used together: the music plays at speed 1 only' --demo --speed 2 --audio-device default
 # Silent play needs no sound device: the only thing missing is the terminal.
 check 1 err 'must be a terminal' --no-sound "$WORK/good.cue"
 check 1 err 'must be a terminal' --no-sound "$WORK/good.cue" "$WORK/good.cue"
