@@ -238,21 +238,8 @@ private:
         ImageFile image;
         image.path = *path;
         image.decoded = type->decoded;
-        if (type->decoded) {
-            std::string problem;
-            std::optional<AudioFileInfo> info = files_.probeAudio(*path, problem);
-            if (!info) throw SheetFailure{line, "FILE " + shown(name) + " is not audio the decoder reads: " + problem};
-            if (info->sampleRate != int(SAMPLE_RATE) || info->channels != int(CHANNELS))
-                throw SheetFailure{line, "FILE " + shown(name) + " is " + std::to_string(info->sampleRate) + " Hz with " +
-                                             std::to_string(info->channels) + " channels; a CD holds 44100 Hz stereo"};
-            image.samples = info->samples;
-            f.units = info->samples;
-        } else {
-            std::optional<uint64_t> size = files_.size(*path);
-            if (!size) throw SheetFailure{line, "FILE " + shown(name) + " cannot be read"};
-            image.bytes = *size;
-            f.units = *size;
-        }
+        measureImageFile(files_, image, "FILE " + shown(name), line);
+        f.units = image.decoded ? image.samples : image.bytes;
         f.index = int(image_.files.size());
         image_.files.push_back(std::move(image));
         file_ = f;

@@ -41,6 +41,23 @@ const MapSegment* DiscImage::segmentAt(uint32_t frame) const
 
 std::string ImageError::text() const { return file + ":" + std::to_string(line) + ": " + message; }
 
+void measureImageFile(ImageFiles& files, ImageFile& file, const std::string& shownName, int line)
+{
+    if (file.decoded) {
+        std::string problem;
+        std::optional<AudioFileInfo> info = files.probeAudio(file.path, problem);
+        if (!info) throw SheetFailure{line, shownName + " is not audio the decoder reads: " + problem};
+        if (info->sampleRate != int(SAMPLE_RATE) || info->channels != int(CHANNELS))
+            throw SheetFailure{line, shownName + " is " + std::to_string(info->sampleRate) + " Hz with " +
+                                         std::to_string(info->channels) + " channels; a CD holds 44100 Hz stereo"};
+        file.samples = info->samples;
+    } else {
+        std::optional<uint64_t> size = files.size(file.path);
+        if (!size) throw SheetFailure{line, shownName + " cannot be read"};
+        file.bytes = *size;
+    }
+}
+
 DiscLayout::DiscLayout(DiscImage& image) : image_(image), cursor_(0)
 {
     image_.map.clear();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/drives/image/disc_image.h"
+#include "platform/drives/image/image_files.h"
 
 namespace talv::image {
 
@@ -13,6 +14,11 @@ struct SheetFailure {
     int line;
     std::string message;
 };
+
+// Measures a file a sheet names: a decoded one must be CD audio (44100 Hz
+// stereo) and gets its length in samples, a raw one its size in bytes.
+// `shownName` is how the messages name it.
+void measureImageFile(ImageFiles& files, ImageFile& file, const std::string& shownName, int line);
 
 class DiscLayout {
 public:

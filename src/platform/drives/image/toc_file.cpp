@@ -436,19 +436,7 @@ private:
     {
         for (size_t i = 0; i < image_.files.size(); ++i)
             if (image_.files[i].path == file.path && image_.files[i].decoded == file.decoded) return int(i);
-        if (file.decoded) {
-            std::string problem;
-            std::optional<AudioFileInfo> info = files_.probeAudio(file.path, problem);
-            if (!info) throw SheetFailure{line, shown(name) + " is not audio the decoder reads: " + problem};
-            if (info->sampleRate != int(SAMPLE_RATE) || info->channels != int(CHANNELS))
-                throw SheetFailure{line, shown(name) + " is " + std::to_string(info->sampleRate) + " Hz with " +
-                                             std::to_string(info->channels) + " channels; a CD holds 44100 Hz stereo"};
-            file.samples = info->samples;
-        } else {
-            std::optional<uint64_t> size = files_.size(file.path);
-            if (!size) throw SheetFailure{line, shown(name) + " cannot be read"};
-            file.bytes = *size;
-        }
+        measureImageFile(files_, file, shown(name), line);
         image_.files.push_back(std::move(file));
         return int(image_.files.size()) - 1;
     }
