@@ -63,6 +63,15 @@ struct OutputChannel {
     friend bool operator==(const OutputChannel&, const OutputChannel&) = default;
 };
 using ChannelSettings = std::array<OutputChannel, protocol::block::OUTPUT_CHANNELS>;
+// Each output its own input at full volume, as a drive starts.
+inline constexpr ChannelSettings STRAIGHT_CHANNELS{{{0, 255}, {1, 255}, {2, 255}, {3, 255}}};
+
+// While a disc plays, a drive that makes its own Q reports reports the
+// catalogue number and the ISRC now and then instead of the position, as
+// the sub-channel carries them: at one frame in a hundred each.
+inline constexpr uint32_t CODE_CYCLE = 100;
+inline constexpr uint32_t CATALOGUE_PHASE = 50;
+inline constexpr uint32_t ISRC_PHASE = 75;
 
 // The play a drive last started: its first frame and its exclusive end.
 struct PlayRange {

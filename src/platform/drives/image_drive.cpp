@@ -10,12 +10,6 @@ namespace {
 
 using protocol::DriverError;
 
-// While a disc plays, a drive reports the catalogue number and the ISRC now
-// and then instead of the position, as the sub-channel carries them: here
-// at one frame in a hundred each.
-constexpr uint32_t CODE_CYCLE = 100;
-constexpr uint32_t CATALOGUE_PHASE = 50;
-constexpr uint32_t ISRC_PHASE = 75;
 
 bool isDataTrack(const image::ImageTrack& t) { return !t.isAudio() || (t.control & image::CONTROL_DATA); }
 
@@ -195,12 +189,7 @@ QReport ImageDrive::qReport()
 void ImageDrive::setChannels(const ChannelSettings& settings)
 {
     channels_ = settings;
-    ChannelControl control;
-    for (size_t i = 0; i < settings.size(); ++i) {
-        control.input[i] = settings[i].input;
-        control.volume[i] = settings[i].volume;
-    }
-    transport_.setChannelControl(control);
+    transport_.setChannelControl(transportChannels(settings));
 }
 
 }  // namespace talv

@@ -9,6 +9,7 @@
 #include "platform/drives/image/disc_image.h"
 #include "platform/drives/image_sector_source.h"
 #include "platform/drives/play_fault_report.h"
+#include "platform/drives/transport_channels.h"
 #include "platform/drives/virtual_drive.h"
 
 namespace talv {
@@ -88,7 +89,7 @@ private:
     bool lost_ = false;  // the image's files went away while it played
     PlayFaultReport faultReport_;
     uint32_t lastPlayStart_ = 0;
-    ChannelSettings channels_{{{0, 255}, {1, 255}, {2, 255}, {3, 255}}};
+    ChannelSettings channels_ = STRAIGHT_CHANNELS;
 };
 
 }  // namespace talv

@@ -11,10 +11,6 @@ namespace {
 using protocol::DriverError;
 
 constexpr uint8_t CONTROL_DATA = 4;
-// While a disc plays the sub-channel carries the catalogue number now and
-// then instead of the position: one frame in a hundred.
-constexpr uint32_t CODE_CYCLE = 100;
-constexpr uint32_t CATALOGUE_PHASE = 50;
 const std::string NO_NAME = "CD-ROM DRIVE";
 
 // The error a request fails with when the drive answered `r`.
@@ -229,7 +225,7 @@ Refusal CdDrive::reset()
     if (analog_ != AnalogState::Idle) device_.stopAudio();
     analog_ = AnalogState::Idle;
     subchannel_.reset();
-    setChannels({{{0, 255}, {1, 255}, {2, 255}, {3, 255}}});
+    setChannels(STRAIGHT_CHANNELS);
     // The disc is read afresh, as a drive does after a reset.
     dropDisc();
     if (device_.open() != CdioResult::Ok) return DriverError::NotReady;
@@ -472,12 +468,7 @@ void CdDrive::setChannels(const ChannelSettings& settings)
 {
     channels_ = settings;
     if (digital()) {
-        ChannelControl control;
-        for (size_t i = 0; i < settings.size(); ++i) {
-            control.input[i] = settings[i].input;
-            control.volume[i] = settings[i].volume;
-        }
-        transport_->setChannelControl(control);
+        transport_->setChannelControl(transportChannels(settings));
         return;
     }
     CdioAudioPorts ports;

@@ -7,6 +7,7 @@
 #include "platform/audio/audio_sink.h"
 #include "platform/audio/audio_transport.h"
 #include "platform/drives/play_fault_report.h"
+#include "platform/drives/transport_channels.h"
 #include "platform/clock.h"
 #include "platform/dos/drive_interface.h"
 #include "platform/drives/cdio/cdio_device.h"
@@ -117,7 +118,7 @@ private:
     bool locked_ = false;
     PlayFaultReport faultReport_;
     uint32_t lastPlayStart_ = 0;
-    ChannelSettings channels_{{{0, 255}, {1, 255}, {2, 255}, {3, 255}}};
+    ChannelSettings channels_ = STRAIGHT_CHANNELS;
 
     // Analog: the play asked for and the last sub-channel report.
     mutable AnalogState analog_ = AnalogState::Idle;
