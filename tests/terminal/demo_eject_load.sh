@@ -5,12 +5,7 @@
 . "$(dirname "$0")/helpers/tmux.sh" "$1"
 
 trace=$WORK/trace
-# Disc minute and second of the last Q sub-channel report in the trace.
-last_position() {
-    grep ' cmd=3 ' "$trace" | grep ' block<0C' | tail -n 1 |
-        sed 's/.* block<0C\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\).*/\8\9/'
-}
-count() { grep -c -- "$1" "$trace" || true; }
+. "$(dirname "$0")/helpers/trace.sh"
 
 start_shell
 run_talv --demo --speed 20 --trace "$trace"

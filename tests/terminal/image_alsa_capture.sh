@@ -43,12 +43,7 @@ rec=$!
 sleep 0.3
 
 trace=$WORK/trace
-count() { grep -c -- "$1" "$trace" 2>/dev/null || true; }
-wait_count_above() {  # PATTERN N: until more than N lines match
-    _limit=200
-    while [ "$_limit" -gt 0 ] && [ "$(count "$1")" -le "$2" ]; do sleep 0.05; _limit=$((_limit - 1)); done
-    [ "$(count "$1")" -gt "$2" ]
-}
+. "$(dirname "$0")/helpers/trace.sh"
 
 start_shell
 TALV="env PULSE_SERVER=$PULSE_SERVER $TALV"

@@ -5,16 +5,7 @@
 . "$(dirname "$0")/helpers/tmux.sh" "$1"
 
 trace=$WORK/trace
-last_position() {
-    grep ' cmd=3 ' "$trace" | grep ' block<0C' | tail -n 1 |
-        sed 's/.* block<0C\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\)\(..\).*/\8\9/'
-}
-count() { grep -c -- "$1" "$trace" || true; }
-wait_count_above() {  # PATTERN N: until more than N lines match
-    _limit=200
-    while [ "$_limit" -gt 0 ] && [ "$(count "$1")" -le "$2" ]; do sleep 0.1; _limit=$((_limit - 1)); done
-    [ "$(count "$1")" -gt "$2" ]
-}
+. "$(dirname "$0")/helpers/trace.sh"
 
 # Two tracks of 15 s of silence, and a one-track disc.
 head -c $((2352 * 75 * 30)) /dev/zero >"$WORK/album.bin"

@@ -6,7 +6,7 @@
 . "$(dirname "$0")/helpers/tmux.sh" "$1"
 
 trace=$WORK/trace
-count() { grep -c -- "$1" "$trace" || true; }
+. "$(dirname "$0")/helpers/trace.sh"
 # The start field of every play request sent, from line $1 of the trace on.
 play_starts() { tail -n +"$1" "$trace" | grep ' cmd=132 ' | sed 's/.* header>\(.\{28\}\)\(.\{8\}\).*/\2/'; }
 

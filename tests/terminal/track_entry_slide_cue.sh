@@ -7,7 +7,7 @@
 . "$(dirname "$0")/helpers/screen_cells.sh"
 
 trace=$WORK/trace
-count() { grep -c -- "$1" "$trace" || true; }
+. "$(dirname "$0")/helpers/trace.sh"
 # The start bytes (frame, second, minute, 0) of the last play request, in hex.
 last_play_start() { grep ' cmd=132 ' "$trace" | tail -n 1 | sed 's/.* header>\([0-9A-Fa-f]*\) .*/\1/' | cut -c29-36 | tr 'A-F' 'a-f'; }
 last_seek_start() { grep ' cmd=131 ' "$trace" | tail -n 1 | sed 's/.* header>\([0-9A-Fa-f]*\) .*/\1/' | cut -c41-48 | tr 'A-F' 'a-f'; }
