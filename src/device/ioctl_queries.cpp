@@ -33,12 +33,14 @@ DeviceStatus DeviceStatus::decode(uint32_t word)
     return s;
 }
 
-RequestResult IoctlQueries::readQChannel()
+QChannelRead IoctlQueries::readQChannel()
 {
     RequestResult r = mscdex_.sendControlBlock(IoctlInput::QChannel, Q_CHANNEL_BYTE1);
-    if (r.failed()) return r;
-    for (int i = block::Q_CONTROL_ADR; i <= block::Q_DISC_FRAME; ++i) qChannel[size_t(i)] = mscdex_.transfer(i);
-    return r;
+    if (r.failed()) return {r, 0};
+    const int adr = mscdex_.transfer(block::Q_CONTROL_ADR) & ADR_MASK;
+    if (adr == ADR_POSITION)
+        for (int i = block::Q_CONTROL_ADR; i <= block::Q_DISC_FRAME; ++i) qChannel[size_t(i)] = mscdex_.transfer(i);
+    return {r, adr};
 }
 
 RequestResult IoctlQueries::readDeviceStatus()

@@ -36,6 +36,13 @@ struct DriveModel {
     std::string name;
 };
 
+// One Q-channel read: the request's outcome and the mode of the report
+// (ADR: 1 a position, 2 the catalogue number, 3 an ISRC).
+struct QChannelRead {
+    RequestResult request;
+    int adr = 0;
+};
+
 // What the * key found.
 enum class AddressingChange { StatusFailed, NoRedBook, Changed };
 
@@ -46,7 +53,8 @@ class IoctlQueries {
 public:
     explicit IoctlQueries(Mscdex& mscdex) : mscdex_(mscdex) {}
 
-    // Bytes 1-10 of the last Q sub-channel report; index 0 is unused.
+    // Bytes 1-10 of the last Q sub-channel report of the position; index 0
+    // is unused.
     std::array<int16_t, 11> qChannel{};
     // The last device status read, whatever its request's outcome.
     DeviceStatus deviceStatus;
@@ -55,8 +63,10 @@ public:
     std::array<int16_t, 53> driveBytes{};
     DriveModel driveModel;
 
-    // On failure qChannel keeps the last report.
-    RequestResult readQChannel();
+    // qChannel takes the report only when it is a position: a catalogue
+    // number or an ISRC laid over the position bytes would read as a time.
+    // On failure it keeps the last report too.
+    QChannelRead readQChannel();
     RequestResult readDeviceStatus();
     // The media byte: 1 not changed, 0 unknown, 255 changed, 2 when the
     // driver left it alone.

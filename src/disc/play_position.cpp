@@ -164,13 +164,15 @@ void PlayPosition::resetPlayRange() { playRange = discRange; }
 
 void PlayPosition::readPosition()
 {
+    // The drive gives a new sub-channel report with every frame it plays;
+    // asked again at once it gives the same one.
+    constexpr double NEXT_REPORT_SECONDS = 1.0 / FRAMES_PER_SECOND + 0.001;
     IoctlQueries& q = ioctlQueries_;
     for (int attempt = 0; attempt <= 100; ++attempt) {
-        RequestResult r = q.readQChannel();
-        int adr = q.qChannel[block::Q_CONTROL_ADR] & ADR_MASK;
-        if (adr == ADR_POSITION) return;
-        if (adr > ADR_POSITION && marksOtherReports && marksOtherReports()) showQModeMark(adr);
-        if (r.failed()) return;
+        if (attempt > 0) platform_.sleepUntil(platform_.clock().now() + NEXT_REPORT_SECONDS);
+        QChannelRead r = q.readQChannel();
+        if (r.request.failed() || r.adr == ADR_POSITION) return;
+        if (r.adr > ADR_POSITION && marksOtherReports && marksOtherReports()) showQModeMark(r.adr);
     }
 }
 

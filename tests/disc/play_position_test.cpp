@@ -4,6 +4,7 @@
 
 #include "rig/direct_player.h"
 #include "rig/discs.h"
+#include "rig/rig.h"
 
 using namespace talv;
 using protocol::code;
@@ -277,6 +278,52 @@ TEST(Position, FailedReadKeepsTheLastPosition)
     EXPECT_TRUE(protocol::requestFailed(d.lastStatus()));
     // The player's copy of the report is what the clock is drawn from.
     EXPECT_EQ(d.player.ioctlQueries.qChannel, before);
+}
+
+TEST(Position, CatalogueAndIsrcReportsNeverShowAsAPosition)
+{
+    // The drive lays the catalogue number and the playing track's ISRC over
+    // the position at fixed frames of every hundred; the player asks on
+    // whole seconds, which land on those frames again and again.
+    VirtualDisc disc = sixtyMinuteDisc();
+    disc.catalogue = "4006381333931";
+    disc.isrcs = {"USTV19600001", "USTV19600002", "USTV19600003"};
+    Rig rig;
+    rig.load(oneDrive(driveWith(disc)));
+    const std::array<int16_t, 11>& q = rig.player.ioctlQueries.qChannel;
+    std::string wrong;
+    auto checkShown = [&] {
+        using namespace protocol::block;
+        if (q[Q_CONTROL_ADR] == 0 || !wrong.empty()) return !wrong.empty();
+        const uint32_t discFrame = msfFrames(uint32_t(q[Q_DISC_MINUTE]), uint32_t(q[Q_DISC_SECOND]), uint32_t(q[Q_DISC_FRAME]));
+        const int track = q[Q_TRACK];
+        const bool onDisc = discFrame >= disc.tracks.front().start && discFrame < disc.leadOut;
+        const bool sameTrack = track >= 1 && track <= 3 && disc.trackIndexAt(discFrame) == track - 1;
+        const uint32_t trackFrame = msfFrames(uint32_t(q[Q_TRACK_MINUTE]), uint32_t(q[Q_TRACK_SECOND]), uint32_t(q[Q_TRACK_FRAME]));
+        const bool sameTime = sameTrack && discFrame - disc.tracks[size_t(track - 1)].start == trackFrame;
+        if ((q[Q_CONTROL_ADR] & protocol::ADR_MASK) != protocol::ADR_POSITION || !onDisc || !sameTime)
+            wrong = "the player holds the report " + std::to_string(q[Q_CONTROL_ADR]) + " " + std::to_string(track) +
+                    " at disc frame " + std::to_string(discFrame);
+        return !wrong.empty();
+    };
+    rig.runUntil(checkShown, 3600);
+    EXPECT_EQ(wrong, "");
+
+    // Asked again, the drive has moved on a frame: never two reads within
+    // one frame of the drive's, so a code is not read back a hundred times.
+    size_t codes = 0, positions = 0, hastyRetries = 0;
+    double lastCodeAt = -1;
+    for (const TraceRecord& r : rig.trace) {
+        rig_requests::RequestView v{r};
+        if (!v.is(IoctlInput::QChannel) || v.failed()) continue;
+        if (lastCodeAt >= 0 && r.timeOfDay - lastCodeAt < 1.0 / 75) ++hastyRetries;
+        const int adr = rig_requests::decodeQReport(r).adr();
+        lastCodeAt = adr == protocol::ADR_POSITION ? -1 : r.timeOfDay;
+        ++(adr == protocol::ADR_POSITION ? positions : codes);
+    }
+    EXPECT_EQ(hastyRetries, 0u);
+    EXPECT_GT(codes, 100u);
+    EXPECT_GT(positions, 3000u);
 }
 
 } // namespace

@@ -109,7 +109,7 @@ TEST(TrackTable, FailingTrackInfoLeavesAPartialTableAndStops)
 
 TEST(TrackTable, NoTracksMakesNoTrackRequests)
 {
-    DirectPlayer d(oneDrive(driveWith(VirtualDisc{1, {}, talv::msfFrames(0, 2, 0)})));
+    DirectPlayer d(oneDrive(driveWith(VirtualDisc{1, {}, talv::msfFrames(0, 2, 0), {}, {}})));
     d.player.tableOfContents.readDiscInfo();
     d.player.tableOfContents.buildTrackTable();
     EXPECT_EQ(d.requestCount(IoctlInput::AudioTrackInfo), 0u);

@@ -95,8 +95,8 @@ TEST(SimulationFile, ReadsEveryFeature)
           "door": "closed", "locked": true, "mediaChanged": true, "spinUp": 1.5,
           "disc": {
             "firstTrack": 2,
-            "tracks": [{"start": "00:02:00", "control": "0x41"}, {"start": "10:00:00", "pregap": "00:02:00"}],
-            "leadOut": "20:00:00"
+            "tracks": [{"start": "00:02:00", "control": "0x41"}, {"start": "10:00:00", "pregap": "00:02:00", "isrc": "USTV19600002"}],
+            "leadOut": "20:00:00", "catalogue": "4006381333931"
           },
           "playing": {"from": "12:00:00", "to": "15:00:00", "paused": true},
           "faults": {
@@ -128,6 +128,8 @@ TEST(SimulationFile, ReadsEveryFeature)
     EXPECT_EQ(disc.tracks[1].control, protocol::ADR_POSITION);
     EXPECT_EQ(disc.tracks[1].pregap, 150u);
     EXPECT_EQ(disc.leadOut, msfFrames(20, 0, 0));
+    EXPECT_EQ(disc.catalogue, "4006381333931");
+    EXPECT_EQ(disc.isrcs, (std::vector<std::string>{"", "USTV19600002"}));
     EXPECT_EQ(e.drive.playing->from, msfFrames(12, 0, 0));
     EXPECT_EQ(e.drive.playing->to, msfFrames(15, 0, 0));
     EXPECT_TRUE(e.drive.playing->paused);
@@ -213,6 +215,10 @@ TEST(SimulationFile, ErrorsNameTheFileThePlaceAndTheProblem)
          "/drives/0/disc/leadOut: the lead-out must come after"},
         {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"00:02:00\", \"control\": 256}], \"leadOut\": \"04:00:00\"}}]}",
          "/drives/0/disc/tracks/0/control: 256 is out of range 0 to 255"},
+        {"{\"drives\": [{\"disc\": {\"tracks\": [], \"leadOut\": \"04:00:00\", \"catalogue\": \"12\"}}]}",
+         "/drives/0/disc/catalogue: a catalog"},
+        {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"00:02:00\", \"isrc\": \"US\"}], \"leadOut\": \"04:00:00\"}}]}",
+         "/drives/0/disc/tracks/0/isrc: an ISRC is 12 characters"},
         {"{\"drives\": [{\"letter\": \"F\"}, {\"letter\": \"E\"}]}",
          "test.json:1:41: /drives/1/letter: drives must be listed in letter order: E: comes after F:"},
         {"{\"drives\": [{\"letter\": \"Z\"}, {}]}", "/drives/1: no drive letter is left after Z:"},

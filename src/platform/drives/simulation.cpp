@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/drives/image/sheet_text.h"
 #include "platform/drives/simulation_file.h"
 
 namespace talv {
@@ -261,18 +262,29 @@ private:
 
 VirtualDisc readDisc(const json& j, const std::string& path)
 {
-    Fields o(j, path, {"firstTrack", "tracks", "leadOut"});
+    Fields o(j, path, {"firstTrack", "tracks", "leadOut", "catalogue"});
     VirtualDisc disc;
     o.readInteger("firstTrack", disc.firstTrack, 1, 99);
+    if (const json* c = o.get("catalogue")) {
+        disc.catalogue = readString(*c, o.path("catalogue"));
+        if (std::string problem = image::catalogProblem(disc.catalogue); !problem.empty())
+            fail(o.path("catalogue"), problem);
+    }
     const json& tracks = requireArray(o.require("tracks"), o.path("tracks"), "tracks");
     if (disc.firstTrack + tracks.size() - 1 > 99) fail(o.path("tracks"), "a disc holds at most track 99");
     uint32_t previous = 0;
     for (size_t i = 0; i < tracks.size(); ++i) {
-        Fields t(tracks[i], child(o.path("tracks"), i), {"start", "control", "pregap"});
+        Fields t(tracks[i], child(o.path("tracks"), i), {"start", "control", "pregap", "isrc"});
         VirtualTrack track;
         track.start = readTime(t.require("start"), t.path("start"));
         t.read("control", track.control);
         if (const json* g = t.get("pregap")) track.pregap = readTime(*g, t.path("pregap"));
+        if (const json* c = t.get("isrc")) {
+            std::string isrc = readString(*c, t.path("isrc"));
+            if (std::string problem = image::isrcProblem(isrc); !problem.empty()) fail(t.path("isrc"), problem);
+            disc.isrcs.resize(i + 1);
+            disc.isrcs[i] = isrc;
+        }
         if (track.start < track.pregap || track.start - track.pregap < HSG_OFFSET)
             fail(t.path("start"), "a track cannot begin before 00:02:00");
         if (i > 0 && track.start - track.pregap <= previous) fail(t.path("start"), "track starts must increase");

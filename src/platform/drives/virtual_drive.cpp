@@ -277,6 +277,19 @@ QReport VirtualDrive::qReport()
         q.code = q.adr == protocol::ADR_ISRC ? ISRC : CATALOGUE_NUMBER;
         return q;
     }
+    if (head_->playing() && index >= 0) {
+        const uint32_t phase = q.discTime % CODE_CYCLE;
+        if (phase == CATALOGUE_PHASE && !disc.catalogue.empty()) {
+            q.adr = protocol::ADR_CATALOGUE;
+            q.code = disc.catalogue;
+            return q;
+        }
+        if (phase == ISRC_PHASE && size_t(index) < disc.isrcs.size() && !disc.isrcs[size_t(index)].empty()) {
+            q.adr = protocol::ADR_ISRC;
+            q.code = disc.isrcs[size_t(index)];
+            return q;
+        }
+    }
     if (index >= 0 && q.discTime < disc.leadOut) {
         const VirtualTrack& t = disc.tracks[size_t(index)];
         q.track = disc.firstTrack + index;

@@ -30,6 +30,8 @@ struct VirtualDisc {
     uint8_t firstTrack = 1;
     std::vector<VirtualTrack> tracks;
     uint32_t leadOut = HSG_OFFSET;  // absolute frame
+    std::string catalogue;          // the media catalogue number, or none
+    std::vector<std::string> isrcs; // by index into tracks; none beyond its end or where empty
 
     int lastTrack() const { return firstTrack + int(tracks.size()) - 1; }
     // Index into tracks of the track whose area (pregap included) holds
