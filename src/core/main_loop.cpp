@@ -79,6 +79,9 @@ void MainLoop::waitWhilePlaying()
         // Another pass would show the same until the drive has played on.
         the.playPosition.waitForFrames(the.bigDigits.framesUntilChange());
         k.keyCommand = k.readKeyNow();
+        // The report read before the wait may be up to a second old; a key
+        // that marks or pauses acts on the frame playing as it is pressed.
+        if (!k.keyCommand.empty()) the.playPosition.readPosition();
     }
 }
 

@@ -171,6 +171,41 @@ TEST(SectionMarks, WrongOrderAndSameSecond)
     }
 }
 
+// B and F mark the frame playing as the key is pressed, wherever in the
+// second it comes: the player sleeps until the next second is due, and the
+// key that wakes it must not act on the report read before the sleep.
+TEST(SectionMarks, SetToTheFramePlayingWhenTheKeyIsPressed)
+{
+    struct Case {
+        double begin, finish;  // seconds after the play reached 00:06:00
+    } cases[] = {{0.72, 1.95}, {0.05, 1.5}, {0.6, 1.3}, {0.99, 1.01}, {0.3, 2.05}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.begin << " " << c.finish);
+        ModesRun run;
+        Rig& rig = run.rig;
+        PlayPosition& position = rig.player.playPosition;
+        run.seekTo(framesAt(0, 5, 10));
+        // The head moves a frame every 1/75 s: the next whole second is due
+        // this long from now, to within a frame.
+        const double second = rig.now() + (75 - rig.drive().headFrame() % 75) / 75.0;
+        auto pressAt = [&](double at, const char* key) {
+            rig.runUntil(second + at - 0.0005);
+            const uint32_t head = rig.drive().headFrame();
+            rig.type(second + at, key);
+            rig.runUntil(second + at + 0.001);
+            return head;
+        };
+        const uint32_t begin = pressAt(c.begin, "B");
+        const uint32_t finish = pressAt(c.finish, "F");
+        rig.runFor(0.5);
+        const uint32_t beginMark = PlayPosition::msfToFrames(position.sectionMarks.start);
+        const uint32_t finishMark = PlayPosition::msfToFrames(position.sectionMarks.end);
+        EXPECT_NEAR(double(beginMark), double(begin), 1.0);
+        EXPECT_NEAR(double(finishMark), double(finish), 1.0);
+        EXPECT_LT(beginMark, finishMark);
+    }
+}
+
 // Section repeat plays from the begin mark to the finish mark, to the frame,
 // again and again; after the pass limit play goes on normally.
 TEST(SectionRepeat, RestartsToTheFrameUpToThePassLimit)
