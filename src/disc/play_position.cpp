@@ -162,18 +162,20 @@ void PlayPosition::seekToRangeStart()
 
 void PlayPosition::resetPlayRange() { playRange = discRange; }
 
-void PlayPosition::readPosition()
+RequestResult PlayPosition::readPosition()
 {
     // The drive gives a new sub-channel report with every frame it plays;
     // asked again at once it gives the same one.
     constexpr double NEXT_REPORT_SECONDS = 1.0 / FRAMES_PER_SECOND + 0.001;
     IoctlQueries& q = ioctlQueries_;
+    QChannelRead r;
     for (int attempt = 0; attempt <= 100; ++attempt) {
         if (attempt > 0) platform_.sleepUntil(platform_.clock().now() + NEXT_REPORT_SECONDS);
-        QChannelRead r = q.readQChannel();
-        if (r.request.failed() || r.adr == ADR_POSITION) return;
+        r = q.readQChannel();
+        if (r.request.failed() || r.adr == ADR_POSITION) break;
         if (r.adr > ADR_POSITION && marksOtherReports && marksOtherReports()) showQModeMark(r.adr);
     }
+    return r.request;
 }
 
 void PlayPosition::showQModeMark(int adr)

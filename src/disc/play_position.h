@@ -64,7 +64,9 @@ public:
     // start before the disc's end is taken.
     void seekToRangeStart();
     void resetPlayRange();
-    void readPosition();
+    // Reads the Q sub-channel until it holds a position report; the result
+    // is the last read's, which tells whether the drive still plays.
+    RequestResult readPosition();
     void waitForPlayStart();
     // Sleeps until the drive has played that many frames past its last Q
     // report, or a key comes.

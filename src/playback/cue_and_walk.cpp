@@ -68,7 +68,9 @@ void CueAndWalk::walkTracks()
         position.trackRangeFirst = walkTrack;
         position.trackRangeLast = tableOfContents_.lastAudioTrack;
         position.playTrackRange();
-        walkSample();
+        // A drive that no longer plays has nothing left to sample: the walk
+        // ends as after the last track.
+        if (!walkSample()) return;
         if (keys_.keyCommand == NEXT_TRACK_KEY) keys_.keyCommand.clear();
         // Any other key ends the walk; the track being sampled plays on.
         if (!keys_.keyCommand.empty()) return;
@@ -77,16 +79,16 @@ void CueAndWalk::walkTracks()
     }
 }
 
-void CueAndWalk::walkSample()
+bool CueAndWalk::walkSample()
 {
     // Timed by the drive's own track clock, not the time of day.
     for (;;) {
-        playPosition_.readPosition();
+        if (!playPosition_.readPosition().playing()) return false;
         bigDigits_.updatePositionDisplay();
         playPosition_.waitForFrames(bigDigits_.framesUntilChange());
         keys_.keyCommand = keys_.readKeyNow();
-        if (!keys_.keyCommand.empty()) return;
-        if (ioctlQueries_.qChannel[protocol::block::Q_TRACK_SECOND] > walkSeconds) return;
+        if (!keys_.keyCommand.empty()) return true;
+        if (ioctlQueries_.qChannel[protocol::block::Q_TRACK_SECOND] > walkSeconds) return true;
     }
 }
 

@@ -49,8 +49,9 @@ public:
     void cueTrackStart();
     // W: each track in turn for a few seconds, until a key.
     void walkTracks();
-    // Follows one sample until a key or its seconds are up.
-    void walkSample();
+    // Follows one sample until a key or its seconds are up; false when the
+    // drive stopped playing first (a short last track, the door opened).
+    bool walkSample();
 
 private:
     Colours& colours_;

@@ -205,4 +205,42 @@ TEST(WalkTracks, DataTrackLastIsRefusedAndTheLastAudioTrackPlaysOn)
     EXPECT_FALSE(run.rig.ended());
 }
 
+// The walk ends by itself when the drive stops before the sampled track's
+// second 18: after a last track shorter than that the disc plays from its
+// start; with the door forced open the insert picture shows. Meanwhile the
+// player waits as it always does, asking the drive about once a second.
+TEST(WalkTracks, EndsWhenTheDriveStopsBeforeTheSampleIsUp)
+{
+    struct Case {
+        const char* name;
+        bool openDoor;
+    } cases[] = {{"short last track", false}, {"door forced open", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Two tracks; the second is ten seconds long.
+        CueRun run(makeDisc({{0, 2, 0}, {2, 2, 0}}, {2, 12, 0}));
+        Rig& rig = run.rig;
+        const size_t before = rig.trace.size();
+        rig.type(rig.now() + 0.3, "W");
+        // In track 2's sample, five seconds after it began.
+        ASSERT_TRUE(rig.runUntil([&] { return rig.drive().headFrame() >= at(2, 7) && rig.drive().playing(); }, 60));
+        if (c.openDoor) rig.drive().openDoorByHand(true);
+        const double stopped = c.openDoor ? rig.now() : rig.now() + 5;
+        rig.runUntil(stopped + 3);
+        const size_t requests = rig.trace.size();
+        rig.runFor(10);
+        EXPECT_LE(rig.trace.size() - requests, 25u) << "requests in 10 s";
+        EXPECT_EQ(rig.player.colours.positionMarkerColour, Colours::greenColour);
+        if (c.openDoor) {
+            // The insert picture comes and goes with the disc wait's rounds.
+            EXPECT_TRUE(rig.runUntil([&] { return rig.text(18, 9, 20) == "INSERT  DISC"; }, 5));
+        } else {
+            auto plays = run.playsSince(before);
+            ASSERT_EQ(plays.size(), 3u);
+            EXPECT_EQ(plays[2].second.startFrame, at(0, 2));
+            EXPECT_TRUE(rig.drive().playing());
+        }
+    }
+}
+
 } // namespace
