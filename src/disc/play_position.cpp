@@ -201,9 +201,10 @@ void PlayPosition::waitForPlayStart()
         if (elapsed > MOST_MODELS && (type < 3 || type > 5)) break;
         if (elapsed > MODEL_5 && type == 5) break;
         if (elapsed >= LONGEST) break;
-        // Keys typed meanwhile are flushed as they come.
+        // Keys typed meanwhile are flushed at the next step; one that ends
+        // the program stays pending, so the wait must not end on keys.
         const double next = elapsed <= DIAMOND_OUT && drivePicture_.shown ? DIAMOND_OUT : end;
-        platform_.waitForKey(platform_.timeOfDayDeadline(next - elapsed));
+        platform_.sleepUntil(platform_.timeOfDayDeadline(next - elapsed));
     }
     if (ioctlQueries_.readDeviceStatus().failed()) {
         waitOneSecond();

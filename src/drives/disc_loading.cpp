@@ -178,8 +178,15 @@ bool DiscLoading::waitForSpinUp(int secondsWaited)
     const double deadline = the.platform.timeOfDayDeadline(1);
     // A clock passing midnight makes the difference large and ends the wait.
     while (std::fabs(the.platform.timeOfDay() - start) < 1) {
-        // Esc leaves as in the disc wait; other keys are dropped.
-        if (the.keys.readKeyNow() == "\x1b") leaveProgram();
+        // Esc leaves as in the disc wait; Q stays for the main loop; other
+        // keys are dropped.
+        const KeyCommand next = the.platform.peekKey();
+        if (next == "\x1b") leaveProgram();
+        if (Keys::endsProgram(next)) {
+            the.platform.sleepUntil(deadline);
+            continue;
+        }
+        the.keys.readKeyNow();
         the.platform.waitForKey(deadline);
     }
     return true;

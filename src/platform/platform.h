@@ -19,8 +19,10 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    // Keyboard. readKey and keyPending never wait.
+    // Keyboard. readKey, peekKey and keyPending never wait.
     virtual KeyCommand readKey() = 0;
+    // The key readKey would return next, left pending; empty when none.
+    virtual KeyCommand peekKey() = 0;
     virtual bool keyPending() = 0;
     // F1-F12 (key 1-12) deliver this one character from the next press on.
     virtual void assignFunctionKey(int key, char character) = 0;

@@ -4,11 +4,16 @@ namespace talv {
 
 KeyCommand Keys::readKeyNow() { return platform_.readKey(); }
 
+bool Keys::endsProgram(const KeyCommand& key) { return key == "\x1b" || key == "Q" || key == "q"; }
+
 void Keys::flushKeys()
 {
-    do {
-        keyCommand = readKeyNow();
-    } while (!keyCommand.empty());
+    for (;;) {
+        const KeyCommand next = platform_.peekKey();
+        if (next.empty() || endsProgram(next)) break;
+        platform_.readKey();
+    }
+    keyCommand.clear();
 }
 
 void Keys::waitKey()

@@ -14,8 +14,14 @@ public:
     int16_t keyCode = 0;
     KeyCommand savedKey;
 
+    // Q and Esc: they end the program, so nothing discards them.
+    static bool endsProgram(const KeyCommand& key);
+
     // One key without waiting; empty when none is there.
     KeyCommand readKeyNow();
+    // Discards the keys typed so far, up to a key that ends the program:
+    // that one and what follows it stay to be read. The key command is left
+    // empty.
     void flushKeys();
     void waitKey();
     void normaliseKey();

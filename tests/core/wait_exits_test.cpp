@@ -74,4 +74,47 @@ TEST(WaitExits, EachWaitEndsOnItsOwnKeyAndEscThenEndsTheProgram)
     }
 }
 
+// Q and Esc are never discarded: not by a play's start wait, a command's
+// flush or a section's restart. Typed once, at any moment of such a wait,
+// they end the program.
+TEST(WaitExits, QAndEscTypedDuringAFlushingWaitStillEndTheProgram)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> setUp;  // leaves the player in the state, from now
+        KeyCommand key;
+        double step;  // between the phases tried
+    };
+    const auto oneSecondSection = [](Rig& rig) {
+        PlayPosition& position = rig.player.playPosition;
+        rig.player.repeatModes.repeatMode = RepeatMode::SectionRepeat;
+        position.sectionMarks = {{5, 0, 0}, {5, 1, 0}};
+        position.playRange = position.sectionMarks;
+        position.playRangeNow();
+    };
+    const auto skips = [](Rig& rig) {
+        for (int i = 0; i < 6; ++i) rig.type(rig.now() + 0.2 + i * 0.35, ">");
+    };
+    const Case cases[] = {
+        {"one-second section, Esc", oneSecondSection, "\x1b", 0.2},
+        {"one-second section, Q", oneSecondSection, "Q", 0.2},
+        {"track skips, Esc", skips, "\x1b", 0.2},
+    };
+    for (const Case& c : cases) {
+        // At ten phases of the state.
+        for (int phase = 0; phase < 10; ++phase) {
+            SCOPED_TRACE(testing::Message() << c.name << ", phase " << phase);
+            Rig rig;
+            rig.load(demoSimulation());
+            ASSERT_TRUE(rig.runUntil([&] { return rig.loopRunning() && rig.discReady() && rig.drive().playing(); }, 60));
+            rig.runFor(2);
+            c.setUp(rig);
+            rig.key(rig.now() + 0.05 + phase * c.step, c.key);
+            // The closing screen stands ten seconds.
+            EXPECT_TRUE(rig.runToEnd(20)) << rig.screenDump();
+            EXPECT_EQ(rig.exitStatus(), 0);
+        }
+    }
+}
+
 } // namespace

@@ -51,6 +51,14 @@ KeyCommand VirtualPlatform::readKey()
     return {};
 }
 
+KeyCommand VirtualPlatform::peekKey()
+{
+    if (checkpoint) checkpoint();
+    if (auto key = dueKey(false)) return *key;
+    countEmptyPoll();
+    return {};
+}
+
 bool VirtualPlatform::keyPending()
 {
     if (dueKey(false)) return true;

@@ -33,6 +33,7 @@ public:
     explicit VirtualPlatform(double startTimeOfDay = 12 * 3600.0);
 
     KeyCommand readKey() override;
+    KeyCommand peekKey() override;
     bool keyPending() override;
     void assignFunctionKey(int key, char character) override;
     const Clock& clock() const override { return clock_; }

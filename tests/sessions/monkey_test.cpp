@@ -1,5 +1,7 @@
 // Random keys against every kind of drive: whatever the keys do, the player
-// keeps reading the keyboard and Esc always ends it. TALV_MONKEY_STEPS sets
+// keeps reading the keyboard and Esc always ends it: at once, or after the
+// prompt or page that takes it as its own answer (a prompt inside the queue
+// menu takes two). TALV_MONKEY_STEPS sets
 // how many random keys are typed in all (CI types a million);
 // TALV_MONKEY_SEED replays the one run of that seed that a failure names.
 #include <gtest/gtest.h>
@@ -24,6 +26,9 @@ namespace {
 constexpr double LONGEST_UNREAD_KEY = 10;
 // After the random keys Esc comes every two seconds for this long.
 constexpr double ESC_PHASE = 60;
+// Escs the player may read up to the one that ends it: one answering a
+// prompt, a page or a slide, or ending the walk; a menu's own prompt.
+constexpr int MOST_ESCS = 3;
 constexpr int KEYS_PER_RUN = 100;
 // Runs that fail are named by seed; after this many no new ones start.
 constexpr int MOST_FAILURES = 5;
@@ -40,6 +45,7 @@ struct Outcome {
     int exitStatus = -1;
     double longestUnread = 0;   // the longest a due key waited for a read
     double endedAfterEsc = 0;   // from the first Esc of the Esc phase
+    int escsRead = 0;           // of the Esc phase, the ending one included
     size_t polledSleeps = 0;    // runs of keyboard reads with no wait between
 };
 
@@ -56,11 +62,25 @@ std::vector<KeyCommand> everyKey()
     return keys;
 }
 
+// The keys that make short sections in section repeat, ejects and
+// accepts, slides and walks: their restarts and play-start waits discard
+// what is typed meanwhile, which must never be Esc or Q.
+std::vector<KeyCommand> sectionKeys()
+{
+    std::vector<KeyCommand> keys;
+    for (const char* k : {"B", "F", "S", "R", " ", "W", "'", "E", "A", "P", "|", "C", "q"}) keys.push_back(k);
+    for (char scan : {'H', 'P', 'K', 'M'}) keys.push_back(std::string(1, '\0') + scan);
+    return keys;
+}
+
 bool endsTheProgram(const KeyCommand& k) { return k == "\x1b" || k == "Q" || k == "q"; }
 
 Outcome monkeyRun(const SimulationDescription& simulation, uint32_t seed, int keyCount)
 {
-    static const std::vector<KeyCommand> keys = everyKey();
+    static const std::vector<KeyCommand> allKeys = everyKey(), fewKeys = sectionKeys();
+    // Every other run types the section keys, quickly.
+    const bool sections = seed % 2 == 1;
+    const std::vector<KeyCommand>& keys = sections ? fewKeys : allKeys;
     std::mt19937 random(seed);
     Rig rig;
     rig.load(simulation);
@@ -69,9 +89,9 @@ Outcome monkeyRun(const SimulationDescription& simulation, uint32_t seed, int ke
     double t = start + 2;
     for (int i = 0; i < keyCount; ++i) {
         // Mostly a key every second or so, now and then a burst.
-        t += random() % 8 == 0 ? double(random() % 100) / 1000.0 : double(random() % 2500) / 1000.0;
+        t += random() % 8 == 0 ? double(random() % 100) / 1000.0 : double(random() % (sections ? 900 : 2500)) / 1000.0;
         if (random() % 6 == 0) {
-            rig.functionKey(t, 1 + int(random() % 12));
+            rig.functionKey(t, sections ? 1 : 1 + int(random() % 12));
         } else {
             const KeyCommand& k = keys[random() % keys.size()];
             // Esc and Q end the run; let them through only now and then.
@@ -80,6 +100,7 @@ Outcome monkeyRun(const SimulationDescription& simulation, uint32_t seed, int ke
         }
         typedAt.push_back(t);
     }
+    const size_t randomKeys = typedAt.size();
     const double escFrom = t + 1;
     for (double at = 0; at < ESC_PHASE; at += 2) {
         rig.key(escFrom + at, "\x1b");
@@ -107,6 +128,7 @@ Outcome monkeyRun(const SimulationDescription& simulation, uint32_t seed, int ke
     outcome.ended = rig.ended();
     outcome.exitStatus = rig.exitStatus();
     outcome.endedAfterEsc = rig.now() - escFrom;
+    outcome.escsRead = int(total - rig.platform.keysLeft()) - int(randomKeys);
     outcome.polledSleeps = rig.platform.polledSleeps;
     return outcome;
 }
@@ -131,6 +153,7 @@ std::string faultOf(const Outcome& o)
     if (o.longestUnread > LONGEST_UNREAD_KEY)
         return "the keyboard went unread for " + std::to_string(o.longestUnread) + " s while a key waited";
     if (!o.ended) return "Esc every 2 s did not end it";
+    if (o.escsRead > MOST_ESCS) return "it read " + std::to_string(o.escsRead) + " Escs before one ended it";
     if (o.polledSleeps > 0)
         return "it read the keyboard again and again without waiting, " + std::to_string(o.polledSleeps) +
                " times: it would spin on a terminal";

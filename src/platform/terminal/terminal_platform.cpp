@@ -173,6 +173,17 @@ KeyCommand TerminalPlatform::readKey()
     return k;
 }
 
+KeyCommand TerminalPlatform::peekKey()
+{
+    endIfSignalled();
+    if (!keyQueued()) takeTypedKeys();
+    if (!keyQueued()) {
+        countEmptyPoll();
+        return {};
+    }
+    return keys()->front();
+}
+
 bool TerminalPlatform::keyPending()
 {
     endIfSignalled();

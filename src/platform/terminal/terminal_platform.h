@@ -47,6 +47,7 @@ public:
     void setSoundOutputs(std::vector<AudioTransport*> outputs) { soundOutputs_ = std::move(outputs); }
 
     KeyCommand readKey() override;
+    KeyCommand peekKey() override;
     bool keyPending() override;
     void assignFunctionKey(int key, char character) override { functionKeys_.assign(key, character); }
 
