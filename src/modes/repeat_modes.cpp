@@ -200,8 +200,9 @@ void RepeatModes::removeRepeatPanel()
     d.setColour(C::backColour, C::paperAttribute);
     d.printAt(HEADER_ROW, RIGHT_BOX_COLUMN, spaces(RIGHT_BOX_WIDTH));
     the.screens.drawInfoBox(RIGHT_BOX_COLUMN, RIGHT_BOX_WIDTH);
-    // The caps are only drawn over once the drive picture stands.
-    if (the.drivePicture.shown) showRepeatKeys();
+    // The caps are only drawn over once the drive picture has stood; the
+    // soft keys follow the panel also when the picture was erased since.
+    if (the.drivePicture.placed) showRepeatKeys();
 }
 
 void RepeatModes::showRepeatTracks()
