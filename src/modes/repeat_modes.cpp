@@ -53,14 +53,19 @@ void RepeatModes::setBeginMark()
         showRepeatTracks();
         return;
     }
-    const MsfTime begin = position.reportedDiscTime();
+    moveBeginMark(position.reportedDiscTime());
+    if (the.keyPanel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
+    showSectionMarks();
+    position.playRange = position.sectionMarks;
+}
+
+void RepeatModes::moveBeginMark(const MsfTime& begin)
+{
+    PlayPosition& position = the.playPosition;
     // Frames are not compared: a finish in the same second goes too.
     if (wholeSeconds(position.sectionMarks.end) <= wholeSeconds(begin))
         position.sectionMarks.end = position.discRange.end;
     position.sectionMarks.start = begin;
-    if (the.keyPanel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
-    showSectionMarks();
-    position.playRange = position.sectionMarks;
 }
 
 void RepeatModes::setFinishMark()

@@ -169,6 +169,24 @@ TEST(SectionMarks, WrongOrderAndSameSecond)
         EXPECT_EQ(position->sectionMarks.start, position->discRange.start);
         EXPECT_EQ(position->sectionMarks.end.minute, 10);
     }
+    {
+        // C in section repeat after the finish: the begin mark goes to the
+        // track's start, and the finish, now before it, to the lead-out.
+        ModesRun run;
+        position = &run.rig.player.playPosition;
+        run.seekTo(framesAt(10, 0));
+        run.type("B", 0.2);
+        run.seekTo(framesAt(12, 0));
+        run.type("FS", 0.2);
+        ASSERT_EQ(run.repeat().repeatMode, RepeatMode::SectionRepeat);
+        run.seekTo(framesAt(20, 30));
+        run.type("C", 0.2);
+        EXPECT_EQ(position->sectionMarks.start, (MsfTime{20, 2, 0}));
+        EXPECT_EQ(position->sectionMarks.end, position->discRange.end);
+        // The panel shows the finish it now has.
+        EXPECT_EQ(run.rig.text(7, 75, 76), "50");
+        EXPECT_EQ(run.rig.text(8, 75, 76), " 2");
+    }
 }
 
 // Section repeat plays from the begin mark to the finish mark, to the frame,
