@@ -77,6 +77,56 @@ TEST(QueueMenu, EachKey)
     }
 }
 
+TEST(QueueMenu, KeysTypedWithAStepAreDiscarded)
+{
+    // Like every other menu key, a step discards what was typed with it:
+    // a burst of > and C steps the queue and does not clear it.
+    struct Case {
+        const char* name;
+        const char* burst;
+        std::vector<int> expected;
+    } cases[] = {
+        {"forward", ">C", {2, 3, 1}},
+        {"forward with .", ".C", {2, 3, 1}},
+        {"back", "<C", {3, 1, 2}},
+        {"back with ,", ",C", {3, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModesRun run;
+        Rig& rig = run.rig;
+        setQueue(rig, {1, 2, 3});
+        run.type("M", 0.5);
+        // Both keys are waiting when the menu reads the first.
+        rig.type(rig.now() + 0.1, c.burst);
+        rig.runFor(1);
+        EXPECT_EQ(queueOf(rig), c.expected);
+        run.type("\x1b");
+        EXPECT_FALSE(rig.ended());
+    }
+}
+
+TEST(QueueMenu, ClosingWithQueueModeOffBlanksTheLabelOnBlack)
+{
+    ModesRun run;
+    Rig& rig = run.rig;
+    setQueue(rig, {4, 5});
+    run.type("M");
+    EXPECT_EQ(rig.text(5, 46, 51), " 4 Que");
+    EXPECT_EQ(rig.background(5, 49), Colours::paperAttribute);
+    run.type("\x1b");
+    EXPECT_EQ(rig.text(5, 46, 51), std::string(6, ' '));
+    for (int column = 46; column <= 51; ++column) {
+        EXPECT_EQ(rig.background(5, column), Colours::backColour) << "column " << column;
+        EXPECT_EQ(rig.foreground(5, column), rig.player.colours.digitColour) << "column " << column;
+    }
+    // With queue mode on the label stays.
+    run.type("T");
+    run.type("M");
+    run.type("\x1b");
+    EXPECT_EQ(rig.text(5, 46, 51), " 4 Que");
+}
+
 TEST(QueueMenu, InsertPromptAndFullQueue)
 {
     ModesRun run;
