@@ -200,6 +200,51 @@ TEST(QueueMode, PlaysTheHeadAndTurns)
     }
 }
 
+// A head the drive cannot be asked to play (track 3 here is one frame
+// long) is beeped past: the queue steps on to the next entry it can play,
+// and a queue of nothing else stands idle after one round.
+TEST(QueueMode, StepsPastAHeadThatIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> queue;
+        int plays;  // the track played next, 0 for none
+        size_t beeps;
+        std::vector<int> after;
+    } cases[] = {
+        {"the next entry plays", {3, 2}, 2, 1, {3, 2}},
+        {"two refused, then the next", {3, 3, 4}, 4, 2, {3, 3, 4}},
+        {"nothing playable", {3, 3}, 0, 2, {3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModesRun run(makeDisc({{0, 2, 0}, {5, 2, 0}, {10, 2, 0}, {10, 2, 1}, {15, 2, 0}}, {20, 2, 0}));
+        Rig& rig = run.rig;
+        setQueue(rig, c.queue);
+        run.type("T");
+        run.seekTo(framesAt(19, 58));
+        const size_t from = rig.playRequests().size();
+        const size_t beepsBefore = rig.platform.beeps.size();
+        rig.runFor(10);
+        EXPECT_EQ(rig.platform.beeps.size() - beepsBefore, c.beeps);
+        if (c.plays == 0) {
+            EXPECT_EQ(rig.playRequests().size(), from);
+            EXPECT_FALSE(rig.drive().playing());
+            // Held, not tried again on every pass.
+            rig.runFor(60);
+            EXPECT_EQ(rig.platform.beeps.size() - beepsBefore, c.beeps);
+        } else {
+            ASSERT_EQ(rig.playRequests().size(), from + 1);
+            EXPECT_EQ(rig.playRequests()[from].startFrame, framesAt(c.plays == 2 ? 5 : 10, 2, c.plays == 2 ? 0 : 1));
+            EXPECT_TRUE(rig.drive().playing());
+        }
+        EXPECT_EQ(queueOf(rig), c.after);
+        EXPECT_TRUE(rig.player.playQueue.queueOn);
+        rig.type(rig.now() + 0.5, "\x1b");
+        EXPECT_TRUE(rig.runToEnd(30));
+    }
+}
+
 // The empty queue plays tracks 1 to the highest once; then the queue is off.
 TEST(QueueMode, EmptyQueuePlaysTheDiscOnce)
 {
