@@ -172,7 +172,7 @@ void MainLoop::resetDriveAndReadDisc(char)
     the.discPoll.waitResetEnd();
     the.discLoading.discReady = false;
     the.discPoll.pollDisc();
-    if (the.discLoading.discReady) automaticPlayHeld = false;
+    if (the.discLoading.discReady) releaseAutomaticPlay();
 }
 
 void MainLoop::showHelpPage(char) { the.screens.showHelpPage(); }

@@ -6,6 +6,8 @@
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
 #include "modes/audio_channels.h"
+#include "modes/play_queue.h"
+#include "modes/repeat_modes.h"
 #include "platform/platform.h"
 #include "playback/disc_poll.h"
 #include "playback/play_control.h"
@@ -27,7 +29,7 @@ void MainLoop::mainLoop()
         const double passStart = the.platform.clock().now();
         waitWhilePlaying();
         if (protocol::requestPlaying(m.requestStatus)) {
-            automaticPlayHeld = false;
+            releaseAutomaticPlay();
         } else {
             RequestResult status = q.readDeviceStatus();
             the.keyPanel.clearPlay();
@@ -40,6 +42,7 @@ void MainLoop::mainLoop()
                                    !q.deviceStatus.doorOpen && !the.tableOfContents.discHasData &&
                                    !the.playControl.paused && !the.playControl.stopped;
         if (automaticPlay) k.keyCommand.assign(1, 'P');
+        const RepeatMode modeBefore = the.repeatModes.repeatMode;
         const bool keyHandled = !k.keyCommand.empty();
         if (k.keyCommand.size() == 2) {
             the.slideCue.slideCue();
@@ -47,12 +50,14 @@ void MainLoop::mainLoop()
             if (k.keyCommand != "P" && the.messageLine.legendShown) the.messageLine.hideKeyLegend();
             dispatchKey();
         }
-        // A play the drive refused is not asked for again on every pass.
-        if (automaticPlay && !protocol::requestPlaying(m.requestStatus)) automaticPlayHeld = true;
+        // A play the drive refused is not asked for again on every pass,
+        // unless the continuation has moved on to something else to play.
+        if (automaticPlay && !protocol::requestPlaying(m.requestStatus) && !continuationMovedOn(modeBefore))
+            automaticPlayHeld = true;
         bool discRead = false;
         if (!the.discLoading.discReady) {
             the.discPoll.pollDisc();
-            if (the.discLoading.discReady) automaticPlayHeld = false;
+            if (the.discLoading.discReady) releaseAutomaticPlay();
             discRead = the.discLoading.discReady;
         }
         // A pass that found the drive idle and had nothing to do finds the
@@ -61,6 +66,24 @@ void MainLoop::mainLoop()
         if (!keyHandled && !discRead && !protocol::requestPlaying(m.requestStatus))
             the.platform.waitForKey(passStart + DiscLoading::DISC_POLL_SECONDS);
     }
+}
+
+void MainLoop::releaseAutomaticPlay()
+{
+    automaticPlayHeld = false;
+    refusedQueueEntries = 0;
+}
+
+bool MainLoop::continuationMovedOn(RepeatMode modeBefore)
+{
+    // A refused section restart still counts toward the pass limit, after
+    // which play goes on normally.
+    if (modeBefore == RepeatMode::SectionRepeat) return true;
+    // A refused queue entry has gone to the tail: the next one is tried,
+    // until every entry has been refused once.
+    if (modeBefore == RepeatMode::Normal && the.playQueue.queueOn)
+        return ++refusedQueueEntries < the.playQueue.queueLength;
+    return false;
 }
 
 void MainLoop::waitWhilePlaying()

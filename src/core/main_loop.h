@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "modes/repeat_modes.h"
 #include "platform/platform.h"
 
 namespace talv {
@@ -72,6 +73,8 @@ public:
     // The play the loop started by itself left the drive idle: no other is
     // started by itself until the drive plays or a disc is read anew.
     bool automaticPlayHeld = false;
+    // Queue entries refused one after the other by the automatic play.
+    int refusedQueueEntries = 0;
 
     // Runs until a key ends the program (by throwing ProgramEnd).
     [[noreturn]] void mainLoop();
@@ -130,6 +133,13 @@ private:
     void stopOrResume(char key);
     void toggleChannelRestart(char key);
     void enterStartTrack(char key);
+
+    // The drive plays, or a disc was read: the automatic play may come again.
+    void releaseAutomaticPlay();
+    // After a refused automatic play: whether the next one would ask for
+    // something else (a section pass toward its limit, the queue's next
+    // entry), so that it is not held.
+    bool continuationMovedOn(RepeatMode modeBefore);
 
     const KeyBinding* findBinding(char key, bool returnsAtOnce) const;
     void run(const KeyBinding& binding, char key);

@@ -85,8 +85,9 @@ public:
                        messageLine, repeatModes, audioChannels, playControl}};
     CueAndWalk cueAndWalk{{colours, keys, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits, keyPanel,
                            messageLine, repeatModes, playControl}};
-    DiscPoll discPoll{{display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
-                       messageLine, drivePicture, repeatModes, playQueue, playControl, discLoading}};
+    DiscPoll discPoll{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
+                       bigDigits, keyPanel, messageLine, drivePicture, repeatModes, playQueue, playControl,
+                       discLoading}};
     // Drives and discs.
     DriveSelection driveSelection{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents,
                                    playPosition, keyPanel, messageLine, screens, drivePicture, configuration,

@@ -69,14 +69,14 @@ void StartUp::startUpSequence()
 {
     drawStartScreens();
     the.drivePicture.shown = false;
-    // A drive whose power prompt was answered with D is not ready: it gets
-    // no channel setting, the drive chosen next gets its own.
-    if (findDrives() == ProbeEnd::DriveWanted) {
+    // A drive whose power prompt was answered with D is not ready: the
+    // setting waits until it answers, or the drive chosen next gets its own.
+    const ProbeEnd end = findDrives();
+    the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);
+    if (end == ProbeEnd::DriveWanted)
         the.driveSelection.selectDrive();
-    } else {
-        the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);
+    else
         the.driveCommands.setAudioChannels();
-    }
     the.messageLine.showKeyLegend();
     the.discPoll.pollDisc();
 }

@@ -57,14 +57,18 @@ RequestResult DriveCommands::setAudioChannels()
         m.setTransfer(block::CHANNELS + 2 * k, channelSetting[size_t(k)].input & 255);
         m.setTransfer(block::CHANNELS + 2 * k + 1, channelSetting[size_t(k)].volume & 255);
     }
-    return m.sendIoctlRequest(Command::IoctlOutput, code(IoctlOutput::AudioChannels),
-                              transferCount(IoctlOutput::AudioChannels));
+    RequestResult r = m.sendIoctlRequest(Command::IoctlOutput, code(IoctlOutput::AudioChannels),
+                                         transferCount(IoctlOutput::AudioChannels));
+    // Any other answer is the drive's last word on the setting.
+    channelSettingOwed = r.failed() && r.error == code(protocol::DriverError::NotReady);
+    return r;
 }
 
 void DriveCommands::resetChannels(int16_t leftVolume, int16_t rightVolume)
 {
     for (int k = 0; k < 4; ++k) channelSetting[size_t(k)] = {int16_t(k), leftVolume};
     channelSetting[1].volume = rightVolume;
+    channelSettingOwed = true;
 }
 
 RequestResult DriveCommands::resetDrive()

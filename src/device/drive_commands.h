@@ -31,6 +31,9 @@ public:
 
     // The routing and volume of each output, as last sent.
     std::array<ChannelPair, 4> channelSetting{};
+    // The drive has not taken the setting yet: it was reset since, or the
+    // drive was not ready when it was sent.
+    bool channelSettingOwed = false;
 
     // Told after every stop request (the disc read notes it, the panel
     // puts the play symbol out).

@@ -238,6 +238,8 @@ void DriveSelection::promptPowerOn()
 {
     the.mscdex.driveStates[size_t(the.mscdex.currentDrive)] = DriveState::NeedsPower;
     showDriveList();
+    // The title stands on the message line at start-up and is longer.
+    the.messageLine.clearStatusLine();
     the.messageLine.startMessage();
     the.display.beep();
     the.display.printLine("Power ON Drive & Press Key");

@@ -171,9 +171,9 @@ void PlayQueue::handleMenuKey()
     k.normaliseKey();
     switch (k.keyCode) {
     case '<':
-    case ',': stepQueue(-1); return;
+    case ',': stepQueue(-1); break;
     case '.':
-    case '>': stepQueue(+1); return;
+    case '>': stepQueue(+1); break;
     case 'D': deleteEntries(); break;
     case 'R': fillDescending(); break;
     case 'F': fillAscending(); break;
@@ -209,11 +209,9 @@ void PlayQueue::openQueueMenu()
     }
     d.setColour(the.colours.digitColour, C::backColour);
     d.printAt(QUEUE_ROW, MENU_COLUMN, spaces(65));
-    if (!queueOn) {
-        // The label goes, on the heading row's paper.
-        d.setColour(C::inkAttribute, C::paperAttribute);
-        d.printAt(HEADER_ROW, HEAD_COLUMN, spaces(6));
-    }
+    // The label goes in the menu line's colours, black on the heading row
+    // until queue mode draws it again.
+    if (!queueOn) d.printAt(HEADER_ROW, HEAD_COLUMN, spaces(6));
 }
 
 } // namespace talv

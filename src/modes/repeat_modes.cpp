@@ -53,14 +53,19 @@ void RepeatModes::setBeginMark()
         showRepeatTracks();
         return;
     }
-    const MsfTime begin = position.reportedDiscTime();
+    moveBeginMark(position.reportedDiscTime());
+    if (the.keyPanel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
+    showSectionMarks();
+    position.playRange = position.sectionMarks;
+}
+
+void RepeatModes::moveBeginMark(const MsfTime& begin)
+{
+    PlayPosition& position = the.playPosition;
     // Frames are not compared: a finish in the same second goes too.
     if (wholeSeconds(position.sectionMarks.end) <= wholeSeconds(begin))
         position.sectionMarks.end = position.discRange.end;
     position.sectionMarks.start = begin;
-    if (the.keyPanel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
-    showSectionMarks();
-    position.playRange = position.sectionMarks;
 }
 
 void RepeatModes::setFinishMark()
@@ -200,8 +205,9 @@ void RepeatModes::removeRepeatPanel()
     d.setColour(C::backColour, C::paperAttribute);
     d.printAt(HEADER_ROW, RIGHT_BOX_COLUMN, spaces(RIGHT_BOX_WIDTH));
     the.screens.drawInfoBox(RIGHT_BOX_COLUMN, RIGHT_BOX_WIDTH);
-    // The caps are only drawn over once the drive picture stands.
-    if (the.drivePicture.shown) showRepeatKeys();
+    // The caps are only drawn over once the drive picture has stood; the
+    // soft keys follow the panel also when the picture was erased since.
+    if (the.drivePicture.placed) showRepeatKeys();
 }
 
 void RepeatModes::showRepeatTracks()

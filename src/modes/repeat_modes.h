@@ -8,6 +8,7 @@ namespace talv {
 class AudioChannels;
 class BigDigits;
 struct Colours;
+struct MsfTime;
 class Display;
 class DrivePicture;
 class DriveSelection;
@@ -61,6 +62,9 @@ public:
     void cycleRepeatMode();
     void toggleSectionRepeat();
     void setBeginMark();
+    // The begin mark moved to `begin`; a finish mark not after it (whole
+    // seconds) goes to the lead-out, so the section can always play.
+    void moveBeginMark(const MsfTime& begin);
     void setFinishMark();
 
     void showTrackPanel();

@@ -44,7 +44,7 @@ void CueAndWalk::cueTrackStart()
     q[Q_TRACK_SECOND] = 0;
     bigDigits_.updatePositionDisplay();
     if (repeatModes_.repeatMode == RepeatMode::SectionRepeat) {
-        position.sectionMarks.start = start;
+        repeatModes_.moveBeginMark(start);
         if (keyPanel_.repeatPanel == RepeatPanel::TimePanel) repeatModes_.showSectionMarks();
     }
     keyPanel_.clearPlay();

@@ -65,6 +65,9 @@ void DiscPoll::pollDisc()
         loading.clearDiscDisplay();
         return;
     }
+    // The drive answers: a channel setting it missed while it was off
+    // reaches it now, before anything is played.
+    if (the.driveCommands.channelSettingOwed) the.driveCommands.setAudioChannels();
     if (loading.ejectPending) {
         the.messageLine.startMessage();
         d.printText(" Check Disc");

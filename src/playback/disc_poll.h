@@ -7,6 +7,7 @@ class BigDigits;
 struct Colours;
 class DiscLoading;
 class Display;
+class DriveCommands;
 class DrivePicture;
 class IoctlQueries;
 class KeyPanel;
@@ -30,6 +31,7 @@ public:
         Keys& keys;
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
+        DriveCommands& driveCommands;
         TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         BigDigits& bigDigits;

@@ -108,6 +108,8 @@ void SlideCue::slidePreview()
         position.readPosition();
         audioChannels_.channelMode = savedChannelMode;
         audioChannels_.applyChannelMode();
+        // The silent play drew the muted mode's blank in the F10 cap.
+        audioChannels_.showChannelMode();
     }
     playControl_.enterPause();
     bigDigits_.updatePositionDisplay();

@@ -18,6 +18,7 @@ void DrivePicture::drawFace()
     d.printAt(TRAY_TOP_ROW + 1, left + 1, spaces(23));
     d.printAt(TRAY_TOP_ROW + 2, left + 1, repeatChar(23, 220));
     shown = true;
+    placed = true;
 }
 
 void DrivePicture::erase()

@@ -18,6 +18,9 @@ public:
 
     // Set while the picture stands on the screen.
     bool shown = false;
+    // Set once the picture has first been drawn, and kept when it is
+    // erased: the key panel beside it stands from then on.
+    bool placed = false;
 
     // Column L of the picture.
     int column() const;

@@ -298,6 +298,9 @@ TEST(StartUp, NotReadyDriveAsksForPower)
         << rig.screenDump();
     EXPECT_EQ(rig.driveState(0), DriveState::NeedsPower);
     EXPECT_EQ(rig.lastError(), code(protocol::DriverError::NotReady));
+    // The prompt stands alone on the message line: nothing of the title
+    // it replaced is left beside it.
+    EXPECT_EQ(rig.text(2), "    Power ON Drive & Press Key" + std::string(50, ' '));
     // Any other key probes again; the failed model read has counted as an
     // attempt, so this time the drive is taken as it is.
     size_t statusBefore = rig.requests(IoctlInput::DeviceStatus).size();

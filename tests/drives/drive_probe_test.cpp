@@ -150,3 +150,39 @@ TEST(DriveProbe, DAtThePowerPromptAtStartUpSendsNoChannelsToTheDriveThatIsOff)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DriveProbe, ADriveSwitchedOnLaterGetsTheConfiguredChannels)
+{
+    // The drive is off at start-up; its power prompt is answered, the
+    // drive is switched on afterwards and its disc read: the volumes of
+    // TALV reach it then.
+    struct Case {
+        const char* name;
+        const char* answers;  // at the power prompt, then at the drive prompt
+    } cases[] = {
+        {"taken as it is with A", "a"},
+        {"D, then the same drive at the drive prompt", "D0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.setTalv("VL:200 VR:100");
+        rig.load(oneDrive(switchedOff()));
+        ASSERT_TRUE(rig.runUntil([&] { return powerPromptShown(rig); }, 30));
+        rig.type(rig.now() + 0.5, std::string(1, c.answers[0]));
+        if (c.answers[1]) {
+            ASSERT_TRUE(rig.runUntil([&] { return drivePromptShown(rig); }, 30)) << rig.screenDump();
+            rig.drive().setPowered(true);
+            rig.type(rig.now() + 0.5, std::string(1, c.answers[1]));
+        } else {
+            rig.runFor(5);
+            rig.drive().setPowered(true);
+        }
+        ASSERT_TRUE(rig.runUntil([&] { return rig.loopRunning() && rig.drive().playing(); }, 60)) << rig.screenDump();
+        EXPECT_EQ(rig.drive().channelSettings(), (std::array<uint8_t, 8>{0, 200, 1, 100, 2, 200, 3, 200}));
+    }
+}
+
+} // namespace

@@ -77,6 +77,56 @@ TEST(QueueMenu, EachKey)
     }
 }
 
+TEST(QueueMenu, KeysTypedWithAStepAreDiscarded)
+{
+    // Like every other menu key, a step discards what was typed with it:
+    // a burst of > and C steps the queue and does not clear it.
+    struct Case {
+        const char* name;
+        const char* burst;
+        std::vector<int> expected;
+    } cases[] = {
+        {"forward", ">C", {2, 3, 1}},
+        {"forward with .", ".C", {2, 3, 1}},
+        {"back", "<C", {3, 1, 2}},
+        {"back with ,", ",C", {3, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModesRun run;
+        Rig& rig = run.rig;
+        setQueue(rig, {1, 2, 3});
+        run.type("M", 0.5);
+        // Both keys are waiting when the menu reads the first.
+        rig.type(rig.now() + 0.1, c.burst);
+        rig.runFor(1);
+        EXPECT_EQ(queueOf(rig), c.expected);
+        run.type("\x1b");
+        EXPECT_FALSE(rig.ended());
+    }
+}
+
+TEST(QueueMenu, ClosingWithQueueModeOffBlanksTheLabelOnBlack)
+{
+    ModesRun run;
+    Rig& rig = run.rig;
+    setQueue(rig, {4, 5});
+    run.type("M");
+    EXPECT_EQ(rig.text(5, 46, 51), " 4 Que");
+    EXPECT_EQ(rig.background(5, 49), Colours::paperAttribute);
+    run.type("\x1b");
+    EXPECT_EQ(rig.text(5, 46, 51), std::string(6, ' '));
+    for (int column = 46; column <= 51; ++column) {
+        EXPECT_EQ(rig.background(5, column), Colours::backColour) << "column " << column;
+        EXPECT_EQ(rig.foreground(5, column), rig.player.colours.digitColour) << "column " << column;
+    }
+    // With queue mode on the label stays.
+    run.type("T");
+    run.type("M");
+    run.type("\x1b");
+    EXPECT_EQ(rig.text(5, 46, 51), " 4 Que");
+}
+
 TEST(QueueMenu, InsertPromptAndFullQueue)
 {
     ModesRun run;
@@ -147,6 +197,51 @@ TEST(QueueMode, PlaysTheHeadAndTurns)
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(plays[from + size_t(i)].startFrame, trackStart(order[i])) << i;
         EXPECT_EQ(plays[from + size_t(i)].endFrame(), trackEnd(order[i])) << i;
+    }
+}
+
+// A head the drive cannot be asked to play (track 3 here is one frame
+// long) is beeped past: the queue steps on to the next entry it can play,
+// and a queue of nothing else stands idle after one round.
+TEST(QueueMode, StepsPastAHeadThatIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> queue;
+        int plays;  // the track played next, 0 for none
+        size_t beeps;
+        std::vector<int> after;
+    } cases[] = {
+        {"the next entry plays", {3, 2}, 2, 1, {3, 2}},
+        {"two refused, then the next", {3, 3, 4}, 4, 2, {3, 3, 4}},
+        {"nothing playable", {3, 3}, 0, 2, {3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModesRun run(makeDisc({{0, 2, 0}, {5, 2, 0}, {10, 2, 0}, {10, 2, 1}, {15, 2, 0}}, {20, 2, 0}));
+        Rig& rig = run.rig;
+        setQueue(rig, c.queue);
+        run.type("T");
+        run.seekTo(framesAt(19, 58));
+        const size_t from = rig.playRequests().size();
+        const size_t beepsBefore = rig.platform.beeps.size();
+        rig.runFor(10);
+        EXPECT_EQ(rig.platform.beeps.size() - beepsBefore, c.beeps);
+        if (c.plays == 0) {
+            EXPECT_EQ(rig.playRequests().size(), from);
+            EXPECT_FALSE(rig.drive().playing());
+            // Held, not tried again on every pass.
+            rig.runFor(60);
+            EXPECT_EQ(rig.platform.beeps.size() - beepsBefore, c.beeps);
+        } else {
+            ASSERT_EQ(rig.playRequests().size(), from + 1);
+            EXPECT_EQ(rig.playRequests()[from].startFrame, framesAt(c.plays == 2 ? 5 : 10, 2, c.plays == 2 ? 0 : 1));
+            EXPECT_TRUE(rig.drive().playing());
+        }
+        EXPECT_EQ(queueOf(rig), c.after);
+        EXPECT_TRUE(rig.player.playQueue.queueOn);
+        rig.type(rig.now() + 0.5, "\x1b");
+        EXPECT_TRUE(rig.runToEnd(30));
     }
 }
 

@@ -169,6 +169,24 @@ TEST(SectionMarks, WrongOrderAndSameSecond)
         EXPECT_EQ(position->sectionMarks.start, position->discRange.start);
         EXPECT_EQ(position->sectionMarks.end.minute, 10);
     }
+    {
+        // C in section repeat after the finish: the begin mark goes to the
+        // track's start, and the finish, now before it, to the lead-out.
+        ModesRun run;
+        position = &run.rig.player.playPosition;
+        run.seekTo(framesAt(10, 0));
+        run.type("B", 0.2);
+        run.seekTo(framesAt(12, 0));
+        run.type("FS", 0.2);
+        ASSERT_EQ(run.repeat().repeatMode, RepeatMode::SectionRepeat);
+        run.seekTo(framesAt(20, 30));
+        run.type("C", 0.2);
+        EXPECT_EQ(position->sectionMarks.start, (MsfTime{20, 2, 0}));
+        EXPECT_EQ(position->sectionMarks.end, position->discRange.end);
+        // The panel shows the finish it now has.
+        EXPECT_EQ(run.rig.text(7, 75, 76), "50");
+        EXPECT_EQ(run.rig.text(8, 75, 76), " 2");
+    }
 }
 
 // B and F mark the frame playing as the key is pressed, wherever in the
@@ -247,6 +265,33 @@ TEST(SectionRepeat, RestartsToTheFrameUpToThePassLimit)
     EXPECT_EQ(plays[sections].startFrame, framesAt(0, 2));
     EXPECT_EQ(rig.player.repeatModes.repeatMode, RepeatMode::Normal);
     EXPECT_EQ(run.markerColour(), C::greenColour);
+}
+
+// A section too short to be asked for is refused at every restart; the
+// refusals count toward the pass limit like plays, then play goes on
+// normally.
+TEST(SectionRepeat, RefusedRestartsCountToThePassLimit)
+{
+    ModesRun run;
+    Rig& rig = run.rig;
+    run.seekTo(framesAt(10, 0));
+    run.type("B", 0.2);
+    run.seekTo(framesAt(12, 0));
+    run.type("FS", 0.2);
+    ASSERT_EQ(run.repeat().repeatMode, RepeatMode::SectionRepeat);
+    PlayPosition& position = rig.player.playPosition;
+    position.sectionMarks = {{10, 0, 0}, {10, 0, 1}};
+    position.playRange = position.sectionMarks;
+    run.seekTo(framesAt(49, 58));
+    const size_t from = rig.playRequests().size();
+    const size_t beepsBefore = rig.platform.beeps.size();
+    // Each refused restart still waits the moment a play needs to start.
+    rig.runFor(40);
+    EXPECT_EQ(rig.platform.beeps.size() - beepsBefore, 33u);
+    EXPECT_EQ(run.repeat().repeatMode, RepeatMode::Normal);
+    ASSERT_EQ(rig.playRequests().size(), from + 1);
+    EXPECT_EQ(rig.playRequests()[from].startFrame, framesAt(0, 2));
+    EXPECT_TRUE(rig.drive().playing());
 }
 
 // Marks the drive cannot play as they stand: the start in a data track,

@@ -49,3 +49,43 @@ TEST(RightBox, DrivePromptAnsweredWithSOrEscTakesTheListAway)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RightBox, SoftKeysFollowThePanelAfterTheDrivePictureWasErased)
+{
+    // Esc at the drive prompt erases the drive picture; the time panel
+    // shown and taken away after it must give F9 and F10 back all the same.
+    ModesRun run;
+    Rig& rig = run.rig;
+    rig.type(rig.now() + 0.2, "d");
+    ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 24, 41) == "   Drive Number:  "; }, 5));
+    rig.type(rig.now() + 0.2, "\x1b");
+    ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 24, 41) != "   Drive Number:  "; }, 5));
+    rig.runFor(1.5);
+    ASSERT_FALSE(rig.player.drivePicture.shown);
+    run.type("RR");
+    ASSERT_EQ(run.panel(), RepeatPanel::TimePanel);
+    EXPECT_EQ(rig.platform.functionKeyString(9), 'S');
+    EXPECT_EQ(rig.platform.functionKeyString(10), '|');
+    run.type("R");
+    ASSERT_EQ(run.panel(), RepeatPanel::None);
+    EXPECT_EQ(rig.platform.functionKeyString(9), '\'');
+    EXPECT_EQ(rig.platform.functionKeyString(10), 'L');
+    // The caps show it too: no section marker on F9, the stereo sign on F10.
+    EXPECT_EQ(rig.foreground(15, 57), Colours::backColour);
+    EXPECT_EQ(rig.text(15, 62, 64), " S ");
+    // F9 skips to the next track; F10 changes the channels.
+    const size_t plays = rig.playRequests().size();
+    rig.functionKey(rig.now() + 0.1, 9);
+    rig.runFor(2);
+    EXPECT_EQ(rig.player.repeatModes.repeatMode, RepeatMode::Normal);
+    EXPECT_EQ(rig.text(2, 1, 80).find(char(22)), std::string::npos) << "a section bar was drawn";
+    ASSERT_GT(rig.playRequests().size(), plays);
+    EXPECT_EQ(rig.playRequests().back().startFrame, framesAt(5, 2));
+    rig.functionKey(rig.now() + 0.1, 10);
+    rig.runFor(1);
+    EXPECT_EQ(rig.player.audioChannels.channelMode, ChannelMode::LeftOnly);
+}
+
+} // namespace

@@ -3,6 +3,8 @@
 // fake sound device.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/image_drive_support.h"
 #include "rig/image_drive_rig.h"
 #include "rig/rig.h"
@@ -147,6 +149,59 @@ TEST_F(ImageDrivePlayer, TheChannelKeyChangesWhatIsHeardAsTheModeSays)
         EXPECT_EQ(leftSounding > heard.size() / 2, c.left != 0);
         EXPECT_EQ(rightSounding > heard.size() / 2, c.right != 0);
     }
+}
+
+TEST_F(ImageDrivePlayer, PlaySleepTonesAreHeardWholeThenTheSectionFromItsFirstSample)
+{
+    press("P", protocol::Command::PlayAudio);
+    rig.runFor(1);
+    // A section of two seconds in section repeat with play-sleep on.
+    rig.type(rig.now(), "B");
+    rig.runFor(2);
+    rig.type(rig.now(), "F");
+    rig.runFor(0.3);
+    rig.type(rig.now(), "S");
+    rig.runFor(0.3);
+    rig.type(rig.now(), "=");
+    rig.runFor(0.3);
+    ASSERT_EQ(rig.player.repeatModes.repeatMode, RepeatMode::SectionRepeat);
+    ASSERT_TRUE(rig.player.sectionReplay.playSleepAvailable);
+    const uint32_t beginFrame = PlayPosition::msfToFrames(rig.player.playPosition.sectionMarks.start) - HSG_OFFSET;
+    size_t mark = image.sink().heard().size();
+    rig.type(rig.now(), "|");
+    rig.runFor(6);
+    ASSERT_EQ(rig.platform.tones.size(), 3u);
+    std::vector<FakeSink::HeardFrame> heard = heardSince(mark);
+
+    // The tones sound alone (the same in both channels, on silence), each
+    // for its whole length: the stretches that are not silent, a second
+    // apart, up to the first sample of the music.
+    size_t music = 0;
+    std::vector<std::pair<size_t, size_t>> tones;  // first and last sounding sample
+    for (size_t i = 0; i < heard.size(); ++i) {
+        if (heard[i].left != heard[i].right) {
+            music = i;
+            break;
+        }
+        if (heard[i].left == 0) continue;
+        if (tones.empty() || heard[i].time - heard[tones.back().second].time > 0.1)
+            tones.push_back({i, i});
+        else
+            tones.back().second = i;
+    }
+    ASSERT_GT(music, 0u) << "no section heard";
+    const size_t toneFrames = size_t(std::lround(1000 / VirtualPlatform::SPEAKER_TICKS_PER_SECOND * AUDIO_RATE / 1000));
+    ASSERT_EQ(tones.size(), 3u);
+    for (const auto& [first, last] : tones) {
+        SCOPED_TRACE(first);
+        // The soft edges start and end at zero.
+        EXPECT_GE(last - first + 1, toneFrames - 4);
+        EXPECT_LE(last - first + 1, toneFrames);
+    }
+    // Then the section, from the begin mark's first sample on, nothing mixed in.
+    std::vector<FakeSink::HeardFrame> section(heard.begin() + std::ptrdiff_t(music),
+                                              heard.begin() + std::ptrdiff_t(std::min(heard.size(), music + AUDIO_RATE)));
+    EXPECT_EQ(continuity(section, uint64_t(beginFrame) * SAMPLES_PER_FRAME), "");
 }
 
 }  // namespace

@@ -169,6 +169,9 @@ TEST(SlideCue, UpOnAnAudioDiscCuesBySilentPlayAndHoldsPaused)
     EXPECT_TRUE(p.playControl.paused);
     EXPECT_TRUE(run.rig.lit(Rig::Light::Pause));
     EXPECT_EQ(run.markerMinute(), 6);
+    // The F10 cap shows the mode that is back, not the silent one.
+    EXPECT_EQ(run.rig.text(INDICATOR_ROW, 62, 64), PLAY_GLYPH + "L" + BACK_GLYPH);
+    EXPECT_EQ(run.rig.foreground(INDICATOR_ROW, 63), Colours::litColour);
 
     run.press({DOWN});
     auto release = run.newPlays();

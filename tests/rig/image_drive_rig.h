@@ -25,6 +25,9 @@ public:
         drive_ = std::make_unique<talv::ImageDrive>(sheet, std::move(r.image), sink_);
         rig.platform.machine().attachDrive(letter, *drive_);
         rig.platform.passTime = [this](double seconds) { pass(seconds); };
+        rig.platform.soundTone = [this](int hertz, int ticks) {
+            drive_->transport().playTone(hertz, ticks * 1000 / VirtualPlatform::SPEAKER_TICKS_PER_SECOND);
+        };
     }
     // The player calls the drive from its thread: it must have ended first.
     ~RigImageDrive()
@@ -34,6 +37,7 @@ public:
             rig_.runToEnd(60);
         }
         rig_.platform.passTime = nullptr;
+        rig_.platform.soundTone = nullptr;
     }
     RigImageDrive(const RigImageDrive&) = delete;
     RigImageDrive& operator=(const RigImageDrive&) = delete;

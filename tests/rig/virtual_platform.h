@@ -44,6 +44,11 @@ public:
     {
         tones.push_back({hertz, ticks});
         toneTimes.push_back(clock_.now());
+        if (!soundTone) return;
+        // As on the terminal: the tone into the sound, for as long as the
+        // speaker would sound it.
+        soundTone(hertz, ticks);
+        sleepUntil(clock_.now() + ticks / SPEAKER_TICKS_PER_SECOND);
     }
     std::optional<std::string> environment(const std::string& name) override;
     double random() override { return random_.next(); }
@@ -73,6 +78,10 @@ public:
     // When set, time passes through this instead of moving the clock
     // directly: a sound device on the clock moves it under its own lock.
     std::function<void(double seconds)> passTime;
+    // When set, tones are sounded through this (a sound output) and last
+    // their length; otherwise they are only recorded.
+    static constexpr double SPEAKER_TICKS_PER_SECOND = 18.2;
+    std::function<void(int hertz, int ticks)> soundTone;
 
     std::vector<double> beeps;
     std::vector<std::pair<int, int>> tones;

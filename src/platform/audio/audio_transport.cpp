@@ -70,12 +70,15 @@ bool AudioTransport::readerHasWork() const
     return free >= chunk;
 }
 
+bool AudioTransport::toneBeforePlay() const { return toneFirst_ && tone_.active(); }
+
 bool AudioTransport::pumpHasWork() const
 {
-    if (mode_ == Mode::Playing && sentSamples_ < readSamples_) return true;
+    bool toneAlone = toneBeforePlay();
+    if (!toneAlone && mode_ == Mode::Playing && sentSamples_ < readSamples_) return true;
     // A beep goes out alone only where no play frames are due, so it never
-    // pushes the play's frames apart.
-    bool playDue = mode_ == Mode::Playing && sentSamples_ < readEndSamples_;
+    // pushes the play's frames apart, or where the play waits for it.
+    bool playDue = !toneAlone && mode_ == Mode::Playing && sentSamples_ < readEndSamples_;
     return tone_.active() && !sinkPaused_ && !playDue && sink_.isOpen();
 }
 
@@ -188,7 +191,7 @@ void AudioTransport::pumpLoop()
             pumpCv_.wait(lock, [this] { return !pumpParked_; });
             continue;
         }
-        bool playData = mode_ == Mode::Playing && sentSamples_ < readSamples_;
+        bool playData = !toneBeforePlay() && mode_ == Mode::Playing && sentSamples_ < readSamples_;
         size_t available = playData ? size_t(readSamples_ - sentSamples_) : tone_.remaining();
         AudioCount w = sink_.writable();
         if (!w.ok()) {
@@ -233,6 +236,7 @@ void AudioTransport::pumpLoop()
         }
         AudioCount written = sink_.write(out, n);
         tone_.advance(written.frames);
+        if (!tone_.active()) toneFirst_ = false;
         sinkWritten_ += written.frames;
         if (playData) sentSamples_ += written.frames;
         if (!written.ok()) {
@@ -306,6 +310,12 @@ void AudioTransport::failSound(const AudioStatus& status)
     tone_.cancel();
 }
 
+bool AudioTransport::sinkHoldsPlay() const
+{
+    // A paused play that is not held by the sink was dropped from it.
+    return mode_ == Mode::Playing || (mode_ == Mode::Paused && sinkPaused_);
+}
+
 // ---------------------------------------------------------------------------
 // The operations.
 
@@ -313,12 +323,15 @@ void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
 {
     std::lock_guard lock(mutex_);
     updateHeard();
-    // After a play that ended by itself the sink holds at most a beep,
-    // which may go on under the new play. A sink that has taken nothing
-    // since it was made ready is made ready again: the ALSA pulse plugin,
-    // left prepared for a while, starts about 80 ms later than its delay
-    // says, and the head would run ahead of the sound by that much.
-    if (mode_ != Mode::Idle || sinkWritten_ == 0) dropSink();
+    // After a play that ended by itself, or one paused and dropped, the
+    // sink holds at most a beep. A sink that has taken nothing since it was
+    // made ready is made ready again: the ALSA pulse plugin, left prepared
+    // for a while, starts about 80 ms later than its delay says, and the
+    // head would run ahead of the sound by that much.
+    if (sinkHoldsPlay() || sinkWritten_ == 0) dropSink();
+    // A beep asked for before the play (the warning before a cued play) is
+    // heard whole first; the play's first frame follows its last.
+    toneFirst_ = tone_.active();
     ++generation_;
     origin_ = startFrame;
     frameCount_ = frameCount;
@@ -377,8 +390,9 @@ void AudioTransport::stop()
     updateHeard();
     if (mode_ != Mode::Idle) {
         head_ = headFrameLocked();
+        // A sink that holds no frame of the play is left to finish a beep.
+        if (sinkHoldsPlay()) dropSink();
         mode_ = Mode::Idle;
-        dropSink();
     }
     ++generation_;
     readSamples_ = readEndSamples_ = sentSamples_ = heardSamples_ = 0;
@@ -446,6 +460,8 @@ void AudioTransport::playTone(double hertz, double milliseconds)
     std::lock_guard lock(mutex_);
     if (!sink_.isOpen()) return;
     tone_.start(hertz, milliseconds);
+    // A beep while playing is mixed into the music.
+    toneFirst_ = false;
     if (sinkPaused_) {
         // The sink holds the paused play; to be heard the beep needs it
         // running, so the play is dropped and written again on resume.

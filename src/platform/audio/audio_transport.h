@@ -108,6 +108,10 @@ private:
     // Ends a play early because the sound device failed.
     void failSound(const AudioStatus& status);
     bool settled() const;
+    // Frames of the running or paused play are queued in the sink.
+    bool sinkHoldsPlay() const;
+    // The pump writes a beep alone before the play's frames.
+    bool toneBeforePlay() const;
 
     SectorSource& source_;
     AudioSink& sink_;
@@ -120,6 +124,7 @@ private:
     SampleRing ring_;
     ToneGenerator tone_;
     int64_t toneStartInSink_ = 0;  // sink frame that held the tone's first frame
+    bool toneFirst_ = false;       // the beep was asked for before the play
     bool quit_ = false;
     Mode mode_ = Mode::Idle;
     uint64_t generation_ = 0;  // changes whenever reading starts afresh

@@ -426,6 +426,50 @@ TEST_F(AudioTransportTest, AStopRightAfterABeepDoesNotSwallowIt)
     EXPECT_EQ(raw.size(), size_t(std::round(0.3 * AUDIO_RATE)) + 2205);
 }
 
+TEST_F(AudioTransportTest, AToneBeforeAPlayIsHeardWholeAndThePlayStartsAfterIt)
+{
+    // The warning tone of a cued play: the play is asked for while the
+    // tone is still queued or sounding. The tone is heard whole and alone,
+    // then the play from its first sample. (The tone is longer than the
+    // sink's buffer, so part of it is still to be written.)
+    struct Case {
+        const char* name;
+        bool fromPause;     // the drive was playing and its stop paused it
+        double beforePlay;  // seconds between the tone and the play
+    } cases[] = {
+        {"idle, at once", false, 0},
+        {"idle, soon after", false, 0.01},
+        {"after a pause, soon after", true, 0.01},
+        {"after a pause, as long as the tone", true, 0.055},
+    };
+    const size_t toneFrames = size_t(std::lround(55.0 * AUDIO_RATE / 1000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(FakeSinkConfig{2205, 551, true});
+        size_t before = 0;
+        if (c.fromPause) {
+            transport->play(1000, 60);
+            run(0.3);
+            ASSERT_TRUE(transport->pause());
+            before = size_t(std::round(0.3 * AUDIO_RATE));
+        }
+        transport->playTone(5000, 55);
+        if (c.beforePlay > 0) run(c.beforePlay);
+        transport->stop();
+        transport->play(2000, 30);
+        run(1.0);
+        auto raw = sink->heard();
+        EXPECT_EQ(raw.size(), before + toneFrames + 30u * SAMPLES_PER_FRAME);
+        if (raw.size() < before + toneFrames) continue;
+        // The tone alone: the same in both channels, silence underneath.
+        size_t mixed = 0;
+        for (size_t i = before; i < before + toneFrames; ++i) mixed += raw[i].left != raw[i].right;
+        EXPECT_EQ(mixed, 0u);
+        std::vector<FakeSink::HeardFrame> play(raw.begin() + long(before + toneFrames), raw.end());
+        EXPECT_EQ(compareRanges(decodePattern(play), {{sampleAt(2000), sampleAt(2030)}}), "");
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Threads
 
