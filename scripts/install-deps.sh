@@ -8,7 +8,7 @@
 # also what `make deb` builds and checks the Debian package with
 # (debhelper, dpkg-dev, lintian).
 set -eu
-packages="build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev libsndfile1-dev libasound2-dev libcdio-dev libcdio-paranoia-dev ncurses-term nlohmann-json3-dev tmux pulseaudio pulseaudio-utils libasound2-plugins ninja-build groff-base man-db"
+packages="build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev libsndfile1-dev libasound2-dev libcdio-dev libcdio-paranoia-dev ncurses-term nlohmann-json3-dev tmux pulseaudio pulseaudio-utils libasound2-plugins ninja-build groff-base man-db python3-pil fonts-dejavu-core"
 if [ "${1:-}" = fuzz ]; then packages="$packages clang libclang-rt-dev"; fi
 if [ "${1:-}" = bench ]; then packages="$packages alsa-utils mpv"; fi
 if [ "${1:-}" = package ]; then packages="$packages debhelper dpkg-dev lintian"; fi
