@@ -9,6 +9,8 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: run test build player configure deps clean install uninstall deb
+# `make` alone builds the player, as `make && sudo make install` expects.
+.DEFAULT_GOAL := player
 
 deps:
 	@./scripts/install-deps.sh
