@@ -1,11 +1,13 @@
 #!/bin/sh
 # Makes the screenshots of the README: runs the demo in a private 80x25
 # tmux window (TERM=tmux-256color, so the 256-colour tier), captures the
-# main screen at the moment the clock first shows 00:12 of track 1, then the
-# help page, and draws both with scripts/render-screen.py into
-# docs/screenshots/main-screen.png and docs/screenshots/help-page.png.
+# main screen at the moment the clock shows 00:12 of track 1, then the help
+# page, and draws both with scripts/render-screen.py into
+# docs/screenshots/main-screen.png and docs/screenshots/help-page.png (or
+# into OUTDIR). The same program draws the same pictures, byte for byte:
+# tests/install/screenshots.sh checks the committed ones that way.
 #
-#     scripts/screenshots.sh [path/to/talv]      (default: build/talv)
+#     scripts/screenshots.sh [path/to/talv [OUTDIR]]      (default: build/talv)
 #
 # Installs tmux, python3-pil and fonts-dejavu-core with apt-get when they
 # are missing (through sudo when not root).
@@ -14,7 +16,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 TALV=${1:-$ROOT/build/talv}
 case $TALV in /*) ;; *) TALV=$(pwd)/$TALV ;; esac
 [ -x "$TALV" ] || { echo "screenshots: $TALV is not an executable (run make build)" >&2; exit 1; }
-OUT=$ROOT/docs/screenshots
+OUT=${2:-$ROOT/docs/screenshots}
 # The moment of the main-screen picture: track, index, minute, second.
 MOMENT="01 01 00 12"
 
@@ -83,15 +85,16 @@ until_screen() {
 }
 
 t new-session -d -s shots -x 80 -y 25 \
-    "env -i PATH=/usr/bin:/bin HOME=$WORK TERM=tmux-256color LC_ALL=C.UTF-8 $TALV --demo --speed 4" ||
+    "env -i PATH=/usr/bin:/bin HOME=$WORK TERM=tmux-256color LC_ALL=C.UTF-8 $TALV --demo --speed 2" ||
     die "tmux would not start"
 
 mkdir -p "$OUT"
-# The clock shows each second for a quarter of a second at this speed.
-# Should a capture miss that second, the next one of the first minute does.
+# The clock shows each second for half a second at this speed, time for
+# many captures. The picture is taken when two captures in a row at the
+# moment agree, so it is never one caught in the middle of a redraw; a
+# moment missed altogether is a failure, not another picture.
 # shellcheck disable=SC2016
-until_screen 'case $(clock) in "$MOMENT" | "01 01 00 1"[3-9] | "01 01 00 "[2-5]?) true ;; *) false ;; esac' 20 "clock at $MOMENT"
-[ "$(clock)" = "$MOMENT" ] || echo "screenshots: caught the clock at $(clock), not $MOMENT" >&2
+until_screen '[ "$(clock)" = "$MOMENT" ] && cp "$WORK/screen" "$WORK/before" && capture && cmp -s "$WORK/screen" "$WORK/before"' 20 "steady screen at $MOMENT"
 cp "$WORK/screen" "$WORK/main-screen"
 
 # H shows the help page; a key typed as a play starts is dropped, so it
@@ -108,10 +111,12 @@ while :; do
     tries=$((tries - 1))
     [ "$tries" -gt 0 ] || die "H does not show the help page"
 done
+# shellcheck disable=SC2016
+until_screen 'cp "$WORK/screen" "$WORK/before" && capture && cmp -s "$WORK/screen" "$WORK/before"' 5 "steady help page"
 cp "$WORK/screen" "$WORK/help-page"
 t send-keys -t shots Q
 
 for shot in main-screen help-page; do
     "$PY" "$ROOT/scripts/render-screen.py" "$WORK/$shot" "$OUT/$shot.png"
-    echo "wrote docs/screenshots/$shot.png"
+    echo "wrote $OUT/$shot.png"
 done

@@ -71,7 +71,10 @@ constexpr const char* USAGE =
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
-    "Press H in the player for its keys.\n";
+    "The environment variable TALV sets the drive to start with, the colours and\n"
+    "the volumes, e.g. TALV=\"D0 P42 I63 VL:200\".\n"
+    "In the player H shows the help page of its keys, Q quits leaving the drive's\n"
+    "door locked, Esc unlocks it and quits. Everything else: man talv\n";
 
 struct CommandLine {
     bool help = false;
@@ -184,9 +187,11 @@ CommandLine parseCommandLine(int argc, char** argv)
     return cl;
 }
 
+// The error and where to read more, not the whole usage: one screen of
+// usage would scroll the error away.
 int usageError(const std::string& message)
 {
-    std::fprintf(stderr, "talv: %s\n\n%s", message.c_str(), USAGE);
+    std::fprintf(stderr, "talv: %s\nTry 'talv --help' for more information.\n", message.c_str());
     return EXIT_USAGE;
 }
 

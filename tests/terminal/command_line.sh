@@ -1,5 +1,6 @@
-# talv's command line: help, version, and every error exits 2 with the
-# usage on stderr before the terminal is touched (so no terminal is needed).
+# talv's command line: help, version, and every error exits 2 with its
+# message and a pointer to --help on stderr before the terminal is touched
+# (so no terminal is needed).
 TALV=${1:?usage: sh command_line.sh path/to/talv}
 HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/talv-cli.XXXXXX")
@@ -25,7 +26,26 @@ printf '{ "redirector": \n' >"$WORK/broken.json"
 
 check 0 out '^Usage: talv ' --help
 check 0 out '^talv [0-9]+\.[0-9]+' --version
-check 2 err '^Usage: talv ' --bogus
+# The help names what the options do not: the variable, the keys' help page
+# and the manual.
+check 0 out 'TALV=' --help
+check 0 out 'H shows the help page' --help
+check 0 out 'man talv' --help
+check 2 err "^Try 'talv --help' for more information\.\$" --bogus
+
+# A command-line error is two lines, the error and the pointer to --help
+# (the GNU convention): the usage would scroll the error away.
+for args in "--bogus" "--demo --speed fast" "--sim" "--demo --colour pink" "--speed 4"; do
+    # shellcheck disable=SC2086
+    "$TALV" $args >"$WORK/out" 2>"$WORK/err" </dev/null
+    got=$?
+    if [ "$got" != 2 ] || [ "$(wc -l <"$WORK/err")" != 2 ] || ! grep -q '^talv: ' "$WORK/err" ||
+        [ "$(tail -n 1 "$WORK/err")" != "Try 'talv --help' for more information." ] || [ -s "$WORK/out" ]; then
+        echo "FAIL: talv $args -> status $got (want 2), want the error and the Try line alone:"
+        sed 's/^/    /' "$WORK/out" "$WORK/err"
+        failures=$((failures + 1))
+    fi
+done
 check 2 err 'unknown option --bogus' --demo --bogus
 check 2 err 'needs a value' --sim
 # With no drive in the machine the user is told what else to play; a
