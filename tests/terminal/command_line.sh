@@ -11,7 +11,8 @@ failures=0
 check() {
     want=$1 stream=$2 pattern=$3
     shift 3
-    "$TALV" "$@" >"$WORK/out" 2>"$WORK/err" </dev/null
+    # Generous: only a talv that hangs (on a named pipe, say) runs out.
+    timeout 60 "$TALV" "$@" >"$WORK/out" 2>"$WORK/err" </dev/null
     got=$?
     if [ "$got" != "$want" ] || ! grep -Eq -- "$pattern" "$WORK/$stream"; then
         echo "FAIL: talv $* -> status $got (want $want), $stream lacks '$pattern'"
@@ -66,7 +67,7 @@ printf '{"drives": [{"spinUp": 1e999}]}\n' >"$WORK/overflow.json"
 printf '//\000 /*\n[t }*/ 20' >"$WORK/nul.json"
 check 2 err 'overflow.json:1:24: not valid JSON: number overflow' --sim "$WORK/overflow.json"
 check 2 err 'nul.json:1:3: not valid JSON: a NUL byte' --sim "$WORK/nul.json"
-check 2 err '^talv: /dev/zero: the simulation file is larger than 1 MiB' --sim /dev/zero
+check 2 err '^talv: /dev/zero: cannot open the simulation file: Is a character device, not a regular file$' --sim /dev/zero
 check 2 err "^talv: $WORK: cannot open the simulation file: Is a directory" --sim "$WORK"
 # Disc images: errors in a sheet name the file and the line; a sheet that
 # is not there, the file.
@@ -78,6 +79,10 @@ check 2 err "^talv: $WORK/bad.cue:3: bad time \"00:61:00\"" "$WORK/bad.cue"
 check 2 err "^talv: $WORK/bad.cue:3: " "$WORK/good.cue" "$WORK/bad.cue"
 check 2 err "^talv: $WORK/nofile.cue:1: .*gone.bin" "$WORK/nofile.cue"
 check 2 err "^talv: $WORK/missing.cue: cannot open the file: No such file or directory$" "$WORK/missing.cue"
+# A named pipe would block the open until a writer came: refused unopened.
+mkfifo "$WORK/pipe.cue" "$WORK/pipe.json"
+check 2 err "^talv: $WORK/pipe.cue: cannot open the file: Is a named pipe \\(FIFO\\), not a regular file$" "$WORK/pipe.cue"
+check 2 err "^talv: $WORK/pipe.json: cannot open the simulation file: Is a named pipe \\(FIFO\\)" --sim "$WORK/pipe.json"
 mkdir "$WORK/folder.cue"
 check 2 err "^talv: $WORK/folder.cue: cannot open the file: Is a directory$" "$WORK/folder.cue"
 check 2 err 'disc images and --demo cannot be used together' --demo "$WORK/good.cue"

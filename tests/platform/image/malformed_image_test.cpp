@@ -2,6 +2,7 @@
 // an exception; the reader turns vanished and short files into errors.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -251,6 +252,31 @@ TEST(ImageReading, VanishedAndShortFilesAreErrorsNotCrashes)
         EXPECT_NE(cut.message.find(file), std::string::npos) << cut.message;
         fs::remove(dir / file);
         fs::rename(saved, dir / file);
+    }
+}
+
+// A file that became a named pipe after the sheet was read is refused, not
+// waited on for ever by the reader.
+TEST(ImageReading, AFileReplacedByANamedPipeIsAnError)
+{
+    TempDir dir;
+    writePatternBin(dir / "a.bin", 0, 300);
+    writePatternSound(dir / "a.wav", SF_FORMAT_WAV, 0, 300);
+    for (const char* type : {"BINARY", "WAVE"}) {
+        SCOPED_TRACE(type);
+        std::string file = std::string(type) == "WAVE" ? "a.wav" : "a.bin";
+        writeText(dir / "a.cue", "FILE \"" + file + "\" " + type + "\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n");
+        ImageResult r = loadDiscImage((dir / "a.cue").string());
+        ASSERT_TRUE(r) << r.error.text();
+        fs::rename(dir / file, dir / "saved");
+        ASSERT_EQ(mkfifo((dir / file).c_str(), 0600), 0);
+        ImageReader reader(*r.image);
+        std::vector<int16_t> pcm(SAMPLE_VALUES_PER_FRAME);
+        ReadResult piped = reader.readFrames(HSG_OFFSET, 1, pcm);
+        EXPECT_EQ(piped.status, ReadStatus::FileError);
+        EXPECT_NE(piped.message.find("Is a named pipe (FIFO)"), std::string::npos) << piped.message;
+        fs::remove(dir / file);
+        fs::rename(dir / "saved", dir / file);
     }
 }
 

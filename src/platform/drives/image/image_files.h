@@ -2,6 +2,8 @@
 // What the image parsers ask of the file system: find a file named by a
 // sheet, its size, and what a decoder makes of it. Behind an interface so
 // that a parser can run on a sheet in memory with files that do not exist.
+#include <sndfile.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +27,15 @@ public:
     // What the decoder makes of the file, or why it cannot decode it.
     virtual std::optional<AudioFileInfo> probeAudio(const std::string& path, std::string& problem) = 0;
 };
+
+// A decoder on the regular file at PATH, never on a pipe or a device (their
+// open could block for ever), with the descriptor it reads, which the caller
+// closes after sf_close; nothing, with the problem, when it does not open.
+struct SoundFile {
+    SNDFILE* sound = nullptr;
+    int fd = -1;
+};
+std::optional<SoundFile> openSoundFile(const std::string& path, SF_INFO& info, std::string& problem);
 
 // The real file system, and libsndfile for decoded files.
 class SystemImageFiles : public ImageFiles {
