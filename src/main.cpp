@@ -1,6 +1,7 @@
 // talv: command line -> platform -> player.
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -210,6 +211,10 @@ void reportLostTrace(const RequestTraceFile& trace, const std::string& path)
 
 int main(int argc, char** argv)
 {
+    // A trace read through a pipe whose reader has gone must not end the
+    // player with the terminal still taken: the write fails (EPIPE) and is
+    // counted as a lost line instead.
+    std::signal(SIGPIPE, SIG_IGN);
     CommandLine cl;
     try {
         cl = parseCommandLine(argc, argv);
