@@ -12,22 +12,25 @@ namespace talv {
 
 namespace {
 
+const std::string NOT_REGULAR = ", not a regular file";
+
 std::optional<std::string> kindOf(mode_t mode)
 {
     if (S_ISREG(mode)) return std::nullopt;
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "no regular file";
+    if (S_ISDIR(mode)) return "a directory" + NOT_REGULAR;
+    if (S_ISFIFO(mode)) return "a named pipe (FIFO)" + NOT_REGULAR;
+    if (S_ISCHR(mode)) return "a character device" + NOT_REGULAR;
+    if (S_ISBLK(mode)) return "a block device" + NOT_REGULAR;
+    if (S_ISSOCK(mode)) return "a socket" + NOT_REGULAR;
+    return "not a regular file";
 }
 
-// The reason an open is refused, worded as the system words its own.
-FileFailure refusal(const std::string& kind)
+// The reason an open is refused, worded as the system words its own
+// ("Is a directory").
+FileFailure refusal(mode_t mode)
 {
-    if (kind == "a directory") return FileFailure{true, std::strerror(EISDIR)};
-    return FileFailure{true, "Is " + kind + ", not a regular file"};
+    if (S_ISDIR(mode)) return FileFailure{true, std::strerror(EISDIR)};
+    return FileFailure{true, "Is " + kindOf(mode).value_or("not a regular file")};
 }
 
 std::string linkTarget(const std::string& path)
@@ -60,15 +63,14 @@ OpenedFile openRegularFile(const std::string& path)
         if (kind) return {-1, FileFailure{true, "Is " + *kind}};
         return {-1, FileFailure{true, std::strerror(error)}};
     }
-    if (std::optional<std::string> kind = kindOf(status.st_mode)) return {-1, refusal(*kind)};
+    if (kindOf(status.st_mode)) return {-1, refusal(status.st_mode)};
     // Not blocking: should a pipe have taken the file's place since, the
     // open returns at once and the check below refuses it.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return {-1, FileFailure{true, std::strerror(errno)}};
     if (fstat(fd, &status) != 0 || kindOf(status.st_mode)) {
-        std::optional<std::string> kind = kindOf(status.st_mode);
         close(fd);
-        return {-1, refusal(kind.value_or("no regular file"))};
+        return {-1, refusal(status.st_mode)};
     }
     // A regular file never blocks, but reads should not be told otherwise.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -15,8 +15,9 @@ struct FileFailure {
 };
 
 // What a name stands for when it is no regular file, in words for a
-// message ("a named pipe (FIFO)", "a symbolic link that loops"); nothing
-// for a regular file, or for a name that stands for nothing at all.
+// message ("a named pipe (FIFO), not a regular file", "a symbolic link
+// that loops"); nothing for a regular file, or for a name that stands for
+// nothing at all.
 std::optional<std::string> irregularKind(const std::string& path);
 
 // Opens a file the user named, for reading, only if it is a regular file:

@@ -67,6 +67,13 @@ std::optional<std::string> SystemImageFiles::find(const std::string& folder, con
     return std::nullopt;
 }
 
+std::optional<std::string> SystemImageFiles::whatIsThere(const std::string& folder, const std::string& name)
+{
+    if (name.empty()) return std::nullopt;
+    fs::path written = fs::path(name).is_absolute() ? fs::path(name) : fs::path(folder) / name;
+    return irregularKind(written.string());
+}
+
 std::optional<uint64_t> SystemImageFiles::size(const std::string& path)
 {
     std::error_code ec;

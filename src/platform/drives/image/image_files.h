@@ -22,6 +22,14 @@ public:
     // NAME as the sheet in FOLDER wrote it, else its last part matched
     // case-insensitively in its folder; nothing when neither exists.
     virtual std::optional<std::string> find(const std::string& folder, const std::string& name) = 0;
+    // When find() has found nothing: what stands at NAME if it is there but
+    // is no regular file ("a directory, not a regular file"), to say so
+    // rather than call it missing.
+    virtual std::optional<std::string> whatIsThere(const std::string& folder, const std::string& name)
+    {
+        (void)folder, (void)name;
+        return std::nullopt;
+    }
     // The size of a regular file; nothing when it cannot be read.
     virtual std::optional<uint64_t> size(const std::string& path) = 0;
     // What the decoder makes of the file, or why it cannot decode it.
@@ -41,6 +49,7 @@ std::optional<SoundFile> openSoundFile(const std::string& path, SF_INFO& info, s
 class SystemImageFiles : public ImageFiles {
 public:
     std::optional<std::string> find(const std::string& folder, const std::string& name) override;
+    std::optional<std::string> whatIsThere(const std::string& folder, const std::string& name) override;
     std::optional<uint64_t> size(const std::string& path) override;
     std::optional<AudioFileInfo> probeAudio(const std::string& path, std::string& problem) override;
 };
