@@ -85,6 +85,15 @@ check 2 err "^talv: $WORK/pipe.cue: cannot open the file: Is a named pipe \\(FIF
 check 2 err "^talv: $WORK/pipe.json: cannot open the simulation file: Is a named pipe \\(FIFO\\)" --sim "$WORK/pipe.json"
 printf 'FILE pipe.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$WORK/piped.cue"
 check 2 err "^talv: $WORK/piped.cue:1: FILE \"pipe.bin\" is a named pipe \\(FIFO\\), not a regular file$" "$WORK/piped.cue"
+# Names are told as the terminal can show them: Latin-1 under a UTF-8
+# locale, and a name that would send the terminal a command.
+odd=$(printf '%s/caf\351 \033[2J.cue' "$WORK")
+printf 'FILE "caf\351.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$odd"
+LC_ALL=C.UTF-8
+export LC_ALL
+check 2 err "^talv: $WORK/caf.xE9 .x1B.2J.cue:1: FILE \"caf.xE9.bin\" not found beside the sheet$" "$odd"
+grep -q "$(printf '\033')" "$WORK/err" && { echo "FAIL: a control character reached stderr"; failures=$((failures + 1)); }
+unset LC_ALL
 mkdir "$WORK/folder.cue"
 check 2 err "^talv: $WORK/folder.cue: cannot open the file: Is a directory$" "$WORK/folder.cue"
 check 2 err 'disc images and --demo cannot be used together' --demo "$WORK/good.cue"
