@@ -62,6 +62,9 @@ check 2 err "$WORK/no/such/dir" --demo --trace "$WORK/no/such/dir/trace.txt"
 # A trace that opens but takes nothing is refused at its first line.
 check 2 err '^talv: /dev/full: cannot write the trace file: No space left on device$' --demo --trace /dev/full
 check 2 err 'Is a directory' --demo --trace "$WORK"
+# A named pipe that nothing reads would block the start until a reader came.
+mkfifo "$WORK/unread"
+check 2 err "^talv: $WORK/unread: cannot open the trace file: a named pipe that nothing reads; start its reader first$" --demo --trace "$WORK/unread"
 # Simulation files that are no description, refused with the reason.
 printf '{"drives": [{"spinUp": 1e999}]}\n' >"$WORK/overflow.json"
 printf '//\000 /*\n[t }*/ 20' >"$WORK/nul.json"
