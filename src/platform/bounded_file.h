@@ -22,10 +22,10 @@ std::optional<std::string> irregularKind(const std::string& path);
 
 // Opens a file the user named, for reading, only if it is a regular file:
 // a named pipe would block the open until a writer came, a device may never
-// end, a directory is no text. The name is examined before the open and the
-// file opened again after it, so that nothing put in its place meanwhile is
-// read. A descriptor (close-on-exec), or why not: "Is a named pipe (FIFO),
-// not a regular file".
+// end, a directory is no text. The name is examined before the open, which
+// does not wait, and what was opened is examined again, so that nothing
+// put in the file's place meanwhile is read. A descriptor (close-on-exec),
+// or why not: "Is a named pipe (FIFO), not a regular file".
 struct OpenedFile {
     int fd = -1;
     std::optional<FileFailure> failure;
