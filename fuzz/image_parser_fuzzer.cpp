@@ -24,6 +24,11 @@ public:
         if (name.empty() || name.find('?') != std::string::npos) return std::nullopt;  // some files are missing
         return folder + "/" + name;
     }
+    std::optional<std::string> whatIsThere(const std::string&, const std::string& name) override
+    {
+        if (name.find('|') != std::string::npos) return "a named pipe (FIFO), not a regular file";
+        return std::nullopt;
+    }
     std::optional<uint64_t> size(const std::string&) override { return bytes_; }
     std::optional<AudioFileInfo> probeAudio(const std::string& path, std::string& problem) override
     {

@@ -1,6 +1,7 @@
 // talv: command line -> platform -> player.
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "platform/drives/image_drive.h"
 #include "platform/drives/simulation.h"
 #include "platform/drives/simulation_sound.h"
+#include "platform/terminal/printable_text.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/terminal/terminal_session.h"
 
@@ -202,19 +204,27 @@ std::string formatNumber(double v)
     return text;
 }
 
+// A message on stderr; the names in it (from the command line, from
+// sheets) as the terminal can show them.
+void tell(const std::string& message) { std::fprintf(stderr, "talv: %s\n", printableText(message).c_str()); }
+
 // Lines that could not be written while the screen was taken over, told
 // once the terminal is back.
 void reportLostTrace(const RequestTraceFile& trace, const std::string& path)
 {
     if (trace.lostLines() == 0) return;
-    std::fprintf(stderr, "talv: %s: %zu trace line%s could not be written: %s\n", path.c_str(), trace.lostLines(),
-                 trace.lostLines() == 1 ? "" : "s", trace.writeError().c_str());
+    tell(path + ": " + std::to_string(trace.lostLines()) + " trace line" + (trace.lostLines() == 1 ? "" : "s") +
+         " could not be written: " + trace.writeError());
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A trace read through a pipe whose reader has gone must not end the
+    // player with the terminal still taken: the write fails (EPIPE) and is
+    // counted as a lost line instead.
+    std::signal(SIGPIPE, SIG_IGN);
     CommandLine cl;
     try {
         cl = parseCommandLine(argc, argv);
@@ -255,7 +265,7 @@ int main(int argc, char** argv)
         if (!r) {
             // A sheet that cannot be opened at all has no line to name.
             std::string where = r.error.line > 0 ? r.error.text() : r.error.file + ": " + r.error.message;
-            std::fprintf(stderr, "talv: %s\n", where.c_str());
+            tell(where);
             return EXIT_USAGE;
         }
         discs.push_back({path, std::move(*r.image), nullptr});
@@ -292,7 +302,7 @@ int main(int argc, char** argv)
             ++it;
             continue;
         }
-        std::fprintf(stderr, "talv: %s\n", problem.c_str());
+        tell(problem);
         if (!findDrives) return EXIT_NO_DRIVE;
         it = discs.erase(it);
     }
@@ -305,7 +315,7 @@ int main(int argc, char** argv)
         std::string error;
         simulation = loadSimulationFile(*cl.simulationFile, platform.clock(), error);
         if (!simulation) {
-            std::fprintf(stderr, "talv: %s\n", error.c_str());
+            tell(error);
             return EXIT_USAGE;
         }
     } else if (cl.demo) {
@@ -327,7 +337,7 @@ int main(int argc, char** argv)
             if (c == '\n' || c == '\r') c = '?';
         if (!trace.open(*cl.traceFile, error) ||
             !trace.writeNote("talv " TALV_VERSION " " + source + ", speed " + formatNumber(options.speed), error)) {
-            std::fprintf(stderr, "talv: %s\n", error.c_str());
+            tell(error);
             return EXIT_USAGE;
         }
         // libcdio's messages, from whichever thread, go in on the player's.
@@ -362,7 +372,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr,
                              "talv: no usable sound device \"%s\": %s\n"
                              "talv: name another with --audio-device NAME, or play without sound with --no-sound%s\n",
-                             device.c_str(), s.message.c_str(), disc.image ? "" : ",\ntalv: or let a drive wired to a sound card play it with --analog");
+                             printableText(device).c_str(), s.message.c_str(), disc.image ? "" : ",\ntalv: or let a drive wired to a sound card play it with --analog");
                 return EXIT_NO_SOUND;
             }
         }
@@ -402,7 +412,7 @@ int main(int argc, char** argv)
     try {
         platform.startTerminal();
     } catch (const std::runtime_error& e) {
-        std::fprintf(stderr, "talv: %s\n", e.what());
+        tell(e.what());
         return EXIT_FAILURE;
     }
 
@@ -414,7 +424,7 @@ int main(int argc, char** argv)
         status = end.status;
     } catch (const std::exception& e) {
         platform.stopTerminal();
-        std::fprintf(stderr, "talv: %s\n", e.what());
+        tell(e.what());
         reportLostTrace(trace, cl.traceFile.value_or(""));
         return EXIT_FAILURE;
     }
@@ -425,6 +435,6 @@ int main(int argc, char** argv)
     // A lost trace does not change how the player ended: the status stays.
     reportLostTrace(trace, cl.traceFile.value_or(""));
     if (!trace.isOpen())
-        for (const std::string& line : cdio_log::errors()) std::fprintf(stderr, "talv: %s\n", line.c_str());
+        for (const std::string& line : cdio_log::errors()) tell(line);
     return status;
 }

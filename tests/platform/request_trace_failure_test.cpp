@@ -2,6 +2,12 @@
 // fails, and counted, never silently dropped, when a later line fails.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "platform/dos/request_protocol.h"
@@ -67,3 +73,33 @@ TEST(TraceFileFailure, AWritableFileStartsWithTheNoteAndLosesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A named pipe: refused while nothing reads it, and once its reader stops
+// reading and it is full, the lines that follow are lost and counted, not
+// waited on.
+TEST(TraceFileFailure, ANamedPipeIsNeverWaitedOn)
+{
+    const std::string path = ::testing::TempDir() + "talv_trace_pipe_" + std::to_string(::getpid());
+    std::remove(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    RequestTraceFile file;
+    std::string error;
+    EXPECT_FALSE(file.open(path, error));
+    EXPECT_EQ(error, path + ": cannot open the trace file: a named pipe that nothing reads; start its reader first");
+
+    int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(file.open(path, error)) << error;
+    // More than any pipe holds (64 KiB by default).
+    for (int i = 0; i < 2000; ++i) file.write(stopRecord());
+    EXPECT_GT(file.lostLines(), 0u);
+    EXPECT_LT(file.lostLines(), 2000u);
+    EXPECT_EQ(file.writeError(), std::strerror(EAGAIN));
+    file.close();
+    ::close(reader);
+    std::remove(path.c_str());
+}
+
+} // namespace

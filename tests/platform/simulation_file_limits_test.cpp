@@ -109,8 +109,9 @@ TEST(SimulationFileLimits, FilesThatAreNoSimulationAreNamedWithTheReason)
     }
     const std::pair<std::string, std::string> cases[] = {
         {big.string(), big.string() + ": the simulation file is larger than 1 MiB"},
-        {"/dev/zero", "/dev/zero: the simulation file is larger than 1 MiB"},
-        {"/dev/urandom", "/dev/urandom: the simulation file is larger than 1 MiB"},
+        // Endless devices are not read at all.
+        {"/dev/zero", "/dev/zero: cannot open the simulation file: Is a character device, not a regular file"},
+        {"/dev/urandom", "/dev/urandom: cannot open the simulation file: Is a character device, not a regular file"},
         {TALV_SOURCE_DIR "/docs", TALV_SOURCE_DIR "/docs: cannot open the simulation file: Is a directory"},
     };
     for (const auto& [path, message] : cases) {

@@ -12,7 +12,8 @@ failures=0
 check() {
     want=$1 stream=$2 pattern=$3
     shift 3
-    "$TALV" "$@" >"$WORK/out" 2>"$WORK/err" </dev/null
+    # Generous: only a talv that hangs (on a named pipe, say) runs out.
+    timeout 60 "$TALV" "$@" >"$WORK/out" 2>"$WORK/err" </dev/null
     got=$?
     if [ "$got" != "$want" ] || ! grep -Eq -- "$pattern" "$WORK/$stream"; then
         echo "FAIL: talv $* -> status $got (want $want), $stream lacks '$pattern'"
@@ -81,12 +82,15 @@ check 2 err "$WORK/no/such/dir" --demo --trace "$WORK/no/such/dir/trace.txt"
 # A trace that opens but takes nothing is refused at its first line.
 check 2 err '^talv: /dev/full: cannot write the trace file: No space left on device$' --demo --trace /dev/full
 check 2 err 'Is a directory' --demo --trace "$WORK"
+# A named pipe that nothing reads would block the start until a reader came.
+mkfifo "$WORK/unread"
+check 2 err "^talv: $WORK/unread: cannot open the trace file: a named pipe that nothing reads; start its reader first$" --demo --trace "$WORK/unread"
 # Simulation files that are no description, refused with the reason.
 printf '{"drives": [{"spinUp": 1e999}]}\n' >"$WORK/overflow.json"
 printf '//\000 /*\n[t }*/ 20' >"$WORK/nul.json"
 check 2 err 'overflow.json:1:24: not valid JSON: number overflow' --sim "$WORK/overflow.json"
 check 2 err 'nul.json:1:3: not valid JSON: a NUL byte' --sim "$WORK/nul.json"
-check 2 err '^talv: /dev/zero: the simulation file is larger than 1 MiB' --sim /dev/zero
+check 2 err '^talv: /dev/zero: cannot open the simulation file: Is a character device, not a regular file$' --sim /dev/zero
 check 2 err "^talv: $WORK: cannot open the simulation file: Is a directory" --sim "$WORK"
 # Disc images: errors in a sheet name the file and the line; a sheet that
 # is not there, the file.
@@ -98,6 +102,21 @@ check 2 err "^talv: $WORK/bad.cue:3: bad time \"00:61:00\"" "$WORK/bad.cue"
 check 2 err "^talv: $WORK/bad.cue:3: " "$WORK/good.cue" "$WORK/bad.cue"
 check 2 err "^talv: $WORK/nofile.cue:1: .*gone.bin" "$WORK/nofile.cue"
 check 2 err "^talv: $WORK/missing.cue: cannot open the file: No such file or directory$" "$WORK/missing.cue"
+# A named pipe would block the open until a writer came: refused unopened.
+mkfifo "$WORK/pipe.cue" "$WORK/pipe.json" "$WORK/pipe.bin"
+check 2 err "^talv: $WORK/pipe.cue: cannot open the file: Is a named pipe \\(FIFO\\), not a regular file$" "$WORK/pipe.cue"
+check 2 err "^talv: $WORK/pipe.json: cannot open the simulation file: Is a named pipe \\(FIFO\\)" --sim "$WORK/pipe.json"
+printf 'FILE pipe.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$WORK/piped.cue"
+check 2 err "^talv: $WORK/piped.cue:1: FILE \"pipe.bin\" is a named pipe \\(FIFO\\), not a regular file$" "$WORK/piped.cue"
+# Names are told as the terminal can show them: Latin-1 under a UTF-8
+# locale, and a name that would send the terminal a command.
+odd=$(printf '%s/caf\351 \033[2J.cue' "$WORK")
+printf 'FILE "caf\351.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$odd"
+LC_ALL=C.UTF-8
+export LC_ALL
+check 2 err "^talv: $WORK/caf.xE9 .x1B.2J.cue:1: FILE \"caf.xE9.bin\" not found beside the sheet$" "$odd"
+grep -q "$(printf '\033')" "$WORK/err" && { echo "FAIL: a control character reached stderr"; failures=$((failures + 1)); }
+unset LC_ALL
 mkdir "$WORK/folder.cue"
 check 2 err "^talv: $WORK/folder.cue: cannot open the file: Is a directory$" "$WORK/folder.cue"
 check 2 err 'disc images and --demo cannot be used together' --demo "$WORK/good.cue"

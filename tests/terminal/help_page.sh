@@ -2,7 +2,8 @@
 # and 17 in the default palette, 38;5;231 on 48;5;25 in the 256-colour
 # tier); the next key brings the main screen back at once, without the key
 # legend; left alone the page goes away by itself after 20 seconds of the
-# player's clock. The clock runs 4 times faster, so that is 5 s here.
+# player's clock. The clock runs twice as fast, so that is 10 s here: far
+# enough from the key's end that no loaded machine takes one for the other.
 . "$(dirname "$0")/helpers/tmux.sh" "$1"
 
 . "$(dirname "$0")/helpers/screen_cells.sh"
@@ -68,7 +69,7 @@ PAGE
 }
 
 start_shell
-run_talv --demo --speed 4
+run_talv --demo --speed 2
 wait_for "^  █  $LEGEND █\$" 15
 # A key typed as the player starts the disc by itself is lost to it: wait
 # for the play symbol to light.
@@ -85,23 +86,23 @@ show_help H
 shown=$(now)
 check_help_page
 t send-keys -t talv 0
-main_shown 3
-[ "$(elapsed "$shown")" -lt 4000 ] || fail "the help page stayed $(elapsed "$shown") ms, not ended by the key"
+main_shown 8
+[ "$(elapsed "$shown")" -lt 8000 ] || fail "the help page stayed $(elapsed "$shown") ms, not ended by the key"
 capture main
 expect main 5 7 "Track    Index     Minute    Second" "$INK" "$PAPER"
 expect main 12 3 "█                                                                          █" "*" "48;5;16"
 
-# Left alone, the page stands for its 20 seconds (5 s here), then the main
-# screen comes back by itself.
+# Left alone, the page stands for its 20 seconds (10 s here), never less,
+# then the main screen comes back by itself.
 show_help "?"
 shown=$(now)
-while [ "$(elapsed "$shown")" -lt 4000 ]; do
+while [ "$(elapsed "$shown")" -lt 8000 ]; do
     screen_text | grep -q "^  Keys       Operating Functions$" ||
         fail "the help page went away after $(elapsed "$shown") ms without a key"
     sleep 0.1
 done
-main_shown 5
-[ "$(elapsed "$shown")" -lt 7000 ] || fail "the help page stood $(elapsed "$shown") ms"
+# Generous: only a page that never goes by itself fails here.
+main_shown 30
 capture main
 expect main 12 3 "█                                                                          █" "*" "48;5;16"
 

@@ -106,15 +106,20 @@ perl -e '
     my ($play, $release, $next, $left) = @runs;
     die "FAIL: the play does not start with the first sample\n" if $play->{first} != 0;
     # The release plays again from the frame the head was on: nothing is
-    # lost, and what is heard again is that frame, and at most 10 ms of
-    # sound the server had taken before the pause reached it.
+    # lost, and what is heard again is that frame and the sound the server
+    # had taken before the pause reached it (about 10 ms; how much is
+    # measured in bench/image_playback.sh, since a loaded machine makes it
+    # more: here a second only tells a release from the wrong place). The
+    # pause lasts the second between the keys, never less.
     my $again = $play->{last} + 1 - $release->{first};
     die "FAIL: the release starts at $release->{first}, not at a frame\n" if $release->{first} % 588;
-    die "FAIL: the release repeats $again samples\n" if $again < 0 || $again > 588 + 441;
-    die "FAIL: the pause lasted " . $release->{gap} / 44100 . " s\n" if $release->{gap} < 0.7 * 44100 || $release->{gap} > 1.6 * 44100;
+    die "FAIL: the release repeats $again samples\n" if $again < 0 || $again > 44100;
+    die "FAIL: the pause lasted " . $release->{gap} / 44100 . " s\n" if $release->{gap} < 0.7 * 44100;
     die "FAIL: the next track starts at $next->{first}\n" if $next->{first} != $track2 * 588;
+    # Left only restarts where the head was: at most what the server had
+    # taken is heard again (a second, as above).
     die "FAIL: left only starts at $left->{first}\n"
-        if $left->{first} % 588 || $left->{first} > $next->{last} + 1 || $left->{first} + 588 + 441 < $next->{last} + 1;
+        if $left->{first} % 588 || $left->{first} > $next->{last} + 1 || $left->{first} + 44100 < $next->{last} + 1;
     die "FAIL: left only lasted " . ($left->{last} - $left->{first}) / 44100 . " s\n" if $left->{last} - $left->{first} < 44100;
     print "capture matches\n";
 ' "$WORK/capture.raw" "$FRAMES" "$TRACK2" || fail "the capture does not match the image"

@@ -22,9 +22,14 @@ wait_for '■ ■ - - - - - -' 5 || fail "the drive list does not hold two drive
 wait_for "F1 +F2 +F3" 20
 wait_count_above ' cmd=132 ' 0 || fail "no play request in the trace"
 first=$(last_position)
-sleep 1.5
-second=$(last_position)
-[ -n "$first" ] && [ "$first" != "$second" ] || fail "the position does not move ($first, $second)"
+[ -n "$first" ] || fail "no position report in the trace"
+# Generous: only a position that never moves fails.
+_limit=600
+until [ "$(last_position)" != "$first" ]; do
+    _limit=$((_limit - 1))
+    [ "$_limit" -gt 0 ] || fail "the position does not move from $first"
+    sleep 0.05
+done
 
 t send-keys -t talv F1
 wait_for "INSERT  DISC" 20

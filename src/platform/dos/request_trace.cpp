@@ -1,5 +1,8 @@
 #include "platform/dos/request_trace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -45,9 +48,20 @@ RequestTraceFile::~RequestTraceFile() { close(); }
 bool RequestTraceFile::open(const std::string& path, std::string& error)
 {
     close();
-    file_ = std::fopen(path.c_str(), "a");
+    // Never waiting: a named pipe with no reader is refused at once rather
+    // than blocking the start, and one whose reader stops reading refuses
+    // lines (counted as lost) rather than freezing the player once full.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) {
+        error = path + ": cannot open the trace file: " +
+                (errno == ENXIO ? std::string("a named pipe that nothing reads; start its reader first")
+                                : std::strerror(errno));
+        return false;
+    }
+    file_ = fdopen(fd, "a");
     if (!file_) {
         error = path + ": cannot open the trace file: " + std::strerror(errno);
+        ::close(fd);
         return false;
     }
     // Unbuffered: each line goes out in one write, so a failed one leaves

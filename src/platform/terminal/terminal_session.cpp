@@ -2,6 +2,7 @@
 
 #define NCURSES_NOMACROS
 #include <curses.h>
+#include <term.h>
 
 #include <clocale>
 #include <csignal>
@@ -95,6 +96,19 @@ void appendCapability(const char* name)
     }
 }
 
+// False when the terminal type is known and cannot move the cursor to a
+// cell: ncurses would then draw the page as one scrolling row. Asked of the
+// terminal description alone, before anything is written to the terminal.
+bool canPlaceCursor(const std::string& name)
+{
+    int error = 0;
+    if (setupterm(name.empty() ? nullptr : name.c_str(), STDOUT_FILENO, &error) != OK) return true;  // newterm says why
+    const char* cup = tigetstr("cup");
+    bool can = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+    del_curterm(cur_term);
+    return can;
+}
+
 void endAtExit()
 {
     if (sessionActive && !isendwin()) endwin();
@@ -112,13 +126,18 @@ TerminalSession::TerminalSession(const std::string& terminalName)
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
 
+    const char* env = std::getenv("TERM");
+    name_ = !terminalName.empty() ? terminalName : env ? env : "";
+    if (!canPlaceCursor(name_))
+        throw std::runtime_error("the terminal type \"" + name_ +
+                                 "\" cannot place the cursor (its terminfo entry has no cursor addressing, cup); "
+                                 "set TERM to the name of your terminal");
+
     haveModes = tcgetattr(STDIN_FILENO, &savedModes) == 0;
     pendingEnd = 0;
     // Installed before ncurses starts, so that it keeps its own hands off them.
     for (size_t i = 0; i < std::size(END_SIGNALS); ++i) install(END_SIGNALS[i], onEndSignal, &previousEnd[i]);
 
-    const char* env = std::getenv("TERM");
-    name_ = !terminalName.empty() ? terminalName : env ? env : "";
     terminalScreen = newterm(name_.empty() ? nullptr : name_.c_str(), stdout, stdin);
     if (!terminalScreen) {
         for (size_t i = 0; i < std::size(END_SIGNALS); ++i) sigaction(END_SIGNALS[i], &previousEnd[i], nullptr);

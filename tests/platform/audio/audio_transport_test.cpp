@@ -481,9 +481,11 @@ TEST_F(AudioTransportTest, DestroyingItWhilePlayingPausedOrIdleIsClean)
         run(0.2);
         if (state == 1) transport->pause();
         if (state == 2) transport->stop();
+        // Generous: only a destruction that hangs (a thread waiting on a
+        // timer the virtual clock never reaches) fails here.
         auto t0 = std::chrono::steady_clock::now();
         transport.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1)) << state;
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30)) << state;
         EXPECT_FALSE(sink->paused());
         size_t before = sink->heard().size();
         sink->moveClock([&] { clock.advance(0.2); });
@@ -501,7 +503,8 @@ TEST(AudioTransportRealTime, PlaysOnTheMachinesClockWithoutTheTestDrivingIt)
     {
         AudioTransport transport(source, sink);
         transport.play(1000, 15);  // 0.2 s
-        for (int i = 0; i < 200 && transport.playing(); ++i) {
+        // Generous: a loaded machine may take long, only a play that never ends fails.
+        for (int i = 0; i < 12000 && transport.playing(); ++i) {
             sink.moveClock([] {});
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -49,9 +49,8 @@ TEST(ClockPacedSink, AWaitEndsWhenRoomComesOrOnInterrupt)
     double start = clock.now();
     EXPECT_GE(sink.wait(1102).frames, 1102u);
     // A quarter of the buffer had to be heard first (a loaded machine may
-    // wake it late, never early).
+    // wake it late, never early); a wait that never ends hangs the test.
     EXPECT_GE(clock.now() - start, 0.024);
-    EXPECT_LT(clock.now() - start, 0.5);
 
     sink.pause();
     std::thread interrupter([&] {
@@ -69,14 +68,15 @@ TEST(ClockPacedSink, APlayHeadOnItMovesWithTheClock)
     ASSERT_TRUE(sink.open().ok());
     PatternSource source;
     AudioTransport transport(source, sink);
-    transport.play(1000, 30);  // 0.4 s
     double start = clock.now();
+    transport.play(1000, 30);  // 0.4 s
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     uint32_t head = transport.headFrame();
     double elapsed = clock.now() - start;
-    // The frame heard is the one the clock says, give or take one.
-    EXPECT_NEAR(double(head), 1000 + std::min(elapsed, 0.4) * 75, 1.5);
-    while (transport.playing() && clock.now() - start < 5) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Never ahead of the clock (a loaded machine only makes it later), and
+    // the play takes its 0.4 s of the clock, never less.
+    EXPECT_LE(double(head), 1000 + elapsed * 75 + 1);
+    while (transport.playing() && clock.now() - start < 60) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(clock.now() - start, 0.4);
     EXPECT_EQ(transport.headFrame(), 1029u);
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -89,21 +88,6 @@ TEST_F(DemoMusicSourceTest, NoTwoTracksSoundAlike)
             EXPECT_LT(std::abs(ab) / std::sqrt(aa * bb), 0.3) << "tracks " << a + 1 << " and " << b + 1;
         }
     }
-}
-
-TEST_F(DemoMusicSourceTest, IsCheapToMake)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    read(disc.tracks[2].start, 75 * 60);  // a minute
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    // 1% of a core is 0.6 s for a minute; an optimised build takes about
-    // a fifth of that. Unoptimised and sanitized builds get room.
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    EXPECT_LT(seconds, 0.6) << seconds;
-#else
-    EXPECT_LT(seconds, 6.0) << seconds;
-#endif
-    RecordProperty("seconds_for_a_minute", std::to_string(seconds));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // an exception; the reader turns vanished and short files into errors.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -219,6 +220,111 @@ TEST(MalformedImages, SheetVariantsThatAreRead)
     }
 }
 
+std::string utf16(const std::string& ascii, bool bigEndian, bool mark)
+{
+    std::string out = mark ? (bigEndian ? "\xFE\xFF"s : "\xFF\xFE"s) : ""s;
+    for (char c : ascii) {
+        out += bigEndian ? '\0' : c;
+        out += bigEndian ? c : '\0';
+    }
+    return out;
+}
+
+std::string withLineEnds(std::string text, const std::string& end)
+{
+    std::string out;
+    for (char c : text) out += c == '\n' ? end : std::string(1, c);
+    return out;
+}
+
+// Sheets saved by other systems' editors: UTF-16 (as Windows tools write
+// them), old Mac line ends, a mix. Each is the same disc as the plain sheet,
+// and an error in one is reported on its own line.
+TEST(MalformedImages, SheetsInUtf16OrWithCarriageReturnsAreRead)
+{
+    MemoryFiles files = filesFor({"a.bin", "b.bin"});
+    const std::pair<const char*, std::string> sheets[] = {
+        {"a.cue", "REM COMMENT \"x\"\nFILE \"a.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n"
+                  "FILE \"b.bin\" BINARY\n TRACK 02 AUDIO\n  INDEX 00 00:00:00\n  INDEX 01 00:02:00\n"},
+        {"a.toc", "CD_DA // a comment\nTRACK AUDIO\nFILE \"a.bin\" 0\n// another\nTRACK AUDIO\nFILE \"b.bin\" 0\n"
+                  "START 00:02:00\n"},
+    };
+    for (const auto& [name, plain] : sheets) {
+        ImageResult want = parse(name, plain, files);
+        ASSERT_TRUE(want) << want.error.text();
+        const std::pair<const char*, std::string> variants[] = {
+            {"CR", withLineEnds(plain, "\r")},
+            {"CR LF", withLineEnds(plain, "\r\n")},
+            {"UTF-16LE", utf16(plain, false, true)},
+            {"UTF-16BE", utf16(plain, true, true)},
+            {"UTF-16LE without a mark", utf16(plain, false, false)},
+            {"UTF-16BE with CR", utf16(withLineEnds(plain, "\r"), true, true)},
+            {"UTF-8 with its mark", "\xEF\xBB\xBF" + plain},
+        };
+        for (const auto& [what, text] : variants) {
+            SCOPED_TRACE(std::string(name) + ", " + what);
+            ImageResult r = parse(name, text, files);
+            ASSERT_TRUE(r) << r.error.text();
+            ASSERT_EQ(r.image->tracks.size(), want.image->tracks.size());
+            for (size_t i = 0; i < r.image->tracks.size(); ++i) {
+                EXPECT_EQ(r.image->tracks[i].pregapStart, want.image->tracks[i].pregapStart);
+                EXPECT_EQ(r.image->tracks[i].start, want.image->tracks[i].start);
+            }
+            EXPECT_EQ(r.image->leadOut, want.image->leadOut);
+            if (std::string(name) == "a.cue") {
+                EXPECT_EQ(r.image->comments, want.image->comments);
+            }
+        }
+    }
+    const std::pair<std::string, Rejected> broken[] = {
+        {withLineEnds(GOOD_CUE_START + "    INDEX 01 00:61:00\n", "\r"), {"a.cue", 3, "bad time \"00:61:00\""}},
+        {utf16(GOOD_CUE_START + "    INDEX 01 00:61:00\n", false, true), {"a.cue", 3, "bad time \"00:61:00\""}},
+        {withLineEnds("TRACK AUDIO\nFILE \"a.bin\" 0 00:04:03\n", "\r"), {"a.toc", 2, "runs past the end"}},
+        {utf16(GOOD_CUE_START, false, true) + "x", {"a.cue", 3, "UTF-16 text that ends in the middle of a character"}},
+        {utf16("FILE \"a.bin\" BINARY\n", false, true) + "\x00\xDC"s + utf16("\n", false, false),
+         {"a.cue", 2, "not valid UTF-16"}},
+    };
+    for (const auto& [text, want] : broken) {
+        ImageResult r = parse(want.file, text, files);
+        ASSERT_FALSE(r) << want.message;
+        EXPECT_EQ(r.error.line, want.line) << r.error.text();
+        EXPECT_NE(r.error.message.find(want.message), std::string::npos) << r.error.text();
+    }
+}
+
+// A FILE that is there but is no file of sound is named for what it is,
+// not as missing.
+TEST(ImageLoading, AFileThatIsNoRegularFileIsNamedForWhatItIs)
+{
+    TempDir dir;
+    const std::pair<const char*, const char*> kinds[] = {
+        {"pipe", "is a named pipe (FIFO), not a regular file"},
+        {"folder", "is a directory, not a regular file"},
+        {"device", "is a character device, not a regular file"},
+        {"dangling", "is a symbolic link to nothing: \"nowhere\" does not exist"},
+        {"loop", "is a symbolic link that loops"},
+        {"missing", "not found beside the"},
+    };
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
+    fs::create_symlink("/dev/null", dir / "device");
+    fs::create_symlink("nowhere", dir / "dangling");
+    fs::create_symlink("loop", dir / "loop");
+    for (const auto& [name, what] : kinds) {
+        SCOPED_TRACE(name);
+        writeText(dir / "a.cue", "FILE \""s + name + "\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n");
+        writeText(dir / "a.toc", "TRACK AUDIO\nFILE \""s + name + "\" 0\n");
+        ImageResult cue = loadDiscImage((dir / "a.cue").string());
+        ASSERT_FALSE(cue);
+        EXPECT_EQ(cue.error.line, 1);
+        EXPECT_NE(cue.error.message.find("FILE \""s + name + "\" " + what), std::string::npos) << cue.error.text();
+        ImageResult toc = loadDiscImage((dir / "a.toc").string());
+        ASSERT_FALSE(toc);
+        EXPECT_EQ(toc.error.line, 2);
+        EXPECT_NE(toc.error.message.find("file \""s + name + "\" " + what), std::string::npos) << toc.error.text();
+    }
+}
+
 // The reader reports files that vanish or shrink after the sheet was read.
 TEST(ImageReading, VanishedAndShortFilesAreErrorsNotCrashes)
 {
@@ -251,6 +357,31 @@ TEST(ImageReading, VanishedAndShortFilesAreErrorsNotCrashes)
         EXPECT_NE(cut.message.find(file), std::string::npos) << cut.message;
         fs::remove(dir / file);
         fs::rename(saved, dir / file);
+    }
+}
+
+// A file that became a named pipe after the sheet was read is refused, not
+// waited on for ever by the reader.
+TEST(ImageReading, AFileReplacedByANamedPipeIsAnError)
+{
+    TempDir dir;
+    writePatternBin(dir / "a.bin", 0, 300);
+    writePatternSound(dir / "a.wav", SF_FORMAT_WAV, 0, 300);
+    for (const char* type : {"BINARY", "WAVE"}) {
+        SCOPED_TRACE(type);
+        std::string file = std::string(type) == "WAVE" ? "a.wav" : "a.bin";
+        writeText(dir / "a.cue", "FILE \"" + file + "\" " + type + "\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n");
+        ImageResult r = loadDiscImage((dir / "a.cue").string());
+        ASSERT_TRUE(r) << r.error.text();
+        fs::rename(dir / file, dir / "saved");
+        ASSERT_EQ(mkfifo((dir / file).c_str(), 0600), 0);
+        ImageReader reader(*r.image);
+        std::vector<int16_t> pcm(SAMPLE_VALUES_PER_FRAME);
+        ReadResult piped = reader.readFrames(HSG_OFFSET, 1, pcm);
+        EXPECT_EQ(piped.status, ReadStatus::FileError);
+        EXPECT_NE(piped.message.find("Is a named pipe (FIFO)"), std::string::npos) << piped.message;
+        fs::remove(dir / file);
+        fs::rename(dir / "saved", dir / file);
     }
 }
 

@@ -48,15 +48,18 @@ type_line() { t send-keys -t talv -l "$1" && t send-keys -t talv Enter; }
 
 screen_text() { t capture-pane -t talv -p; }
 
+# Waits are liveness only: their default of 30 s is there to catch a hang,
+# never to time the player, so that a loaded machine does not fail them.
+
 # wait_for PATTERN [SECONDS]: until a line of the screen matches (grep -E).
 wait_for() {
-    _limit=$(( ${2:-10} * 20 ))
+    _limit=$(( ${2:-30} * 20 ))
     while [ "$_limit" -gt 0 ]; do
         screen_text | grep -Eq -- "$1" && return 0
         sleep 0.05
         _limit=$((_limit - 1))
     done
-    fail "no line matching '$1' within ${2:-10} s"
+    fail "no line matching '$1' within ${2:-30} s"
 }
 
 # wait_for_gone PATTERN [SECONDS]: until no line matches; status 1 if one
@@ -73,24 +76,24 @@ wait_for_gone() {
 # wait_for_text TEXT [SECONDS]: until the screen holds TEXT, allowing it to
 # be broken over several lines.
 wait_for_text() {
-    _limit=$(( ${2:-10} * 20 ))
+    _limit=$(( ${2:-30} * 20 ))
     while [ "$_limit" -gt 0 ]; do
         screen_text | tr -s ' \n' '  ' | grep -Fq -- "$1" && return 0
         sleep 0.05
         _limit=$((_limit - 1))
     done
-    fail "no '$1' on the screen within ${2:-10} s"
+    fail "no '$1' on the screen within ${2:-30} s"
 }
 
 # wait_for_file FILE [SECONDS]
 wait_for_file() {
-    _limit=$(( ${2:-10} * 20 ))
+    _limit=$(( ${2:-30} * 20 ))
     while [ "$_limit" -gt 0 ]; do
         [ -s "$1" ] && return 0
         sleep 0.05
         _limit=$((_limit - 1))
     done
-    fail "$1 did not appear within ${2:-10} s"
+    fail "$1 did not appear within ${2:-30} s"
 }
 
 # quit_talv [KEY]: presses Q (or KEY) until the program has ended; the

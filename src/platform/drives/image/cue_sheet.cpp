@@ -228,7 +228,7 @@ private:
             std::string ext = std::filesystem::path(name).extension().string();
             if (!ext.empty()) path = files_.find(folder_, stem_ + ext);
         }
-        if (!path) throw SheetFailure{line, "FILE " + shown(name) + " not found beside the sheet"};
+        if (!path) refuseMissingFile(files_, folder_, name, "FILE " + shown(name), "the sheet", line);
 
         OpenFile f;
         f.line = line;
@@ -423,13 +423,14 @@ ImageResult parseCueSheet(std::string_view text, const std::string& sheetPath, I
 {
     ImageResult result;
     result.error.file = sheetPath;
-    if (std::optional<SheetProblem> problem = checkSheetText(text)) {
+    std::string sheet;
+    if (std::optional<SheetProblem> problem = prepareSheetText(text, sheet)) {
         result.error.line = problem->line;
         result.error.message = problem->message;
         return result;
     }
     try {
-        result.image = CueParser(text, sheetPath, files).run();
+        result.image = CueParser(sheet, sheetPath, files).run();
     } catch (const SheetFailure& failure) {
         result.error.line = failure.line;
         result.error.message = failure.message;

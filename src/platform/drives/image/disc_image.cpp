@@ -58,6 +58,14 @@ void measureImageFile(ImageFiles& files, ImageFile& file, const std::string& sho
     }
 }
 
+void refuseMissingFile(ImageFiles& files, const std::string& folder, const std::string& name,
+                       const std::string& shownName, const std::string& beside, int line)
+{
+    if (std::optional<std::string> kind = files.whatIsThere(folder, name))
+        throw SheetFailure{line, shownName + " is " + *kind};
+    throw SheetFailure{line, shownName + " not found beside " + beside};
+}
+
 DiscLayout::DiscLayout(DiscImage& image) : image_(image), cursor_(0)
 {
     image_.map.clear();

@@ -20,6 +20,12 @@ struct SheetFailure {
 // `shownName` is how the messages name it.
 void measureImageFile(ImageFiles& files, ImageFile& file, const std::string& shownName, int line);
 
+// Why the file a sheet names at LINE cannot be had, once find() found
+// none: what stands there instead, or that it is missing. `shownName` is
+// how the message names it, `beside` where it was looked for ("the sheet").
+[[noreturn]] void refuseMissingFile(ImageFiles& files, const std::string& folder, const std::string& name,
+                                    const std::string& shownName, const std::string& beside, int line);
+
 class DiscLayout {
 public:
     // The frames before the first track's pregap are silence on every disc.

@@ -1,9 +1,11 @@
 #include "platform/drives/image/image_files.h"
 
-#include <sndfile.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
+
+#include "platform/bounded_file.h"
 
 namespace talv::image {
 
@@ -29,6 +31,24 @@ bool isRegularFile(const fs::path& p)
 
 } // namespace
 
+std::optional<SoundFile> openSoundFile(const std::string& path, SF_INFO& info, std::string& problem)
+{
+    OpenedFile opened = openRegularFile(path);
+    if (opened.failure) {
+        problem = opened.failure->reason;
+        return std::nullopt;
+    }
+    // The descriptor stays ours: what the library does with it on a failed
+    // open has changed between its versions.
+    SNDFILE* sound = sf_open_fd(opened.fd, SFM_READ, &info, SF_FALSE);
+    if (!sound) {
+        problem = sf_strerror(nullptr);
+        close(opened.fd);
+        return std::nullopt;
+    }
+    return SoundFile{sound, opened.fd};
+}
+
 std::optional<std::string> SystemImageFiles::find(const std::string& folder, const std::string& name)
 {
     if (name.empty()) return std::nullopt;
@@ -47,6 +67,13 @@ std::optional<std::string> SystemImageFiles::find(const std::string& folder, con
     return std::nullopt;
 }
 
+std::optional<std::string> SystemImageFiles::whatIsThere(const std::string& folder, const std::string& name)
+{
+    if (name.empty()) return std::nullopt;
+    fs::path written = fs::path(name).is_absolute() ? fs::path(name) : fs::path(folder) / name;
+    return irregularKind(written.string());
+}
+
 std::optional<uint64_t> SystemImageFiles::size(const std::string& path)
 {
     std::error_code ec;
@@ -58,14 +85,12 @@ std::optional<uint64_t> SystemImageFiles::size(const std::string& path)
 std::optional<AudioFileInfo> SystemImageFiles::probeAudio(const std::string& path, std::string& problem)
 {
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) {
-        problem = sf_strerror(nullptr);
-        return std::nullopt;
-    }
+    std::optional<SoundFile> file = openSoundFile(path, info, problem);
+    if (!file) return std::nullopt;
     AudioFileInfo result{uint64_t(info.frames < 0 ? 0 : info.frames), info.samplerate, info.channels};
     if (!info.seekable) problem = "the decoder cannot seek in it";
-    sf_close(file);
+    sf_close(file->sound);
+    close(file->fd);
     if (!problem.empty()) return std::nullopt;
     return result;
 }

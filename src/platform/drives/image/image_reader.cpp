@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/bounded_file.h"
+#include "platform/drives/image/image_files.h"
+
 namespace talv::image {
 
 struct ImageReader::Handle {
@@ -38,8 +41,8 @@ ImageReader::ImageReader(DiscImage image) : image_(std::move(image)), handles_(i
 ImageReader::~ImageReader()
 {
     for (Handle& h : handles_) {
-        if (h.fd >= 0) close(h.fd);
         if (h.sound) sf_close(h.sound);
+        if (h.fd >= 0) close(h.fd);
     }
 }
 
@@ -84,8 +87,9 @@ ReadResult ImageReader::readRaw(const MapSegment& segment, Handle& handle, uint3
 {
     const std::string& path = image_.files[size_t(segment.file)].path;
     if (handle.fd < 0) {
-        handle.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (handle.fd < 0) return fileError("cannot open " + path + ": " + std::strerror(errno));
+        OpenedFile file = openRegularFile(path);
+        if (file.failure) return fileError("cannot open " + path + ": " + file.failure->reason);
+        handle.fd = file.fd;
     }
     // Sectors that carry more than PCM (sub-channel data) are read one at a time.
     uint32_t perRead = segment.strideBytes == AUDIO_FRAME_BYTES ? frames : 1;
@@ -113,13 +117,16 @@ ReadResult ImageReader::readDecoded(const MapSegment& segment, Handle& handle, u
     const std::string& path = image_.files[size_t(segment.file)].path;
     if (!handle.sound) {
         SF_INFO info{};
-        handle.sound = sf_open(path.c_str(), SFM_READ, &info);
-        if (!handle.sound) return fileError("cannot open " + path + ": " + sf_strerror(nullptr));
+        std::string problem;
+        std::optional<SoundFile> file = openSoundFile(path, info, problem);
+        if (!file) return fileError("cannot open " + path + ": " + problem);
         if (info.channels != int(CHANNELS) || info.samplerate != int(SAMPLE_RATE)) {
-            sf_close(handle.sound);
-            handle.sound = nullptr;
+            sf_close(file->sound);
+            close(file->fd);
             return fileError(path + " is no longer 44100 Hz stereo");
         }
+        handle.sound = file->sound;
+        handle.fd = file->fd;
         handle.nextSample = 0;
     }
     uint64_t position = segment.offset + uint64_t(from) * SAMPLES_PER_FRAME;

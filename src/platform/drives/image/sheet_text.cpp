@@ -1,5 +1,9 @@
 #include "platform/drives/image/sheet_text.h"
 
+#include <iconv.h>
+
+#include <cerrno>
+
 #include "platform/dos/cd_time.h"
 
 namespace talv::image {
@@ -23,10 +27,52 @@ std::optional<uint64_t> digits(std::string_view text, size_t maxDigits)
 
 } // namespace
 
+namespace {
+
+int lineAt(std::string_view text, size_t offset)
+{
+    int line = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) line += text[i] == '\n';
+    return line;
+}
+
+// UTF-16 by its byte order mark, or by the NUL half of the first character
+// of a sheet that starts with text (every keyword is ASCII); nothing for
+// anything else. True: big-endian.
+std::optional<bool> utf16Order(std::string_view raw, size_t& skip)
+{
+    skip = 0;
+    if (raw.size() < 2) return std::nullopt;
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(raw[i]); };
+    if (byte(0) == 0xFF && byte(1) == 0xFE) return skip = 2, false;
+    if (byte(0) == 0xFE && byte(1) == 0xFF) return skip = 2, true;
+    auto ascii = [](unsigned char c) { return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r'; };
+    if (ascii(byte(0)) && byte(1) == 0) return false;
+    if (byte(0) == 0 && ascii(byte(1))) return true;
+    return std::nullopt;
+}
+
+std::optional<SheetProblem> fromUtf16(std::string_view raw, bool bigEndian, std::string& out)
+{
+    iconv_t convert = iconv_open("UTF-8", bigEndian ? "UTF-16BE" : "UTF-16LE");
+    if (convert == reinterpret_cast<iconv_t>(-1)) return SheetProblem{1, "UTF-16 text, which this system cannot convert"};
+    out.assign(raw.size() * 3 / 2 + 4, '\0');
+    char* in = const_cast<char*>(raw.data());
+    size_t inLeft = raw.size();
+    char* to = out.data();
+    size_t toLeft = out.size();
+    size_t done = iconv(convert, &in, &inLeft, &to, &toLeft);
+    int error = errno;
+    iconv_close(convert);
+    out.resize(out.size() - toLeft);
+    if (done != size_t(-1)) return std::nullopt;
+    int line = lineAt(out, out.size());
+    if (error == EINVAL) return SheetProblem{line, "UTF-16 text that ends in the middle of a character"};
+    return SheetProblem{line, "not valid UTF-16 at byte " + std::to_string(raw.size() - inLeft)};
+}
+
 std::optional<SheetProblem> checkSheetText(std::string_view text)
 {
-    if (text.size() > MAX_SHEET_BYTES)
-        return SheetProblem{1, "the file is larger than " + std::to_string(MAX_SHEET_BYTES >> 20) + " MiB: not a sheet"};
     int line = 1;
     size_t lineStart = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -44,6 +90,32 @@ std::optional<SheetProblem> checkSheetText(std::string_view text)
         if (c == 0x7F) return SheetProblem{line, "control byte 127: binary data, not a sheet"};
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<SheetProblem> prepareSheetText(std::string_view raw, std::string& text)
+{
+    if (raw.size() > MAX_SHEET_BYTES)
+        return SheetProblem{1, "the file is larger than " + std::to_string(MAX_SHEET_BYTES >> 20) + " MiB: not a sheet"};
+    if (raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);  // UTF-8's own mark
+    std::string utf8;
+    size_t skip = 0;
+    if (std::optional<bool> bigEndian = utf16Order(raw, skip)) {
+        if (std::optional<SheetProblem> problem = fromUtf16(raw.substr(skip), *bigEndian, utf8)) return problem;
+        raw = utf8;
+    }
+    text.clear();
+    text.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\r') {
+            text += raw[i];
+        } else {
+            text += '\n';
+            if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        }
+    }
+    return checkSheetText(text);
 }
 
 bool looksLikeMsf(std::string_view text) { return text.find(':') != std::string_view::npos; }

@@ -13,13 +13,17 @@ constexpr size_t MAX_SHEET_BYTES = 1 << 20;
 // Long enough for any CD-Text field a disc can hold (one block holds about 3 KB).
 constexpr size_t MAX_LINE_BYTES = 8192;
 
-// Why this text cannot be a sheet (too big, NUL bytes, binary data), with
-// the line of the first offending byte; nothing when it may be one.
+// Why this text cannot be a sheet (too big, NUL bytes, binary data, broken
+// UTF-16), with the line of the first offending byte; nothing when it may
+// be one.
 struct SheetProblem {
     int line = 0;
     std::string message;
 };
-std::optional<SheetProblem> checkSheetText(std::string_view text);
+// The sheet as the parsers read it: UTF-8 with "\n" line ends, whatever
+// another system's editor saved (UTF-16 with or without its byte order
+// mark, "\r\n" or a lone "\r" ending the lines).
+std::optional<SheetProblem> prepareSheetText(std::string_view raw, std::string& text);
 
 // "mm:ss:ff" with seconds below 60 and frames below 75, in frames.
 std::optional<uint32_t> parseMsf(std::string_view text);

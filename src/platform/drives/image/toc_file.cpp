@@ -362,7 +362,7 @@ private:
         }
 
         std::optional<std::string> path = files_.find(folder_, name);
-        if (!path) throw SheetFailure{line, "file " + shown(name) + " not found beside the TOC file"};
+        if (!path) refuseMissingFile(files_, folder_, name, "file " + shown(name), "the TOC file", line);
         ImageFile file;
         file.path = *path;
         bool audio = track.isAudio();
@@ -567,13 +567,14 @@ ImageResult parseTocFile(std::string_view text, const std::string& tocPath, Imag
 {
     ImageResult result;
     result.error.file = tocPath;
-    if (std::optional<SheetProblem> problem = checkSheetText(text)) {
+    std::string sheet;
+    if (std::optional<SheetProblem> problem = prepareSheetText(text, sheet)) {
         result.error.line = problem->line;
         result.error.message = problem->message;
         return result;
     }
     try {
-        result.image = TocParser(text, tocPath, files).run();
+        result.image = TocParser(sheet, tocPath, files).run();
     } catch (const SheetFailure& failure) {
         result.error.line = failure.line;
         result.error.message = failure.message;
