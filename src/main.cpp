@@ -193,7 +193,7 @@ CommandLine parseCommandLine(int argc, char** argv)
 // usage would scroll the error away.
 int usageError(const std::string& message)
 {
-    std::fprintf(stderr, "talv: %s\nTry 'talv --help' for more information.\n", message.c_str());
+    std::fprintf(stderr, "talv: %s\nTry 'talv --help' for more information.\n", printableText(message).c_str());
     return EXIT_USAGE;
 }
 

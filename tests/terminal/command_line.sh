@@ -116,6 +116,9 @@ LC_ALL=C.UTF-8
 export LC_ALL
 check 2 err "^talv: $WORK/caf.xE9 .x1B.2J.cue:1: FILE \"caf.xE9.bin\" not found beside the sheet$" "$odd"
 grep -q "$(printf '\033')" "$WORK/err" && { echo "FAIL: a control character reached stderr"; failures=$((failures + 1)); }
+# An option the user typed is echoed the same way.
+check 2 err '^talv: unknown option --x.x1B.2J' "$(printf -- '--x\033[2J')"
+grep -q "$(printf '\033')" "$WORK/err" && { echo "FAIL: an option's control character reached stderr"; failures=$((failures + 1)); }
 unset LC_ALL
 mkdir "$WORK/folder.cue"
 check 2 err "^talv: $WORK/folder.cue: cannot open the file: Is a directory$" "$WORK/folder.cue"
