@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -58,7 +59,7 @@ constexpr const char* USAGE =
     "A full-screen, keyboard-driven audio-CD player for the terminal.\n"
     "With no DRIVE or IMAGE it plays the CDs in the machine's drives. Each\n"
     "DRIVE (a device such as /dev/sr0) or IMAGE (a .cue sheet or a cdrdao\n"
-    ".toc file) is a drive letter, D: upward.\n"
+    ".toc file; a folder for the sheets in it) is a drive letter, D: upward.\n"
     "\n"
     "  --analog             let the drives play through their own audio output\n"
     "                       (wired to a sound card) instead of reading the music\n"
@@ -256,7 +257,23 @@ int main(int argc, char** argv)
     std::vector<Disc> discs;
     bool findDrives = cl.discs.empty() && !cl.demo && !cl.simulationFile;
     if (findDrives || !cl.discs.empty()) cdio_log::install();  // before libcdio says anything
+    // A folder stands for the sheets in it.
+    std::vector<std::string> named;
     for (const std::string& path : cl.discs) {
+        std::error_code ec;
+        if (namesDrive(path) || !std::filesystem::is_directory(path, ec)) {
+            named.push_back(path);
+            continue;
+        }
+        std::string problem;
+        std::vector<std::string> sheets = image::sheetsInFolder(path, problem);
+        if (sheets.empty()) {
+            tell(path + ": " + problem);
+            return EXIT_USAGE;
+        }
+        named.insert(named.end(), sheets.begin(), sheets.end());
+    }
+    for (const std::string& path : named) {
         if (namesDrive(path)) {
             discs.push_back({path, std::nullopt, nullptr});
             continue;
@@ -268,6 +285,7 @@ int main(int argc, char** argv)
             tell(where);
             return EXIT_USAGE;
         }
+        for (const std::string& note : r.image->notes) tell(path + ": " + note);
         discs.push_back({path, std::move(*r.image), nullptr});
     }
     if (findDrives) {

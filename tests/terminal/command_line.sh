@@ -121,7 +121,26 @@ check 2 err '^talv: unknown option --x.x1B.2J' "$(printf -- '--x\033[2J')"
 grep -q "$(printf '\033')" "$WORK/err" && { echo "FAIL: an option's control character reached stderr"; failures=$((failures + 1)); }
 unset LC_ALL
 mkdir "$WORK/folder.cue"
-check 2 err "^talv: $WORK/folder.cue: cannot open the file: Is a directory$" "$WORK/folder.cue"
+check 2 err "^talv: $WORK/folder.cue: a folder with no disc image in it: no .cue sheet or .toc file$" "$WORK/folder.cue"
+# A folder plays the sheets in it, in name order, a .cue before a .toc of
+# the same name: the broken TOC beside b.cue is never read, the one after
+# it is. (A device that does not open ends each run once all loaded.)
+mkdir "$WORK/album"
+cp "$WORK/disc.bin" "$WORK/album/disc.bin"
+cp "$WORK/good.cue" "$WORK/album/b.cue"
+printf 'CD_DA\nTRACK AUDIO\nFILE "nowhere.bin" 0\n' >"$WORK/album/b.toc"
+check 1 err 'no usable sound device' --audio-device talv-no-such-device "$WORK/album"
+printf 'CD_DA\nTRACK AUDIO\nFILE "nowhere.bin" 0\n' >"$WORK/album/c.toc"
+check 2 err "^talv: $WORK/album/c.toc:3: " --audio-device talv-no-such-device "$WORK/album"
+# A rip converted to another format keeps its sheet: the file is found
+# under its new extension, and the user is told before anything starts.
+le() { v=$1 n=$2; while [ "$n" -gt 0 ]; do printf "\\$(printf %03o $((v % 256)))"; v=$((v / 256)); n=$((n - 1)); done; }
+bytes=$((2352 * 150))
+{ printf RIFF; le $((36 + bytes)) 4; printf 'WAVEfmt '; le 16 4; le 1 2; le 2 2; le 44100 4; le 176400 4; le 4 2; le 16 2
+  printf data; le $bytes 4; head -c $bytes /dev/zero; } >"$WORK/album/rip.WAV"
+printf 'FILE "rip.flac" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$WORK/rip.cue"
+cp "$WORK/rip.cue" "$WORK/album/rip.cue"
+check 1 err "^talv: $WORK/album/rip.cue: FILE \"rip.flac\" not found; playing rip.WAV in its place$" --audio-device talv-no-such-device "$WORK/album/rip.cue"
 check 2 err 'disc images and --demo cannot be used together' --demo "$WORK/good.cue"
 check 2 err 'works only with --demo or --sim' --speed 2 "$WORK/good.cue"
 check 2 err 'cannot be used together' --no-sound --audio-device default "$WORK/good.cue"

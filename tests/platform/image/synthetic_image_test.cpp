@@ -206,12 +206,62 @@ TEST_F(SyntheticImages, SheetExtrasAreKept)
     EXPECT_EQ(r.image->comments, (std::vector<std::string>{"generated pattern disc", "GENRE Rock", "DATE 1999"}));
 }
 
-TEST_F(SyntheticImages, AMissingMp3IsAnError)
+// A rip converted to another format keeps its sheet: the MP3 the sheet
+// names is not there, its FLAC is, and plays frame for frame as the sheet
+// of the FLAC does; the user is told. With no other audio file of that name
+// the file is missing, as before.
+TEST_F(SyntheticImages, AMissingFileIsPlayedFromTheSameNameInAnotherAudioFormat)
 {
-    std::string sheet = (dir_->path() / "mp3.cue").string();
-    ImageResult r = loadDiscImage(sheet);
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error.text(), sheet + ":5: FILE \"single.mp3\" not found beside the sheet");
+    const fs::path& d = dir_->path();
+    ImageResult converted = loadDiscImage((d / "mp3.cue").string());
+    ASSERT_TRUE(converted) << converted.error.text();
+    EXPECT_EQ(converted.image->notes, (std::vector<std::string>{"FILE \"single.mp3\" not found; playing single.flac in its place"}));
+    ASSERT_EQ(converted.image->files.size(), 1u);
+    EXPECT_TRUE(converted.image->files[0].decoded);
+    ImageResult flac = loadDiscImage((d / "flac.cue").string());
+    ASSERT_TRUE(flac) << flac.error.text();
+    EXPECT_TRUE(flac.image->notes.empty());
+    ImageReader a(std::move(*converted.image)), b(std::move(*flac.image));
+    ASSERT_EQ(a.image().leadOut, b.image().leadOut);
+    std::vector<int16_t> pa(size_t(a.image().leadOut) * SAMPLE_VALUES_PER_FRAME), pb(pa.size());
+    ASSERT_TRUE(a.readFrames(0, a.image().leadOut, pa));
+    ASSERT_TRUE(b.readFrames(0, b.image().leadOut, pb));
+    EXPECT_TRUE(pa == pb);
+
+    std::string text = readText(d / "mp3.cue");
+    text.replace(text.find("single.mp3"), 10, "absent.mp3");
+    writeText(d / "absent.cue", text);
+    ImageResult missing = loadDiscImage((d / "absent.cue").string());
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error.text(), (d / "absent.cue").string() + ":5: FILE \"absent.mp3\" not found beside the sheet");
+}
+
+// A folder in place of a sheet: its sheets in name order, a .cue beating
+// the .toc of its name; a folder with none says so.
+TEST(SheetsInFolder, NameOrderAndCueBeforeToc)
+{
+    struct Case {
+        std::vector<std::string> files;
+        std::vector<std::string> sheets;
+    } cases[] = {
+        {{"b.cue", "a.toc", "b.toc", "c.bin", "A.CUE"}, {"A.CUE", "a.toc", "b.cue"}},
+        {{"disc.cue"}, {"disc.cue"}},
+        {{"disc.bin", "notes.txt"}, {}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const std::string& f : c.files) writeText(dir / f, "");
+        fs::create_directory(dir / "sub.cue");  // a folder is no sheet
+        std::string problem;
+        std::vector<std::string> got = sheetsInFolder(dir.path().string(), problem);
+        std::vector<std::string> want;
+        for (const std::string& s : c.sheets) want.push_back((dir / s).string());
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(problem.empty(), !want.empty()) << problem;
+    }
+    std::string problem;
+    EXPECT_TRUE(sheetsInFolder("/nonexistent-talv-folder", problem).empty());
+    EXPECT_NE(problem.find("cannot read the folder"), std::string::npos) << problem;
 }
 
 } // namespace

@@ -228,16 +228,22 @@ private:
             std::string ext = std::filesystem::path(name).extension().string();
             if (!ext.empty()) path = files_.find(folder_, stem_ + ext);
         }
+        // A converted rip is decoded whatever type the sheet gave its file.
+        bool converted = false;
+        if (!path) {
+            path = findConvertedFile(files_, image_, folder_, name, "FILE " + shown(name));
+            converted = path.has_value();
+        }
         if (!path) refuseMissingFile(files_, folder_, name, "FILE " + shown(name), "the sheet", line);
 
         OpenFile f;
         f.line = line;
         f.name = name;
-        f.decoded = type->decoded;
+        f.decoded = type->decoded || converted;
         f.order = type->order;
         ImageFile image;
         image.path = *path;
-        image.decoded = type->decoded;
+        image.decoded = f.decoded;
         measureImageFile(files_, image, "FILE " + shown(name), line);
         f.units = image.decoded ? image.samples : image.bytes;
         f.index = int(image_.files.size());

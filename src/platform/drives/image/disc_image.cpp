@@ -1,8 +1,10 @@
 #include "platform/drives/image/disc_image.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/drives/image/disc_layout.h"
+#include "platform/drives/image/sheet_text.h"
 
 namespace talv::image {
 
@@ -49,13 +51,35 @@ void measureImageFile(ImageFiles& files, ImageFile& file, const std::string& sho
         if (!info) throw SheetFailure{line, shownName + " is not audio the decoder reads: " + problem};
         if (info->sampleRate != int(SAMPLE_RATE) || info->channels != int(CHANNELS))
             throw SheetFailure{line, shownName + " is " + std::to_string(info->sampleRate) + " Hz with " +
-                                         std::to_string(info->channels) + " channels; a CD holds 44100 Hz stereo"};
+                                         std::to_string(info->channels) + (info->channels == 1 ? " channel" : " channels") +
+                                         "; a CD holds 44100 Hz stereo"};
         file.samples = info->samples;
     } else {
         std::optional<uint64_t> size = files.size(file.path);
         if (!size) throw SheetFailure{line, shownName + " cannot be read"};
         file.bytes = *size;
     }
+}
+
+std::optional<std::string> findConvertedFile(ImageFiles& files, DiscImage& image, const std::string& folder,
+                                             const std::string& name, const std::string& shownName)
+{
+    static const char* const AUDIO_EXTENSIONS[] = {".flac", ".wav", ".ogg", ".opus", ".mp3", ".aiff", ".aif"};
+    const std::filesystem::path written(name);
+    if (written.stem().empty()) return std::nullopt;
+    const std::string own = upperCase(written.extension().string());
+    for (const char* extension : AUDIO_EXTENSIONS) {
+        if (upperCase(extension) == own) continue;
+        std::filesystem::path other = written;
+        other.replace_extension(extension);
+        std::optional<std::string> found = files.find(folder, other.string());
+        if (!found) continue;
+        std::string note = shownName + " not found; playing " + std::filesystem::path(*found).filename().string() +
+                           " in its place";
+        if (std::find(image.notes.begin(), image.notes.end(), note) == image.notes.end()) image.notes.push_back(note);
+        return found;
+    }
+    return std::nullopt;
 }
 
 void refuseMissingFile(ImageFiles& files, const std::string& folder, const std::string& name,

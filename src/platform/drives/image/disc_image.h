@@ -99,6 +99,7 @@ struct DiscImage {
     CdText cdText;
     std::string cdTextFile;  // a cue's CDTEXTFILE, recorded and not read
     std::vector<std::string> comments;  // a cue sheet's REM lines, as written after REM
+    std::vector<std::string> notes;     // what the user should hear of, such as a file played in place of another
     std::vector<ImageFile> files;
     std::vector<MapSegment> map;  // ascending, contiguous from frame 0 to the lead-out
 

@@ -20,6 +20,13 @@ struct SheetFailure {
 // `shownName` is how the messages name it.
 void measureImageFile(ImageFiles& files, ImageFile& file, const std::string& shownName, int line);
 
+// A rip converted to another format keeps its sheet: the file a sheet
+// names, not found, under the same name with another audio extension the
+// decoder reads (album.wav as album.flac), in any case. The substitute is
+// noted in the image, to be told before the screen starts.
+std::optional<std::string> findConvertedFile(ImageFiles& files, DiscImage& image, const std::string& folder,
+                                             const std::string& name, const std::string& shownName);
+
 // Why the file a sheet names at LINE cannot be had, once find() found
 // none: what stands there instead, or that it is missing. `shownName` is
 // how the message names it, `beside` where it was looked for ("the sheet").

@@ -362,11 +362,12 @@ private:
         }
 
         std::optional<std::string> path = files_.find(folder_, name);
+        if (!path && track.isAudio()) path = findConvertedFile(files_, image_, folder_, name, "file " + shown(name));
         if (!path) refuseMissingFile(files_, folder_, name, "file " + shown(name), "the TOC file", line);
         ImageFile file;
         file.path = *path;
         bool audio = track.isAudio();
-        file.decoded = audio && decodedByName(name);
+        file.decoded = audio && decodedByName(*path);
 
         Piece piece;
         piece.line = line;
