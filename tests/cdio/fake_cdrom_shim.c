@@ -8,6 +8,9 @@
  *   TALV_FAKE_CD_LEADOUT  the lead-out's LSN
  *   TALV_FAKE_CD_LOG      a file that gets a line for each door, tray,
  *                         speed and play call
+ *   TALV_FAKE_CD_HANG     a file; while it exists and holds "lock", the
+ *                         door lock calls do not return, and while it holds
+ *                         "all", no call does (a drive that hangs)
  *
  * Sector s holds the pattern: frame k of it left = s, right = k (16-bit
  * little-endian), so every read shows where it came from. */
@@ -59,6 +62,24 @@ static void note(const char *fmt, ...)
     va_end(ap);
     fputc('\n', f);
     fclose(f);
+}
+
+/* Sleeps for as long as the hang file says calls of this kind hang. */
+static void hang(int isLock)
+{
+    const char *path = getenv("TALV_FAKE_CD_HANG");
+    if (!path) return;
+    for (;;) {
+        char what[16] = "";
+        FILE *f = fopen(path, "r");
+        if (!f) return;
+        size_t n = fread(what, 1, sizeof what - 1, f);
+        fclose(f);
+        what[n] = 0;
+        if (!strstr(what, "all") && !(isLock && strstr(what, "lock"))) return;
+        struct timespec pause = {0, 50 * 1000 * 1000};
+        nanosleep(&pause, NULL);
+    }
 }
 
 static void setUp(void)
@@ -249,6 +270,7 @@ int ioctl(int fd, unsigned long request, ...)
     void *arg = va_arg(ap, void *);
     va_end(ap);
     if (fd < 0 || !isFake(fd)) return real(fd, request, arg);
+    hang(request == CDROM_LOCKDOOR);
 
     int noDisc = trayOpen || tracks == 0;
     switch (request) {
