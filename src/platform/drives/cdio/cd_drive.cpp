@@ -80,10 +80,14 @@ bool CdDrive::ensureOpen() const { return device_.isOpen() || device_.open() == 
 TrayState CdDrive::tray() const
 {
     double now = clock_.now();
-    if (trayReadAt_ && now - *trayReadAt_ < config_.answerLifetime) return tray_;
-    // A drive that plays is not asked: some stop playing when they are, and
-    // the disc cannot leave without the play noticing.
-    if (toc_ && (analog_ == AnalogState::Playing || (digital() && transport_->playing()))) return tray_;
+    // A drive that plays by itself is not asked: some stop playing when they
+    // are, and the disc cannot leave without its sub-channel noticing. One
+    // that is read for a digital play is asked now and then: the read-ahead
+    // would play on for seconds after the disc left.
+    bool readForPlay = digital() && transport_->playing();
+    double lifetime = readForPlay ? config_.playingTrayLifetime : config_.answerLifetime;
+    if (trayReadAt_ && now - *trayReadAt_ < lifetime) return tray_;
+    if (toc_ && analog_ == AnalogState::Playing) return tray_;
     trayReadAt_ = now;
     if (!ensureOpen()) {
         tray_ = TrayState::Unknown;

@@ -33,6 +33,9 @@ struct CdDriveConfig {
     // How long the drive's answers about the tray and the sub-channel are
     // taken as still true: the player asks on every pass of its loop.
     double answerLifetime = 0.2;
+    // The same while a digital play reads the disc: a disc taken out is
+    // noticed within this, not once the read-ahead has been heard.
+    double playingTrayLifetime = 0.5;
 };
 
 // A CD drive of the machine behind a CdioDevice. Digitally, its head is an
