@@ -1,6 +1,8 @@
 #include "platform/drives/image_drive.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 
 #include "platform/drives/image/image_loader.h"
 
@@ -28,6 +30,7 @@ void ImageDrive::insert(std::optional<image::DiscImage> image)
     transport_.stop();
     disc_ = std::move(image);
     lost_ = false;
+    failedPlay_.reset();
     faultReport_.forget();
     source_.load(disc_);
     if (disc_ && !disc_->tracks.empty()) transport_.seek(disc_->tracks.front().start);
@@ -35,7 +38,42 @@ void ImageDrive::insert(std::optional<image::DiscImage> image)
 
 void ImageDrive::noteFault()
 {
-    if (faultReport_.note(transport_.fault())) lost_ = true;
+    std::optional<PlayFault> fault = transport_.fault();
+    if (faultReport_.note(fault, transport_.playing())) lost_ = true;
+    if (fault && fault->source == SourceResult::ReadFault && !transport_.playing()) {
+        PlayRange failed = lastPlay();
+        if (!failedPlay_ || failedPlay_->start != failed.start || failedPlay_->end != failed.end) {
+            failedPlay_ = failed;
+            failedSizes_ = fileSizes();
+        }
+    }
+}
+
+bool ImageDrive::lost() const
+{
+    if (lost_ || !disc_) return lost_;
+    // A removed file still reads through the descriptor the reader holds:
+    // its name is what tells that it went.
+    std::error_code ec;
+    for (const image::ImageFile& f : disc_->files)
+        if (!std::filesystem::exists(f.path, ec)) {
+            lost_ = true;
+            transport_.stop();
+            break;
+        }
+    return lost_;
+}
+
+std::vector<uint64_t> ImageDrive::fileSizes() const
+{
+    std::vector<uint64_t> sizes;
+    if (!disc_) return sizes;
+    for (const image::ImageFile& f : disc_->files) {
+        std::error_code ec;
+        uintmax_t size = std::filesystem::file_size(f.path, ec);
+        sizes.push_back(ec ? UINT64_MAX : uint64_t(size));
+    }
+    return sizes;
 }
 
 Refusal ImageDrive::admit(const RequestKind& request)
@@ -46,7 +84,7 @@ Refusal ImageDrive::admit(const RequestKind& request)
 
 Refusal ImageDrive::ready() const
 {
-    if (disc_ && !doorOpen_ && !lost_) return std::nullopt;
+    if (disc_ && !doorOpen_ && !lost()) return std::nullopt;
     return DriverError::NotReady;
 }
 
@@ -116,6 +154,8 @@ Refusal ImageDrive::play(uint32_t from, uint32_t frames)
     // Audio only: a range that reaches into a data track is refused.
     for (const image::ImageTrack& t : disc_->tracks)
         if (isDataTrack(t) && from < t.end && end > t.start) return DriverError::GeneralFailure;
+    if (failedPlay_ && failedPlay_->start == from && failedPlay_->end == end && fileSizes() == failedSizes_)
+        return DriverError::ReadFault;
     lastPlayStart_ = from;
     faultReport_.newPlay();
     transport_.play(from, frames);

@@ -13,10 +13,13 @@ namespace talv {
 class PlayFaultReport {
 public:
     // Takes note of the transport's fault, once per play; true when the
-    // source said the disc went away.
-    bool note(const std::optional<PlayFault>& fault)
+    // source said the disc went away. A read fault found by the read-ahead
+    // is told once the play has got there (`stillPlaying` false), so the
+    // error comes when the music stops, not seconds before.
+    bool note(const std::optional<PlayFault>& fault, bool stillPlaying)
     {
         if (noted_ || !fault) return false;
+        if (stillPlaying && fault->source != SourceResult::NotReady) return false;
         noted_ = true;
         if (fault->source == SourceResult::NotReady) return true;
         pending_ = fault->source == SourceResult::ReadFault ? protocol::DriverError::ReadFault

@@ -149,7 +149,7 @@ void CdDrive::dropDisc() const
 void CdDrive::noteFault()
 {
     if (!digital()) return;
-    if (faultReport_.note(transport_->fault())) forgetTray();  // the disc went: the drive will say so
+    if (faultReport_.note(transport_->fault(), transport_->playing())) forgetTray();  // the disc went: the drive will say so
 }
 
 Refusal CdDrive::admit(const RequestKind& request)
