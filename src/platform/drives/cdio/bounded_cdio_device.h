@@ -22,7 +22,7 @@ namespace talv {
 // reader, which may wait.
 class BoundedCdioDevice : public CdioDevice {
 public:
-    static constexpr std::chrono::milliseconds DEFAULT_PATIENCE{150};
+    static constexpr std::chrono::milliseconds DEFAULT_PATIENCE{250};
 
     explicit BoundedCdioDevice(CdioDevice& device, std::chrono::milliseconds patience = DEFAULT_PATIENCE);
     // Waits for the call in hand to end: a drive that never answers keeps
