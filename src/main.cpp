@@ -436,6 +436,10 @@ int main(int argc, char** argv)
         platform.stopTerminal();
         std::fprintf(stderr, "talv: %s\n", e.what());
         reportLostTrace(trace, cl.traceFile.value_or(""));
+        if (haveRealDrive && !releaseDrives(drives, discs)) {
+            std::fflush(nullptr);
+            _exit(EXIT_FAILURE);
+        }
         return EXIT_FAILURE;
     }
     platform.stopTerminal();
