@@ -30,7 +30,6 @@ void ImageDrive::insert(std::optional<image::DiscImage> image)
     transport_.stop();
     disc_ = std::move(image);
     lost_ = false;
-    failedPlay_.reset();
     faultReport_.forget();
     source_.load(disc_);
     if (disc_ && !disc_->tracks.empty()) transport_.seek(disc_->tracks.front().start);
@@ -38,15 +37,10 @@ void ImageDrive::insert(std::optional<image::DiscImage> image)
 
 void ImageDrive::noteFault()
 {
-    std::optional<PlayFault> fault = transport_.fault();
-    if (faultReport_.note(fault, transport_.playing())) lost_ = true;
-    if (fault && fault->source == SourceResult::ReadFault && !transport_.playing()) {
-        PlayRange failed = lastPlay();
-        if (!failedPlay_ || failedPlay_->start != failed.start || failedPlay_->end != failed.end) {
-            failedPlay_ = failed;
-            failedSizes_ = fileSizes();
-        }
-    }
+    PlayRange play = lastPlay();
+    bool failedBefore = faultReport_.replaysFailure(play.start, play.end);
+    if (faultReport_.note(transport_.fault(), transport_.playing(), play)) lost_ = true;
+    if (!failedBefore && faultReport_.replaysFailure(play.start, play.end)) failedSizes_ = fileSizes();
 }
 
 bool ImageDrive::lost() const
@@ -154,8 +148,11 @@ Refusal ImageDrive::play(uint32_t from, uint32_t frames)
     // Audio only: a range that reaches into a data track is refused.
     for (const image::ImageTrack& t : disc_->tracks)
         if (isDataTrack(t) && from < t.end && end > t.start) return DriverError::GeneralFailure;
-    if (failedPlay_ && failedPlay_->start == from && failedPlay_->end == end && fileSizes() == failedSizes_)
-        return DriverError::ReadFault;
+    if (faultReport_.replaysFailure(from, uint32_t(end))) {
+        // A file made whole again (or spoilt anew) may play.
+        if (fileSizes() == failedSizes_) return DriverError::ReadFault;
+        faultReport_.forgetFailedPlay();
+    }
     lastPlayStart_ = from;
     faultReport_.newPlay();
     transport_.play(from, frames);

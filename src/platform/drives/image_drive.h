@@ -93,10 +93,8 @@ private:
     bool locked_;
     bool mediaChanged_;
     mutable bool lost_ = false;  // the image's files went away
-    // The play that ended with a read fault and the files as they were
-    // then: the same play on the same files fails the same way, and is
-    // refused rather than heard up to the fault again and again.
-    std::optional<PlayRange> failedPlay_;
+    // The files as they were when a play failed with a read fault: that
+    // play is refused again only while they are so.
     std::vector<uint64_t> failedSizes_;
     PlayFaultReport faultReport_;
     uint32_t lastPlayStart_ = 0;

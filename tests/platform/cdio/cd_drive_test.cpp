@@ -196,6 +196,16 @@ TEST_F(RealDriveTest, DigitalPlayIsHeardSectorBySectorAndAReadFaultEndsIt)
     EXPECT_EQ(r.input(IoctlInput::DeviceStatus) & BUSY, 0);
     EXPECT_EQ(r.input(IoctlInput::QChannel, {Q_BYTE_1}), failed(DriverError::ReadFault));
     EXPECT_EQ(drive->headFrame(), TRACK_2 + 40);
+    // The same play again fails the same way: refused, not heard up to the
+    // scratch again (the player plays an idle disc by itself). Another
+    // play goes, and so does the same one on a disc read again.
+    EXPECT_EQ(r.play(TRACK_2, 150), failed(DriverError::ReadFault));
+    EXPECT_EQ(r.play(TRACK_2, 30), BUSY | DONE);
+    drive->run(1);
+    EXPECT_EQ(r.play(TRACK_2, 150), failed(DriverError::ReadFault));
+    device().mediaFlag = 1;
+    r.input(IoctlInput::MediaChanged, {MEDIA_BYTE_FILL});
+    EXPECT_EQ(r.play(TRACK_2, 150), BUSY | DONE);
 }
 
 TEST(ParanoiaSectorSource, ReadsByLsnAndDeemphasisesThePreEmphasisedTracksOnly)

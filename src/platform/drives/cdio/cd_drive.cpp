@@ -123,6 +123,7 @@ bool CdDrive::loadDisc() const
     discLeft_ = false;
     toc_ = toc;
     lastToc_ = toc;
+    faultReport_.forget();
     catalogue_ = device_.catalogue();
     source_.load(toc_);
     if (digital()) {
@@ -149,7 +150,8 @@ void CdDrive::dropDisc() const
 void CdDrive::noteFault()
 {
     if (!digital()) return;
-    if (faultReport_.note(transport_->fault(), transport_->playing())) forgetTray();  // the disc went: the drive will say so
+    // The disc went: the drive will say so.
+    if (faultReport_.note(transport_->fault(), transport_->playing(), lastPlay())) forgetTray();
 }
 
 Refusal CdDrive::admit(const RequestKind& request)
@@ -266,6 +268,7 @@ Refusal CdDrive::play(uint32_t from, uint32_t frames)
         if ((toc.tracks[i].control & CONTROL_DATA) && from < stop && end > start) return DriverError::GeneralFailure;
     }
     if (digital()) {
+        if (faultReport_.replaysFailure(from, uint32_t(end))) return DriverError::ReadFault;
         lastPlayStart_ = from;
         faultReport_.newPlay();
         transport_->play(from, frames);

@@ -119,7 +119,7 @@ private:
     mutable bool discLeft_ = false;  // the tray was seen without a disc to read
 
     bool locked_ = false;
-    PlayFaultReport faultReport_;
+    mutable PlayFaultReport faultReport_;  // forgotten when a disc is read
     uint32_t lastPlayStart_ = 0;
     ChannelSettings channels_ = STRAIGHT_CHANNELS;
 
