@@ -1,16 +1,15 @@
 // talv: command line -> platform -> player.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
 #include <thread>
 #include <vector>
 
