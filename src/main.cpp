@@ -1,22 +1,27 @@
 // talv: command line -> platform -> player.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/player.h"
 #include "platform/audio/alsa_sink.h"
 #include "platform/audio/clock_paced_sink.h"
 #include "platform/dos/request_trace.h"
+#include "platform/drives/cdio/bounded_cdio_device.h"
 #include "platform/drives/cdio/cd_drive.h"
 #include "platform/drives/cdio/cdio_log.h"
 #include "platform/drives/cdio/door_guard.h"
@@ -218,6 +223,24 @@ void reportLostTrace(const RequestTraceFile& trace, const std::string& path)
          " could not be written: " + trace.writeError());
 }
 
+constexpr auto DRIVE_RELEASE_TIME = std::chrono::milliseconds(500);
+
+// Destroys the drives, then their devices (a door locked by a signal's end
+// is unlocked there), on a thread of their own; false when that has not
+// ended in a moment.
+template <class Drives, class Discs>
+bool releaseDrives(Drives& drives, Discs& discs)
+{
+    auto released = std::make_shared<std::promise<void>>();
+    std::future<void> done = released->get_future();
+    std::thread([&drives, &discs, released] {
+        drives.clear();
+        discs.clear();
+        released->set_value();
+    }).detach();
+    return done.wait_for(DRIVE_RELEASE_TIME) == std::future_status::ready;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -253,6 +276,7 @@ int main(int argc, char** argv)
         std::string path;
         std::optional<image::DiscImage> image;     // a disc image...
         std::unique_ptr<LibcdioDevice> device;     // ...or a drive
+        std::unique_ptr<BoundedCdioDevice> bounded;  // the drive as the player's thread calls it
     };
     std::vector<Disc> discs;
     bool findDrives = cl.discs.empty() && !cl.demo && !cl.simulationFile;
@@ -275,7 +299,7 @@ int main(int argc, char** argv)
     }
     for (const std::string& path : named) {
         if (namesDrive(path)) {
-            discs.push_back({path, std::nullopt, nullptr});
+            discs.push_back({path, std::nullopt, nullptr, nullptr});
             continue;
         }
         image::ImageResult r = image::loadDiscImage(path);
@@ -286,7 +310,7 @@ int main(int argc, char** argv)
             return EXIT_USAGE;
         }
         for (const std::string& note : r.image->notes) tell(path + ": " + note);
-        discs.push_back({path, std::move(*r.image), nullptr});
+        discs.push_back({path, std::move(*r.image), nullptr, nullptr});
     }
     if (findDrives) {
         std::vector<std::string> found = findCdDrives();
@@ -296,7 +320,7 @@ int main(int argc, char** argv)
                        stderr);
             return EXIT_NO_DRIVE;
         }
-        for (const std::string& path : found) discs.push_back({path, std::nullopt, nullptr});
+        for (const std::string& path : found) discs.push_back({path, std::nullopt, nullptr, nullptr});
     }
     if (cl.analog && std::none_of(discs.begin(), discs.end(), [](const Disc& d) { return !d.image; })) {
         std::fputs("talv: --analog works only with CD drives\n", stderr);
@@ -402,7 +426,8 @@ int main(int argc, char** argv)
         } else {
             CdDriveConfig config;
             config.mode = analog ? CdPlayMode::Analog : CdPlayMode::Digital;
-            auto drive = std::make_unique<CdDrive>(*disc.device, platform.clock(), sink.get(), config);
+            disc.bounded = std::make_unique<BoundedCdioDevice>(*disc.device);
+            auto drive = std::make_unique<CdDrive>(*disc.bounded, platform.clock(), sink.get(), config);
             transport = drive->transport();
             drives.push_back(std::move(drive));
             haveRealDrive = true;
@@ -444,6 +469,10 @@ int main(int argc, char** argv)
         platform.stopTerminal();
         tell(e.what());
         reportLostTrace(trace, cl.traceFile.value_or(""));
+        if (haveRealDrive && !releaseDrives(drives, discs)) {
+            std::fflush(nullptr);
+            _exit(EXIT_FAILURE);
+        }
         return EXIT_FAILURE;
     }
     platform.stopTerminal();
@@ -454,5 +483,12 @@ int main(int argc, char** argv)
     reportLostTrace(trace, cl.traceFile.value_or(""));
     if (!trace.isOpen())
         for (const std::string& line : cdio_log::errors()) tell(line);
+    // A drive stuck in a call (its reader waiting on a read that never
+    // ends) must not keep the program from ending: the drives get a moment
+    // to let go, and the program ends without them if they do not.
+    if (haveRealDrive && !releaseDrives(drives, discs)) {
+        std::fflush(nullptr);
+        _exit(status);
+    }
     return status;
 }

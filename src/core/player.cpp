@@ -6,6 +6,10 @@ Player::Player(Platform& platform) : platform(platform)
 {
     // Events the lower layers report, and what the layers above make of them.
     mscdex.onRequestFailed = [this](const FailedRequest& failure) { messageLine.showRequestError(failure); };
+    mscdex.onReadFault = [this] {
+        MsfTime at = playPosition.reportedDiscTime();
+        messageLine.showReadFault(at.minute, at.second);
+    };
     driveCommands.onAudioStopped = [this] {
         tableOfContents.audioStopIssued = true;
         keyPanel.clearPlay();

@@ -139,6 +139,8 @@ RequestResult Mscdex::sendDeviceRequest(Command command)
     requestError = header(header::ERROR_CODE);
     if (errorReport && onRequestFailed)
         onRequestFailed({requestError, controlCode_, requestStatus, header(header::LENGTH), code(command)});
+    else if (requestError == int16_t(DriverError::ReadFault) && onReadFault)
+        onReadFault();
     return {requestStatus, requestError};
 }
 

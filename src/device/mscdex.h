@@ -79,6 +79,10 @@ public:
     // Told of every failed request while errorReport is on, before the
     // request returns (the message line shows the error line).
     std::function<void(const FailedRequest&)> onRequestFailed;
+    // Told of a request the drive failed with a read fault while errorReport
+    // is off: the music could not be read there, and all the user would
+    // otherwise notice is a play that stopped or silence.
+    std::function<void()> onReadFault;
 
     void clearRequestArea();
     // Installation check, version and drive letters; stops at the first

@@ -1,5 +1,7 @@
 #include "screen/message_line.h"
 
+#include <cstdio>
+
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
@@ -29,6 +31,16 @@ void MessageLine::showRequestError(const FailedRequest& failure)
     d.printNumber(failure.headerLength);
     d.printText(" Cmd#");
     d.printNumber(failure.command);
+    holdStatusLine();
+}
+
+void MessageLine::showReadFault(int minute, int second)
+{
+    clearStatusLine();
+    startMessage();
+    char text[48];
+    std::snprintf(text, sizeof text, "Read fault: the disc cannot be read at %02d:%02d", minute, second);
+    display_.printText(text);
     holdStatusLine();
 }
 

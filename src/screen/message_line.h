@@ -18,6 +18,9 @@ public:
     void clearStatusLine();
     // The diagnostic line of a failed request, for up to four seconds.
     void showRequestError(const FailedRequest& failure);
+    // The disc could not be read about `minute`:`second` of the disc time,
+    // for up to four seconds.
+    void showReadFault(int minute, int second);
     void holdStatusLine();
     void showKeyLegend();
     void hideKeyLegend();

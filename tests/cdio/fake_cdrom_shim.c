@@ -8,6 +8,11 @@
  *   TALV_FAKE_CD_LEADOUT  the lead-out's LSN
  *   TALV_FAKE_CD_LOG      a file that gets a line for each door, tray,
  *                         speed and play call
+ *   TALV_FAKE_CD_BAD      "first-last": sectors every read of fails with a
+ *                         medium error (a scratch)
+ *   TALV_FAKE_CD_HANG     a file; while it exists and holds "lock", the
+ *                         door lock calls do not return, and while it holds
+ *                         "all", no call does (a drive that hangs)
  *
  * Sector s holds the pattern: frame k of it left = s, right = k (16-bit
  * little-endian), so every read shows where it came from. */
@@ -30,6 +35,7 @@
 #define SECTOR 2352
 
 static int fds[MAX_FDS];
+static long badFirst = -1, badLast = -2;
 static int nfds;
 static int tracks;
 static long trackLsn[MAX_TRACKS], leadOut;
@@ -61,6 +67,24 @@ static void note(const char *fmt, ...)
     fclose(f);
 }
 
+/* Sleeps for as long as the hang file says calls of this kind hang. */
+static void hang(int isLock)
+{
+    const char *path = getenv("TALV_FAKE_CD_HANG");
+    if (!path) return;
+    for (;;) {
+        char what[16] = "";
+        FILE *f = fopen(path, "r");
+        if (!f) return;
+        size_t n = fread(what, 1, sizeof what - 1, f);
+        fclose(f);
+        what[n] = 0;
+        if (!strstr(what, "all") && !(isLock && strstr(what, "lock"))) return;
+        struct timespec pause = {0, 50 * 1000 * 1000};
+        nanosleep(&pause, NULL);
+    }
+}
+
 static void setUp(void)
 {
     static int done;
@@ -69,6 +93,12 @@ static void setUp(void)
     const char *t = getenv("TALV_FAKE_CD_TRACKS"), *l = getenv("TALV_FAKE_CD_LEADOUT");
     if (!t || !l) return;
     leadOut = strtol(l, NULL, 10);
+    const char *bad = getenv("TALV_FAKE_CD_BAD");
+    if (bad) {
+        char *end;
+        badFirst = strtol(bad, &end, 10);
+        badLast = *end == '-' ? strtol(end + 1, NULL, 10) : badFirst;
+    }
     while (*t && tracks < MAX_TRACKS) {
         char *end;
         trackLsn[tracks] = strtol(t, &end, 10);
@@ -163,6 +193,8 @@ static void fillPattern(unsigned char *buf, long lsn, long count)
         }
 }
 
+static int touchesBad(long lsn, long count) { return lsn <= badLast && lsn + count > badFirst; }
+
 static void msf(long lsn, struct cdrom_msf0 *m)
 {
     long f = lsn + 150;
@@ -187,6 +219,7 @@ static int packet(const unsigned char *cdb, unsigned char *buf, unsigned len, in
         long n = cdb[6] << 16 | cdb[7] << 8 | cdb[8];
         if (trayOpen) return *senseKey = 2, *asc = 0x3A, 1;
         if (lba < 0 || lba + n > leadOut || (unsigned long)n * SECTOR > len) return *senseKey = 5, *asc = 0x21, 1;
+        if (touchesBad(lba, n)) return *senseKey = 3, *asc = 0x11, 1; /* unrecovered read error */
         fillPattern(buf, lba, n);
         return 0;
     }
@@ -249,6 +282,7 @@ int ioctl(int fd, unsigned long request, ...)
     void *arg = va_arg(ap, void *);
     va_end(ap);
     if (fd < 0 || !isFake(fd)) return real(fd, request, arg);
+    hang(request == CDROM_LOCKDOOR);
 
     int noDisc = trayOpen || tracks == 0;
     switch (request) {
@@ -314,7 +348,7 @@ int ioctl(int fd, unsigned long request, ...)
         long lba = r->addr_format == CDROM_LBA ? r->addr.lba
                                                : (r->addr.msf.minute * 60L + r->addr.msf.second) * 75 + r->addr.msf.frame - 150;
         if (noDisc) return errno = ENOMEDIUM, -1;
-        if (lba < 0 || lba + r->nframes > leadOut) return errno = EIO, -1;
+        if (lba < 0 || lba + r->nframes > leadOut || touchesBad(lba, r->nframes)) return errno = EIO, -1;
         fillPattern(r->buf, lba, r->nframes);
         return 0;
     }

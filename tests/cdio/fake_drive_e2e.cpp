@@ -94,6 +94,20 @@ int main(int argc, char** argv)
         check(heard.size() == FRAMES * 588 && wrong == 0,
               "heard bit for bit: " + std::to_string(heard.size()) + " frames, " + std::to_string(wrong) + " wrong");
 
+        // Sectors that cannot be read end the play there, told as a read
+        // fault, rather than being heard as silence with no sign anywhere.
+        size_t mark = sink.heard().size();
+        check(r.play(frameOfSector(560), 75) == (BUSY | DONE), "a play over the scratch at LSN 600");
+        run(3);
+        check(r.input(IoctlInput::DeviceStatus) == DONE, "it has ended");
+        check(r.input(IoctlInput::QChannel, {Q_BYTE_1}) == failed(DriverError::ReadFault), "with a read fault");
+        check(drive.headFrame() == frameOfSector(600), "the head at the scratch: " + std::to_string(drive.headFrame()));
+        size_t silent = 0;
+        std::vector<FakeSink::HeardFrame> scratched = sink.heard();
+        for (size_t i = mark; i < scratched.size(); ++i)
+            if (scratched[i].left == 0 && scratched[i].right == 0) ++silent;
+        check(silent < 588, "no sector of silence heard: " + std::to_string(silent) + " silent samples");
+
         check(r.output(IoctlOutput::LockDoor, {protocol::LOCK}) == DONE, "lock");
         check(!(r.deviceStatus() & device_status::DOOR_UNLOCKED), "the status says locked");
         check(r.output(IoctlOutput::Eject) == failed(DriverError::GeneralFailure), "a locked door does not eject");

@@ -14,8 +14,10 @@ if ! mknod "$WORK/sr0" b 11 0 2>"$WORK/mknod.err"; then
     echo "SKIP: cannot make a device node: $(cat "$WORK/mknod.err")"
     exit 77
 fi
-# Tracks at LSN 0, 900 (pre-emphasis) and 1500 (data); lead-out 2250.
+# Tracks at LSN 0, 900 (pre-emphasis) and 1500 (data); lead-out 2250; a
+# scratch over LSN 600 to 604.
 export TALV_FAKE_CD_NODE="$WORK/sr0" TALV_FAKE_CD_TRACKS="0:0,900:1,1500:4" TALV_FAKE_CD_LEADOUT=2250
+export TALV_FAKE_CD_BAD=600-604
 export TALV_FAKE_CD_LOG="$WORK/calls"
 # A sanitizer runtime wants to come first; the shim is not instrumented.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"

@@ -205,3 +205,46 @@ TEST_F(ImageDrivePlayer, PlaySleepTonesAreHeardWholeThenTheSectionFromItsFirstSa
 }
 
 }  // namespace
+
+// The image's file spoilt while it plays: cut short, cut to nothing, or
+// removed. The player says what happened, and does not play the same few
+// seconds again and again.
+TEST(ImageDriveFileSpoilt, IsReportedAndNotReplayedForEver)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)(const std::filesystem::path& file);
+        bool discGoes;  // else a read fault
+    };
+    const Case cases[] = {
+        {"cut short in track 2", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 2352 * 600); },
+         false},
+        {"cut to nothing", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 0); }, false},
+        {"removed", [](const std::filesystem::path& f) { std::filesystem::remove(f); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        image_test::TempDir folder;
+        RigImageDrive drive(rig, image_drive_test::writePatternImage(folder, {TRACK_FRAMES, TRACK_FRAMES, TRACK_FRAMES}));
+        ASSERT_TRUE(rig.runUntil([&] { return rig.loopRunning() && rig.discReady(); }, 60));
+        rig.type(rig.now(), "P");
+        ASSERT_TRUE(rig.runUntil([&] { return !rig.playRequests().empty(); }, 5));
+        rig.runFor(1);
+        c.spoil(folder / "pattern.bin");
+        const double spoilt = rig.now();
+        bool readFault = false, insertDisc = false;
+        size_t playsBy = 0;
+        while (rig.now() < spoilt + 60) {
+            rig.runFor(0.1);
+            if (rig.text(2).find("Read fault: the disc cannot be read at 00:") != std::string::npos) readFault = true;
+            if (rig.screenDump().find("INSERT  DISC") != std::string::npos) insertDisc = true;
+            if (rig.now() < spoilt + 20) playsBy = rig.playRequests().size();
+        }
+        EXPECT_EQ(readFault, !c.discGoes);
+        EXPECT_EQ(insertDisc, c.discGoes);
+        EXPECT_EQ(rig.discReady(), !c.discGoes);
+        // Whatever the player tried again, it has stopped trying.
+        EXPECT_EQ(rig.playRequests().size(), playsBy) << "plays in the last 40 s";
+    }
+}

@@ -171,8 +171,8 @@ TEST_F(ImageDriveTest, AFileThatFailsWhilePlayingGivesTheErrorADriveWouldAndNoCr
         image_test::writePatternBin(dir / "two.bin", 150, 150);
         DriveRequests& r = use("FILE one.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                                "FILE two.bin BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
-        c.spoil(dir / "two.bin");
         ASSERT_EQ(r.play(at(0, 2, 0), 300), BUSY | DONE);
+        c.spoil(dir / "two.bin");
         drive->run(3.5);
         EXPECT_EQ(r.input(IoctlInput::DeviceStatus), DONE);  // the play ended where the file failed
         EXPECT_EQ(drive->headFrame(), c.stopsAt);
@@ -188,6 +188,12 @@ TEST_F(ImageDriveTest, AFileThatFailsWhilePlayingGivesTheErrorADriveWouldAndNoCr
         if (c.error == DriverError::ReadFault) {
             // Told once; the disc is still there.
             EXPECT_EQ(r.input(IoctlInput::QChannel, {Q_BYTE_1}), DONE);
+            // The same play on the same file fails the same way: refused,
+            // not heard up to the fault again. Once the file is whole
+            // again, it plays.
+            EXPECT_EQ(r.play(at(0, 2, 0), 300), failed(DriverError::ReadFault));
+            image_test::writePatternBin(dir / "two.bin", 150, 150);
+            EXPECT_EQ(r.play(at(0, 2, 0), 300), BUSY | DONE);
             EXPECT_EQ(r.play(at(0, 2, 0), 75), BUSY | DONE);
         } else {
             EXPECT_TRUE(r.deviceStatus() & device_status::NO_DISC);

@@ -1,6 +1,8 @@
 #include "platform/drives/image_drive.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 
 #include "platform/drives/image/image_loader.h"
 
@@ -35,7 +37,37 @@ void ImageDrive::insert(std::optional<image::DiscImage> image)
 
 void ImageDrive::noteFault()
 {
-    if (faultReport_.note(transport_.fault())) lost_ = true;
+    PlayRange play = lastPlay();
+    bool failedBefore = faultReport_.replaysFailure(play.start, play.end);
+    if (faultReport_.note(transport_.fault(), transport_.playing(), play)) lost_ = true;
+    if (!failedBefore && faultReport_.replaysFailure(play.start, play.end)) failedSizes_ = fileSizes();
+}
+
+bool ImageDrive::lost() const
+{
+    if (lost_ || !disc_) return lost_;
+    // A removed file still reads through the descriptor the reader holds:
+    // its name is what tells that it went.
+    std::error_code ec;
+    for (const image::ImageFile& f : disc_->files)
+        if (!std::filesystem::exists(f.path, ec)) {
+            lost_ = true;
+            transport_.stop();
+            break;
+        }
+    return lost_;
+}
+
+std::vector<uint64_t> ImageDrive::fileSizes() const
+{
+    std::vector<uint64_t> sizes;
+    if (!disc_) return sizes;
+    for (const image::ImageFile& f : disc_->files) {
+        std::error_code ec;
+        uintmax_t size = std::filesystem::file_size(f.path, ec);
+        sizes.push_back(ec ? UINT64_MAX : uint64_t(size));
+    }
+    return sizes;
 }
 
 Refusal ImageDrive::admit(const RequestKind& request)
@@ -46,7 +78,7 @@ Refusal ImageDrive::admit(const RequestKind& request)
 
 Refusal ImageDrive::ready() const
 {
-    if (disc_ && !doorOpen_ && !lost_) return std::nullopt;
+    if (disc_ && !doorOpen_ && !lost()) return std::nullopt;
     return DriverError::NotReady;
 }
 
@@ -116,6 +148,11 @@ Refusal ImageDrive::play(uint32_t from, uint32_t frames)
     // Audio only: a range that reaches into a data track is refused.
     for (const image::ImageTrack& t : disc_->tracks)
         if (isDataTrack(t) && from < t.end && end > t.start) return DriverError::GeneralFailure;
+    if (faultReport_.replaysFailure(from, uint32_t(end))) {
+        // A file made whole again (or spoilt anew) may play.
+        if (fileSizes() == failedSizes_) return DriverError::ReadFault;
+        faultReport_.forgetFailedPlay();
+    }
     lastPlayStart_ = from;
     faultReport_.newPlay();
     transport_.play(from, frames);

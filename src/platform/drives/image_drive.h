@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_sink.h"
 #include "platform/audio/audio_transport.h"
@@ -49,7 +50,7 @@ public:
     std::string driveBytes() const override;
     bool doorOpen() const override { return doorOpen_; }
     bool locked() const override { return locked_; }
-    bool discPresent() const override { return disc_ && !lost_; }
+    bool discPresent() const override { return disc_ && !lost(); }
     MediaChange mediaChanged() override;
     Refusal setLocked(bool locked) override;
     Refusal eject() override;
@@ -74,6 +75,11 @@ private:
     void insert(std::optional<image::DiscImage> image);
     // Takes note of a play the transport ended early.
     void noteFault();
+    // The image's files went away: the disc is gone, and its play with it.
+    bool lost() const;
+    // The size of each of the image's files now, to tell whether one
+    // changed since a play failed on it.
+    std::vector<uint64_t> fileSizes() const;
 
     std::string sheetPath_;
     ImageDriveConfig config_;
@@ -86,7 +92,10 @@ private:
     bool doorOpen_;
     bool locked_;
     bool mediaChanged_;
-    bool lost_ = false;  // the image's files went away while it played
+    mutable bool lost_ = false;  // the image's files went away
+    // The files as they were when a play failed with a read fault: that
+    // play is refused again only while they are so.
+    std::vector<uint64_t> failedSizes_;
     PlayFaultReport faultReport_;
     uint32_t lastPlayStart_ = 0;
     ChannelSettings channels_ = STRAIGHT_CHANNELS;

@@ -196,6 +196,16 @@ TEST_F(RealDriveTest, DigitalPlayIsHeardSectorBySectorAndAReadFaultEndsIt)
     EXPECT_EQ(r.input(IoctlInput::DeviceStatus) & BUSY, 0);
     EXPECT_EQ(r.input(IoctlInput::QChannel, {Q_BYTE_1}), failed(DriverError::ReadFault));
     EXPECT_EQ(drive->headFrame(), TRACK_2 + 40);
+    // The same play again fails the same way: refused, not heard up to the
+    // scratch again (the player plays an idle disc by itself). Another
+    // play goes, and so does the same one on a disc read again.
+    EXPECT_EQ(r.play(TRACK_2, 150), failed(DriverError::ReadFault));
+    EXPECT_EQ(r.play(TRACK_2, 30), BUSY | DONE);
+    drive->run(1);
+    EXPECT_EQ(r.play(TRACK_2, 150), failed(DriverError::ReadFault));
+    device().mediaFlag = 1;
+    r.input(IoctlInput::MediaChanged, {MEDIA_BYTE_FILL});
+    EXPECT_EQ(r.play(TRACK_2, 150), BUSY | DONE);
 }
 
 TEST(ParanoiaSectorSource, ReadsByLsnAndDeemphasisesThePreEmphasisedTracksOnly)
@@ -261,6 +271,34 @@ TEST_F(RealDriveTest, AnalogPlayDrivesTheDrivesOwnAudioCalls)
 
 // A drive (or a USB bridge) that cannot report its sub-channel: the play is
 // over once the clock has played it out, and at once when the disc went.
+// A disc taken out or a tray opened during digital play is noticed within
+// a second, not once the read-ahead has been heard.
+TEST_F(RealDriveTest, ADiscThatLeavesDuringDigitalPlayIsNoticedWithinASecond)
+{
+    struct Case {
+        TrayState tray;
+        uint32_t statusBit;
+    } cases[] = {{TrayState::TrayOpen, device_status::DOOR_OPEN}, {TrayState::NoDisc, device_status::NO_DISC}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.tray));
+        DriveRequests& r = use();
+        ASSERT_EQ(r.play(TRACK_2, 75 * 20), BUSY | DONE);
+        drive->run(2);
+        ASSERT_TRUE(drive->playing());
+        device().trayNow = c.tray;
+        // The player asks for the position four times a second.
+        for (double t = 0; t < 1; t += 0.25) {
+            drive->run(0.25);
+            r.input(IoctlInput::QChannel, {Q_BYTE_1});
+        }
+        EXPECT_FALSE(drive->playing());
+        EXPECT_EQ(r.input(IoctlInput::QChannel, {Q_BYTE_1}), failed(DriverError::NotReady));
+        uint32_t status = r.deviceStatus();
+        EXPECT_NE(status & c.statusBit, 0u) << std::hex << status;
+        EXPECT_EQ(status & device_status::AUDIO_PLAYING, 0u) << std::hex << status;
+    }
+}
+
 TEST_F(RealDriveTest, AnAnalogPlayEndsWhenTheDriveCannotReportItsSubchannel)
 {
     struct Case {

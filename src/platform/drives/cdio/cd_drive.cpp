@@ -80,10 +80,14 @@ bool CdDrive::ensureOpen() const { return device_.isOpen() || device_.open() == 
 TrayState CdDrive::tray() const
 {
     double now = clock_.now();
-    if (trayReadAt_ && now - *trayReadAt_ < config_.answerLifetime) return tray_;
-    // A drive that plays is not asked: some stop playing when they are, and
-    // the disc cannot leave without the play noticing.
-    if (toc_ && (analog_ == AnalogState::Playing || (digital() && transport_->playing()))) return tray_;
+    // A drive that plays by itself is not asked: some stop playing when they
+    // are, and the disc cannot leave without its sub-channel noticing. One
+    // that is read for a digital play is asked now and then: the read-ahead
+    // would play on for seconds after the disc left.
+    bool readForPlay = digital() && transport_->playing();
+    double lifetime = readForPlay ? config_.playingTrayLifetime : config_.answerLifetime;
+    if (trayReadAt_ && now - *trayReadAt_ < lifetime) return tray_;
+    if (toc_ && analog_ == AnalogState::Playing) return tray_;
     trayReadAt_ = now;
     if (!ensureOpen()) {
         tray_ = TrayState::Unknown;
@@ -119,6 +123,7 @@ bool CdDrive::loadDisc() const
     discLeft_ = false;
     toc_ = toc;
     lastToc_ = toc;
+    faultReport_.forget();
     catalogue_ = device_.catalogue();
     source_.load(toc_);
     if (digital()) {
@@ -145,7 +150,8 @@ void CdDrive::dropDisc() const
 void CdDrive::noteFault()
 {
     if (!digital()) return;
-    if (faultReport_.note(transport_->fault())) forgetTray();  // the disc went: the drive will say so
+    // The disc went: the drive will say so.
+    if (faultReport_.note(transport_->fault(), transport_->playing(), lastPlay())) forgetTray();
 }
 
 Refusal CdDrive::admit(const RequestKind& request)
@@ -262,6 +268,7 @@ Refusal CdDrive::play(uint32_t from, uint32_t frames)
         if ((toc.tracks[i].control & CONTROL_DATA) && from < stop && end > start) return DriverError::GeneralFailure;
     }
     if (digital()) {
+        if (faultReport_.replaysFailure(from, uint32_t(end))) return DriverError::ReadFault;
         lastPlayStart_ = from;
         faultReport_.newPlay();
         transport_->play(from, frames);

@@ -33,6 +33,9 @@ struct CdDriveConfig {
     // How long the drive's answers about the tray and the sub-channel are
     // taken as still true: the player asks on every pass of its loop.
     double answerLifetime = 0.2;
+    // The same while a digital play reads the disc: a disc taken out is
+    // noticed within this, not once the read-ahead has been heard.
+    double playingTrayLifetime = 0.5;
 };
 
 // A CD drive of the machine behind a CdioDevice. Digitally, its head is an
@@ -116,7 +119,7 @@ private:
     mutable bool discLeft_ = false;  // the tray was seen without a disc to read
 
     bool locked_ = false;
-    PlayFaultReport faultReport_;
+    mutable PlayFaultReport faultReport_;  // forgotten when a disc is read
     uint32_t lastPlayStart_ = 0;
     ChannelSettings channels_ = STRAIGHT_CHANNELS;
 

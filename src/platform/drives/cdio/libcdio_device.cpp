@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/drives/cdio/door_guard.h"
 
@@ -69,6 +70,18 @@ std::string trimmed(const char* text)
     return first == std::string::npos ? "" : s.substr(first);
 }
 
+// What paranoia said while it read, on the reading thread: its callback
+// takes no argument of ours. Positions are 16-bit words from the disc's
+// start.
+thread_local bool readFailed = false;
+thread_local std::vector<int32_t> skippedSectors;
+
+void noteParanoiaEvent(long at, paranoia_cb_mode_t event)
+{
+    if (event == PARANOIA_CB_READERR) readFailed = true;
+    if (event == PARANOIA_CB_SKIP && readFailed) skippedSectors.push_back(int32_t(at / CD_FRAMEWORDS));
+}
+
 void putLength(mmc_cdb_t& cdb, size_t length)
 {
     cdb.field[7] = uint8_t(length >> 8);
@@ -120,6 +133,7 @@ void LibcdioDevice::closeLocked()
     cdda_ = nullptr;
     paranoiaFailed_ = false;
     nextLsn_ = -1;
+    skipped_.clear();
     if (cdio_) cdio_destroy(cdio_);
     cdio_ = nullptr;
 }
@@ -320,9 +334,20 @@ CdioResult LibcdioDevice::readAudio(int32_t lsn, uint32_t count, int16_t* sample
     CdioResult result = CdioResult::Ok;
     for (uint32_t i = 0; i < count; ++i) {
         int32_t at = lsn + int32_t(i);
-        if (at != nextLsn_) cdio_paranoia_seek(paranoia_, at, SEEK_SET);
-        int16_t* sector = cdio_paranoia_read_limited(paranoia_, nullptr, READ_RETRIES);
-        if (!sector) {
+        if (at != nextLsn_) {
+            cdio_paranoia_seek(paranoia_, at, SEEK_SET);
+            skipped_.clear();
+        }
+        readFailed = false;
+        skippedSectors.clear();
+        int16_t* sector = cdio_paranoia_read_limited(paranoia_, noteParanoiaEvent, READ_RETRIES);
+        // Allowed to skip, paranoia hands back a sector even when every
+        // read of it failed, as silence; it gives up on a sector while it
+        // reads ahead of the one asked for. A sector it gave up on is a
+        // read fault all the same.
+        skipped_.insert(skippedSectors.begin(), skippedSectors.end());
+        skipped_.erase(skipped_.begin(), skipped_.lower_bound(at));
+        if (!sector || skipped_.count(at)) {
             nextLsn_ = -1;
             result = CdioResult::Io;
             break;

@@ -1,5 +1,6 @@
 #pragma once
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/drives/cdio/cdio_device.h"
@@ -64,6 +65,7 @@ private:
     cdrom_paranoia_s* paranoia_ = nullptr;
     bool paranoiaFailed_ = false;  // this handle reads without it
     int32_t nextLsn_ = -1;         // where the reader stands
+    std::set<int32_t> skipped_;    // sectors ahead paranoia gave up reading
 };
 
 }  // namespace talv
