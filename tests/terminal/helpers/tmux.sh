@@ -44,7 +44,9 @@ start_shell() {
     wait_for "^BEFORE-TALV-MARKER"
 }
 
-type_line() { t send-keys -t talv -l "$1" && t send-keys -t talv Enter; }
+# A key pressed again just as the player ended (quit_talv, press_until) may
+# wait at the shell's prompt: the line kill (^U) clears it first.
+type_line() { t send-keys -t talv C-u && t send-keys -t talv -l "$1" && t send-keys -t talv Enter; }
 
 screen_text() { t capture-pane -t talv -p; }
 
