@@ -3,6 +3,8 @@
 // fake sound device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "platform/image_drive_support.h"
@@ -98,6 +100,24 @@ TEST_F(ImageDrivePlayer, PlayPauseAndReleaseAreHeardWithoutALostOrRepeatedFrame)
     uint64_t samplesHeard =
         uint64_t(uint16_t(heard.back().left)) * SAMPLES_PER_FRAME + uint16_t(heard.back().right) + 1;
     EXPECT_EQ(image.drive().headFrame(), HSG_OFFSET + samplesHeard / SAMPLES_PER_FRAME);
+}
+
+// The player plays the disc to a little before its lead-out; the image
+// drive plays on to it, so the disc's last sample is heard.
+TEST_F(ImageDrivePlayer, TheWholeDiscIsHeardToItsLastSample)
+{
+    press("P", protocol::Command::PlayAudio);
+    size_t mark = image.sink().heard().size();
+    const size_t before = rig.requests(protocol::Command::PlayAudio).size();
+    // To the end of the disc, and until the player plays it again.
+    ASSERT_TRUE(rig.runUntil([&] { return rig.requests(protocol::Command::PlayAudio).size() > before; }, 30));
+    std::vector<FakeSink::HeardFrame> heard = heardSince(mark);
+    const uint32_t last = 3 * TRACK_FRAMES - 1;
+    auto end = std::find_if(heard.begin(), heard.end(), [&](const FakeSink::HeardFrame& f) {
+        return uint16_t(f.left) == last && uint16_t(f.right) == SAMPLES_PER_FRAME - 1;
+    });
+    EXPECT_NE(end, heard.end()) << "the last sample of the disc was not heard";
+    EXPECT_EQ(continuity({heard.begin(), end + (end == heard.end() ? 0 : 1)}, 0), "");
 }
 
 TEST_F(ImageDrivePlayer, TheChannelKeyChangesWhatIsHeardAsTheModeSays)

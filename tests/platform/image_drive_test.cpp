@@ -105,6 +105,20 @@ TEST_F(ImageDriveTest, APlayingDiscReportsItsCatalogueAndIsrcNowAndThen)
     EXPECT_EQ(r.q().substr(0, 9), "01 01 01 ");
 }
 
+// A play that ends within the player's guard of the lead-out (35 frames)
+// plays on to it: the disc's last frame is heard.
+TEST_F(ImageDriveTest, APlayEndingJustShortOfTheLeadOutPlaysToIt)
+{
+    std::string sheet = image_drive_test::writePatternImage(dir, {450});
+    DriveRequests& r = use(image_test::readText(sheet));
+    const uint32_t leadOut = HSG_OFFSET + 450;
+    for (uint32_t shortOf : {35u, 1u, 36u}) {
+        SCOPED_TRACE(shortOf);
+        ASSERT_EQ(r.play(HSG_OFFSET, leadOut - shortOf - HSG_OFFSET), BUSY | DONE);
+        EXPECT_EQ(drive->lastPlay().end, shortOf <= 35 ? leadOut : leadOut - shortOf);
+    }
+}
+
 TEST_F(ImageDriveTest, APlayThatTouchesTheDataTrackIsRefused)
 {
     image_test::writePatternBin(dir / "pattern.bin", 0, 750);

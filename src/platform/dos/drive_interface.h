@@ -73,6 +73,18 @@ inline constexpr uint32_t CODE_CYCLE = 100;
 inline constexpr uint32_t CATALOGUE_PHASE = 50;
 inline constexpr uint32_t ISRC_PHASE = 75;
 
+// The player ends a play to the end of the disc a little before the
+// lead-out, a guard for the drives of its time (35 frames, just under half
+// a second). A drive that reads the disc itself needs none: a play that
+// ends that close to the lead-out plays on to it, so the last frame of the
+// disc is heard.
+inline constexpr uint32_t LEAD_OUT_GUARD_FRAMES = 35;
+inline uint32_t framesToLeadOut(uint32_t from, uint32_t frames, uint32_t leadOut)
+{
+    const uint64_t end = uint64_t(from) + frames;
+    return end < leadOut && leadOut - end <= LEAD_OUT_GUARD_FRAMES ? leadOut - from : frames;
+}
+
 // The play a drive last started: its first frame and its exclusive end.
 struct PlayRange {
     uint32_t start = 0;

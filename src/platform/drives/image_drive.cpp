@@ -144,6 +144,7 @@ TocEntry ImageDrive::track(int number) const
 
 Refusal ImageDrive::play(uint32_t from, uint32_t frames)
 {
+    frames = framesToLeadOut(from, frames, disc_->leadOut);
     uint64_t end = uint64_t(from) + frames;
     // Audio only: a range that reaches into a data track is refused.
     for (const image::ImageTrack& t : disc_->tracks)

@@ -235,6 +235,30 @@ TEST(ParanoiaSectorSource, ReadsByLsnAndDeemphasisesThePreEmphasisedTracksOnly)
     EXPECT_EQ(source.readFrames(200, 1, samples.data()), SourceResult::ReadFault);
 }
 
+// The player ends a play to the end of the disc 35 frames before the
+// lead-out; read digitally the disc is heard to its last frame, while a
+// drive playing by itself is told the range as it was sent.
+TEST_F(RealDriveTest, APlayEndingJustShortOfTheLeadOutPlaysToItWhenReadDigitally)
+{
+    struct Case {
+        CdPlayMode mode;
+        uint32_t shortOfLeadOut;
+        bool toLeadOut;
+    } cases[] = {{CdPlayMode::Digital, 35, true}, {CdPlayMode::Digital, 1, true}, {CdPlayMode::Digital, 36, false},
+                 {CdPlayMode::Analog, 35, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.mode) << " " << c.shortOfLeadOut);
+        DriveRequests& r = use(c.mode);
+        const uint32_t leadOut = uint32_t(device().disc.leadOutLsn) + HSG_OFFSET;
+        const uint32_t from = leadOut - 300, end = leadOut - c.shortOfLeadOut;
+        ASSERT_EQ(r.play(from, end - from), BUSY | DONE);
+        EXPECT_EQ(drive->lastPlay().end, c.toLeadOut ? leadOut : end);
+        if (c.mode == CdPlayMode::Analog) {
+            EXPECT_EQ(calls().back(), "play " + std::to_string(hsgSector(from)) + " " + std::to_string(hsgSector(end)));
+        }
+    }
+}
+
 // Analog play: the drive plays by itself, told in sectors; a stop pauses it
 // and a second one stops it; channels go to the output ports.
 TEST_F(RealDriveTest, AnalogPlayDrivesTheDrivesOwnAudioCalls)

@@ -260,6 +260,9 @@ Refusal CdDrive::play(uint32_t from, uint32_t frames)
 {
     const CdioToc& toc = *toc_;
     uint32_t leadOut = frameOfSector(uint32_t(toc.leadOutLsn));
+    // Read digitally, the last frames before the lead-out are heard too;
+    // a drive playing by itself keeps the player's guard.
+    if (digital()) frames = framesToLeadOut(from, frames, leadOut);
     uint64_t end = uint64_t(from) + frames;
     // Audio only: a range that reaches into a data track is refused.
     for (size_t i = 0; i < toc.tracks.size(); ++i) {
