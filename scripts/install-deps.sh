@@ -6,7 +6,7 @@
 # fuzz harnesses need and the normal build does not. With "bench": also the
 # players the sound benchmarks compare against (aplay, mpv).
 set -eu
-packages="build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev libsndfile1-dev libasound2-dev libcdio-dev libcdio-paranoia-dev ncurses-term nlohmann-json3-dev tmux pulseaudio pulseaudio-utils libasound2-plugins ninja-build"
+packages="build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev libsndfile1-dev libasound2-dev libpulse-dev libcdio-dev libcdio-paranoia-dev ncurses-term nlohmann-json3-dev tmux pulseaudio pulseaudio-utils libasound2-plugins ninja-build"
 if [ "${1:-}" = fuzz ]; then packages="$packages clang libclang-rt-dev"; fi
 if [ "${1:-}" = bench ]; then packages="$packages alsa-utils mpv"; fi
 missing=""

@@ -78,6 +78,17 @@ public:
     virtual AudioStatus resume() = 0;
     // Forgets everything queued; the sink takes new frames at once.
     virtual AudioStatus drop() = 0;
+
+    // Whether rewind() works: it takes back the last `frames` frames
+    // written, and the next write goes where they began. Frames the device
+    // has played by then stay played and the rest of the write still lands
+    // on its own place, so nothing is heard twice and nothing is lost.
+    virtual bool canRewind() const { return false; }
+    virtual AudioStatus rewind(size_t) { return AudioStatus::failure(AudioError::Unsupported, "cannot rewind"); }
+    // Whether delay() after a pause() that succeeded says exactly what was
+    // heard before the sound stopped (an ALSA plugin then reports its
+    // whole buffer).
+    virtual bool delayExactWhilePaused() const { return false; }
 };
 
 } // namespace talv

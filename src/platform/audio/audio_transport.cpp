@@ -61,6 +61,14 @@ void AudioTransport::wakePump()
     }
 }
 
+void AudioTransport::wakePumpForData()
+{
+    if (pumpParked_ && pumpHasWork()) {
+        pumpParked_ = false;
+        pumpCv_.notify_one();
+    }
+}
+
 bool AudioTransport::readerHasWork() const
 {
     if (mode_ == Mode::Idle || readSamples_ >= readEndSamples_) return false;
@@ -72,6 +80,7 @@ bool AudioTransport::readerHasWork() const
 
 bool AudioTransport::pumpHasWork() const
 {
+    if (toneBeforePlay_ && tone_.active()) return !sinkPaused_ && sink_.isOpen();
     if (mode_ == Mode::Playing && sentSamples_ < readSamples_) return true;
     // A beep goes out alone only where no play frames are due, so it never
     // pushes the play's frames apart.
@@ -169,7 +178,7 @@ void AudioTransport::readerLoop()
             readEndSamples_ = readSamples_;
             fault_ = PlayFault{result, {}, frame + done};
         }
-        wakePump();
+        wakePumpForData();
     }
 }
 
@@ -188,7 +197,8 @@ void AudioTransport::pumpLoop()
             pumpCv_.wait(lock, [this] { return !pumpParked_; });
             continue;
         }
-        bool playData = mode_ == Mode::Playing && sentSamples_ < readSamples_;
+        if (toneBeforePlay_ && !tone_.active()) toneBeforePlay_ = false;
+        bool playData = !toneBeforePlay_ && mode_ == Mode::Playing && sentSamples_ < readSamples_;
         size_t available = playData ? size_t(readSamples_ - sentSamples_) : tone_.remaining();
         AudioCount w = sink_.writable();
         if (!w.ok()) {
@@ -295,8 +305,78 @@ void AudioTransport::dropSink()
     needMapping_ = true;
 }
 
+void AudioTransport::rewriteQueued()
+{
+    if (!sink_.canRewind() || !sink_.isOpen() || sinkPaused_ || sinkWritten_ == 0) return;
+    AudioCount d = sink_.delay();
+    if (!d.ok()) return;
+    uint64_t inSink = sinkWritten_ - std::min<uint64_t>(d.frames, sinkWritten_);
+    if (mode_ == Mode::Playing && !needMapping_) {
+        // Back to the play's frame heard, never before it: the ring keeps
+        // the play from there on, and the sink's frames keep their places.
+        updateHeard();
+        if (mode_ != Mode::Playing) return;
+        uint64_t heardInSink = playBase_ + (heardSamples_ - baseSample_);
+        if (inSink >= playBase_) inSink = std::max(inSink, heardInSink);
+        if (inSink >= playBase_) {
+            sentSamples_ = baseSample_ + (inSink - playBase_);
+        } else {
+            sentSamples_ = baseSample_;
+            needMapping_ = true;
+        }
+    }
+    if (inSink >= sinkWritten_) return;
+    if (!sink_.rewind(size_t(sinkWritten_ - inSink)).ok()) return;
+    sinkWritten_ = inSink;
+    if (tone_.position() > 0) {
+        int64_t heardTone = int64_t(inSink) - toneStartInSink_;
+        tone_.rewindTo(size_t(std::max<int64_t>(0, heardTone)));
+        if (tone_.active() && needMapping_ && mode_ == Mode::Playing) toneBeforePlay_ = true;
+    }
+    wakePump();
+}
+
+void AudioTransport::settleHeardAfterPause()
+{
+    if (!sink_.delayExactWhilePaused() || needMapping_) return;
+    AudioCount d = sink_.delay();
+    if (!d.ok()) return;
+    uint64_t inSink = sinkWritten_ - std::min<uint64_t>(d.frames, sinkWritten_);
+    uint64_t heard = baseSample_ + (inSink > playBase_ ? inSink - playBase_ : 0);
+    // Not before what the ring still holds.
+    uint64_t oldest = readSamples_ > ring_.capacity() ? readSamples_ - ring_.capacity() : 0;
+    heardSamples_ = std::clamp(std::min(heard, sentSamples_), std::min(oldest, sentSamples_), sentSamples_);
+}
+
+void AudioTransport::noteRest()
+{
+    rest_ = uint64_t(origin_) * SAMPLES_PER_FRAME + heardSamples_;
+    // Only a report of this play, from before where it stopped, counts.
+    uint32_t restFrame = uint32_t(*rest_ / SAMPLES_PER_FRAME);
+    restReported_.clear();
+    for (uint32_t f : reported_)
+        if (f >= origin_ && f <= restFrame) restReported_.push_back(f);
+}
+
+void AudioTransport::reopenLostSink()
+{
+    if (!sinkLost_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now < nextReopen_) return;
+    if (sink_.open().ok()) {
+        sinkLost_ = false;
+        reopenBackoff_ = std::chrono::milliseconds(250);
+        sinkWritten_ = 0;
+        needMapping_ = true;
+        return;
+    }
+    nextReopen_ = now + reopenBackoff_;
+    reopenBackoff_ = std::min(reopenBackoff_ * 2, std::chrono::milliseconds(4000));
+}
+
 void AudioTransport::failSound(const AudioStatus& status)
 {
+    if (status.error == AudioError::Io || status.error == AudioError::NotOpen) sinkLost_ = true;
     if (mode_ != Mode::Idle) {
         fault_ = PlayFault{SourceResult::Ok, status, headFrameLocked()};
         head_ = fault_->frame;
@@ -312,6 +392,7 @@ void AudioTransport::failSound(const AudioStatus& status)
 void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
 {
     std::lock_guard lock(mutex_);
+    reopenLostSink();
     updateHeard();
     // After a play that ended by itself the sink holds at most a beep,
     // which may go on under the new play. A sink that has taken nothing
@@ -324,7 +405,17 @@ void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
     frameCount_ = frameCount;
     head_ = startFrame;
     fault_.reset();
-    readSamples_ = sentSamples_ = heardSamples_ = 0;
+    // The reader reads whole frames; the sound starts inside the first.
+    uint64_t skip = 0;
+    bool release = rest_ && (*rest_ / SAMPLES_PER_FRAME == startFrame ||
+                             std::find(restReported_.begin(), restReported_.end(), startFrame) != restReported_.end());
+    if (release && frameCount > 0)
+        skip = std::min(*rest_ - uint64_t(startFrame) * SAMPLES_PER_FRAME,
+                        uint64_t(frameCount) * SAMPLES_PER_FRAME - 1);
+    rest_.reset();
+    readSamples_ = 0;
+    sentSamples_ = heardSamples_ = skip;
+    toneBeforePlay_ = tone_.active() && frameCount > 0;
     readEndSamples_ = uint64_t(frameCount) * SAMPLES_PER_FRAME;
     needMapping_ = true;
     sinkPaused_ = false;
@@ -338,17 +429,19 @@ bool AudioTransport::pause()
     std::lock_guard lock(mutex_);
     updateHeard();
     if (mode_ != Mode::Playing) return false;
-    head_ = headFrameLocked();
     mode_ = Mode::Paused;
     AudioStatus s = sink_.pause();
     if (s.ok()) {
         sinkPaused_ = true;
+        settleHeardAfterPause();
     } else {
         // The device cannot hold the sound: drop it and, on resume, write
         // again from the frame after the last one heard.
         dropSink();
         sentSamples_ = heardSamples_;
     }
+    head_ = headFrameLocked();
+    noteRest();
     wakePump();  // out of its wait in the sink, to park
     return true;
 }
@@ -376,7 +469,10 @@ void AudioTransport::stop()
     std::lock_guard lock(mutex_);
     updateHeard();
     if (mode_ != Mode::Idle) {
+        // Where a pause says exactly where the sound stopped, a stop does too.
+        if (mode_ == Mode::Playing && sink_.delayExactWhilePaused() && sink_.pause().ok()) settleHeardAfterPause();
         head_ = headFrameLocked();
+        noteRest();
         mode_ = Mode::Idle;
         dropSink();
     }
@@ -390,6 +486,7 @@ void AudioTransport::seek(uint32_t frame)
     stop();
     std::lock_guard lock(mutex_);
     head_ = frame;
+    rest_.reset();
 }
 
 bool AudioTransport::playing()
@@ -410,6 +507,14 @@ uint32_t AudioTransport::headFrame()
     std::lock_guard lock(mutex_);
     updateHeard();
     return headFrameLocked();
+}
+
+void AudioTransport::noteReported(uint32_t frame)
+{
+    std::lock_guard lock(mutex_);
+    if (!reported_.empty() && reported_.back() == frame) return;
+    if (reported_.size() == REPORTS_KEPT) reported_.erase(reported_.begin());
+    reported_.push_back(frame);
 }
 
 uint64_t AudioTransport::heardSamples()
@@ -433,7 +538,8 @@ std::optional<PlayFault> AudioTransport::fault() const
 
 void AudioTransport::setChannelControl(const ChannelControl& control)
 {
-    channels_.store(control.pack(), std::memory_order_relaxed);
+    std::lock_guard lock(mutex_);
+    if (channels_.exchange(control.pack(), std::memory_order_relaxed) != control.pack()) rewriteQueued();
 }
 
 ChannelControl AudioTransport::channelControl() const
@@ -451,6 +557,8 @@ void AudioTransport::playTone(double hertz, double milliseconds)
         // running, so the play is dropped and written again on resume.
         dropSink();
         sentSamples_ = heardSamples_;
+    } else {
+        rewriteQueued();
     }
     wakePump();
 }
