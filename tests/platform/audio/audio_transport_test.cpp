@@ -415,6 +415,59 @@ TEST_F(AudioTransportTest, AToneWhilePausedIsHeardAndThePlayResumesWhole)
     EXPECT_EQ(compareRanges(decodePattern(play), {{sampleAt(1000), sampleAt(1060)}}), "");
 }
 
+TEST_F(AudioTransportTest, AToneSoundingWhenAPlayStartsIsHeardWholeBeforeItsFirstSample)
+{
+    // A beep during a play, and 10 ms into it a new play.
+    transport->play(1000, 300);
+    run(0.1);
+    transport->playTone(1000, 55);
+    run(0.01);
+    transport->play(2000, 30);
+    run(1.0);
+    auto raw = sink->heard();
+    size_t first = size_t(std::round(0.11 * AUDIO_RATE));
+    ASSERT_GT(raw.size(), first + 30u * SAMPLES_PER_FRAME);
+    size_t tone = raw.size() - first - 30u * SAMPLES_PER_FRAME;
+    // The sink's buffer held the tone's start unheard when the new play
+    // dropped it, so all of it goes out alone, then the play.
+    EXPECT_EQ(tone, size_t(std::ceil(0.055 * AUDIO_RATE))) << "the tone is cut or stretched";
+    std::vector<FakeSink::HeardFrame> play(raw.end() - 30 * SAMPLES_PER_FRAME, raw.end());
+    EXPECT_EQ(compareRanges(decodePattern(play), {{sampleAt(2000), sampleAt(2030)}}), "")
+        << "the play's first samples are mixed with the tone";
+}
+
+// A pause or stop heard in the middle of a frame, then a play: from a frame
+// the drive reported before it, the play goes on from the sample after the
+// last one heard; from another frame it starts at that frame.
+TEST_F(AudioTransportTest, APlayReleasingAPauseOrStopRepeatsNothing)
+{
+    struct Case {
+        bool stop;
+        int fromReported;  // the play's frame, from the one reported
+        bool continues;
+    };
+    for (Case c : {Case{false, 0, true}, Case{true, 0, true}, Case{false, -1, false}, Case{true, 5, false}}) {
+        SCOPED_TRACE(std::string(c.stop ? "stop" : "pause") + " then a play from reported " +
+                     std::to_string(c.fromReported));
+        SetUp();
+        transport->play(1000, 120);
+        run(0.5031);  // inside a frame
+        uint32_t reported = transport->headFrame();
+        transport->noteReported(reported);
+        run(0.0005);
+        if (c.stop) transport->stop();
+        else ASSERT_TRUE(transport->pause());
+        run(0.2);
+        size_t before = sink->heard().size();
+        ASSERT_NE(before % SAMPLES_PER_FRAME, 0u);
+        uint32_t from = reported + uint32_t(c.fromReported);
+        transport->play(from, 1100 - from);
+        run(1.0);
+        uint64_t next = c.continues ? sampleAt(1000) + before : sampleAt(from);
+        EXPECT_EQ(compareRanges(heard(), {{sampleAt(1000), sampleAt(1000) + before}, {next, sampleAt(1100)}}), "");
+    }
+}
+
 TEST_F(AudioTransportTest, AStopRightAfterABeepDoesNotSwallowIt)
 {
     transport->play(1000, 60);
