@@ -80,6 +80,7 @@ bool AudioTransport::readerHasWork() const
 
 bool AudioTransport::pumpHasWork() const
 {
+    if (sinkLost_) return mode_ == Mode::Playing;
     if (toneBeforePlay_ && tone_.active()) return !sinkPaused_ && sink_.isOpen();
     if (mode_ == Mode::Playing && sentSamples_ < readSamples_) return true;
     // A beep goes out alone only where no play frames are due, so it never
@@ -92,6 +93,7 @@ bool AudioTransport::settled() const
 {
     if (quit_) return true;
     if (!readerParked_) return false;
+    if (pumpReopening_) return true;
     if (pumpParked_) return true;
     if (!pumpInSink_) return false;
     AudioCount w = sink_.writable();
@@ -195,6 +197,17 @@ void AudioTransport::pumpLoop()
             pumpParked_ = true;
             settleCv_.notify_all();
             pumpCv_.wait(lock, [this] { return !pumpParked_; });
+            continue;
+        }
+        if (sinkLost_) {
+            // The play holds where it was heard while the device is away;
+            // the pump tries it again now and then, asleep in between.
+            reopenLostSink();
+            if (!sinkLost_) continue;
+            pumpReopening_ = true;
+            settleCv_.notify_all();
+            pumpCv_.wait_until(lock, nextReopen_, [this] { return quit_; });
+            pumpReopening_ = false;
             continue;
         }
         if (toneBeforePlay_ && !tone_.active()) toneBeforePlay_ = false;
@@ -367,6 +380,7 @@ void AudioTransport::reopenLostSink()
         sinkLost_ = false;
         reopenBackoff_ = std::chrono::milliseconds(250);
         sinkWritten_ = 0;
+        sinkPaused_ = false;
         needMapping_ = true;
         return;
     }
@@ -376,7 +390,23 @@ void AudioTransport::reopenLostSink()
 
 void AudioTransport::failSound(const AudioStatus& status)
 {
-    if (status.error == AudioError::Io || status.error == AudioError::NotOpen) sinkLost_ = true;
+    if (status.error == AudioError::Io || status.error == AudioError::NotOpen) {
+        // Lost (a sound server that went away): what it held is gone. The
+        // play holds at the frame heard, told as a fault once, and goes on
+        // when the device is back.
+        if (!sinkLost_) {
+            nextReopen_ = std::chrono::steady_clock::now() + reopenBackoff_;
+            if (mode_ != Mode::Idle) fault_ = PlayFault{SourceResult::Ok, status, headFrameLocked()};
+        }
+        sinkLost_ = true;
+        lostStatus_ = status;
+        sentSamples_ = heardSamples_;
+        sinkWritten_ = 0;
+        needMapping_ = true;
+        sinkPaused_ = false;
+        tone_.cancel();
+        return;
+    }
     if (mode_ != Mode::Idle) {
         fault_ = PlayFault{SourceResult::Ok, status, headFrameLocked()};
         head_ = fault_->frame;
@@ -416,6 +446,7 @@ void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
     readSamples_ = 0;
     sentSamples_ = heardSamples_ = skip;
     toneBeforePlay_ = tone_.active() && frameCount > 0;
+    if (sinkLost_ && frameCount > 0) fault_ = PlayFault{SourceResult::Ok, lostStatus_, startFrame};
     readEndSamples_ = uint64_t(frameCount) * SAMPLES_PER_FRAME;
     needMapping_ = true;
     sinkPaused_ = false;

@@ -129,7 +129,8 @@ private:
     uint32_t headFrameLocked() const;
     // Drops all queued sound, keeping a beep going from where it was heard.
     void dropSink();
-    // Ends a play early because the sound device failed.
+    // The sound device failed: a lost device holds the play until it is
+    // back; any other failure ends the play early.
     void failSound(const AudioStatus& status);
     bool settled() const;
 
@@ -161,7 +162,9 @@ private:
     std::vector<uint32_t> reported_;
     // The beep that sounded when the play began goes out before it.
     bool toneBeforePlay_ = false;
-    bool sinkLost_ = false;
+    bool sinkLost_ = false;  // the sink failed; the play holds until it opens again
+    AudioStatus lostStatus_;
+    bool pumpReopening_ = false;
     std::chrono::steady_clock::time_point nextReopen_{};
     std::chrono::milliseconds reopenBackoff_{250};
     // Ring cursors in stereo frames from the play's start:

@@ -91,6 +91,13 @@ void FakeSink::moveClock(const std::function<void()>& move)
 void FakeSink::failWith(AudioError error)
 {
     std::lock_guard lock(mutex_);
+    catchUp();
+    // A device that fails lets go of what it held, as a server that goes
+    // away does.
+    if (error != AudioError::None) {
+        queue_.clear();
+        running_ = paused_ = false;
+    }
     error_ = error;
     woken_.notify_all();
 }

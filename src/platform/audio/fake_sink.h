@@ -47,7 +47,8 @@ public:
     // Moves the clock (a virtual clock is not thread-safe) under the sink's
     // lock, where the sink reads it, and wakes a waiting writer.
     void moveClock(const std::function<void()>& move);
-    // From now on every operation fails with `error` (None heals it).
+    // From now on every operation fails with `error` (None heals it); what
+    // was queued is lost.
     void failWith(AudioError error);
 
     // Every frame heard so far, in order.

@@ -286,17 +286,52 @@ TEST_F(AudioTransportTest, ASoundDeviceThatFailsEndsThePlayAndSaysWhy)
 {
     transport->play(1000, 300);
     run(0.5);
-    sink->failWith(AudioError::Io);
+    sink->failWith(AudioError::Format);
     run(0.5);
     EXPECT_FALSE(transport->playing());
     ASSERT_TRUE(transport->fault());
-    EXPECT_EQ(transport->fault()->sound.error, AudioError::Io);
+    EXPECT_EQ(transport->fault()->sound.error, AudioError::Format);
     EXPECT_EQ(transport->fault()->source, SourceResult::Ok);
     sink->failWith(AudioError::None);
     transport->play(2000, 10);
     run(0.5);
     EXPECT_FALSE(transport->playing());
     EXPECT_FALSE(transport->fault());
+}
+
+// A device that goes away (a sound server killed) holds the play at the
+// sample heard, says why, and when it opens again the play goes on from
+// there: nothing lost, nothing twice. The transport tries again after a
+// pause of the real clock, so the test waits for that.
+TEST_F(AudioTransportTest, ALostSoundDeviceHoldsThePlayUntilItIsBack)
+{
+    transport->play(1000, 300);
+    run(0.5013);
+    size_t before = sink->heard().size();
+    sink->failWith(AudioError::Io);
+    run(0.5);
+    EXPECT_TRUE(transport->playing());
+    uint32_t held = transport->headFrame();
+    EXPECT_EQ(held, 1000 + before / SAMPLES_PER_FRAME);
+    ASSERT_TRUE(transport->fault());
+    EXPECT_EQ(transport->fault()->sound.error, AudioError::Io);
+    run(0.5);
+    EXPECT_EQ(transport->headFrame(), held) << "the head ran on without sound";
+    sink->failWith(AudioError::None);
+    for (int i = 0; i < 100 && sink->heard().size() == before; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        run(0.01);
+    }
+    run(4.5);
+    EXPECT_FALSE(transport->playing());
+    // From the last point the transport knew heard: what the device played
+    // after it is not known once it has gone, so at most its buffer again.
+    std::vector<uint64_t> got = samplesOf(heard());
+    ASSERT_GT(got.size(), before);
+    uint64_t lostAt = sampleAt(1000) + before, again = got[before];
+    EXPECT_LE(again, lostAt) << "samples lost";
+    EXPECT_GE(again + sink->bufferFrames(), lostAt);
+    EXPECT_EQ(compareRanges(heard(), {{sampleAt(1000), lostAt}, {again, sampleAt(1300)}}), "");
 }
 
 // ---------------------------------------------------------------------------
