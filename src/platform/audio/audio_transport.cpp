@@ -15,6 +15,7 @@ AudioTransport::AudioTransport(SectorSource& source, AudioSink& sink, AudioTrans
       ring_(size_t(config.readAheadFrames) * SAMPLES_PER_FRAME + sink.bufferFrames())
 {
     config_.readChunkFrames = std::clamp<uint32_t>(config_.readChunkFrames, 1, config_.readAheadFrames);
+    config_.firstReadFrames = std::max<uint32_t>(config_.firstReadFrames, 1);
     reader_ = std::thread([this] { readerLoop(); });
     pump_ = std::thread([this] { pumpLoop(); });
     // Named, so top and the CPU measurements can tell them apart.
@@ -125,8 +126,9 @@ void AudioTransport::readerLoop()
         uint64_t generation = generation_;
         uint64_t at = readSamples_;
         uint64_t free = ring_.capacity() - (readSamples_ - heardSamples_);
+        uint32_t chunk = at == 0 ? std::min(config_.firstReadFrames, config_.readChunkFrames) : config_.readChunkFrames;
         uint32_t count = uint32_t(std::min<uint64_t>(
-            {config_.readChunkFrames, (readEndSamples_ - at) / SAMPLES_PER_FRAME, free / SAMPLES_PER_FRAME}));
+            {chunk, (readEndSamples_ - at) / SAMPLES_PER_FRAME, free / SAMPLES_PER_FRAME}));
         uint32_t frame = origin_ + uint32_t(at / SAMPLES_PER_FRAME);
         lock.unlock();
 

@@ -18,11 +18,14 @@
 namespace talv {
 
 struct AudioTransportConfig {
-    // CD frames the reader keeps ready ahead of the sound: 2 s, so a slow
-    // drive or a busy machine does not interrupt the music.
-    uint32_t readAheadFrames = 150;
-    // CD frames per read: a second, so the reader wakes about once a second.
-    uint32_t readChunkFrames = 75;
+    // CD frames the reader keeps ready ahead of the sound: 4 s, so a slow
+    // drive or a busy machine does not interrupt the music, and a sound
+    // server that holds seconds still finds the next chunk ready.
+    uint32_t readAheadFrames = 300;
+    // CD frames per read: 2 s, so the reader wakes every other second. The
+    // first read of a play is a third of a second, so the sound starts soon.
+    uint32_t readChunkFrames = 150;
+    uint32_t firstReadFrames = 25;
 };
 
 // Why a play ended before its last frame.

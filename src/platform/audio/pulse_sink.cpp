@@ -84,9 +84,10 @@ AudioStatus PulseSink::open()
 {
     if (!loop_) {
         loop_ = pa_threaded_mainloop_new();
+        // Named before it starts: naming it later names the caller.
+        if (loop_) pa_threaded_mainloop_set_name(loop_, "talv-pulse");
         if (!loop_ || pa_threaded_mainloop_start(loop_) < 0)
             return AudioStatus::failure(AudioError::NoDevice, "cannot start the sound server's client");
-        pa_threaded_mainloop_set_name(loop_, "talv-pulse");
     }
     pa_threaded_mainloop_lock(loop_);
     if (!brokenLocked()) {
@@ -100,7 +101,15 @@ AudioStatus PulseSink::open()
         return AudioStatus::failure(e, std::move(text));
     };
 
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "talv");
+    // Without shared memory: every block the server is done with would be
+    // handed back in a message of its own, which wakes the client two or
+    // three times a second more than the audio needs; 176 kB a second
+    // through the socket costs less.
+    pa_proplist* contextProps = pa_proplist_new();
+    pa_proplist_sets(contextProps, PA_PROP_APPLICATION_NAME, "talv");
+    pa_proplist_sets(contextProps, "context.force.disable.shm", "true");
+    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "talv", contextProps);
+    pa_proplist_free(contextProps);
     if (!context_) return fail(AudioError::NoDevice, "cannot make a sound server connection");
     pa_context_set_state_callback(context_, onContextState, loop_);
     // A machine without a running server falls back to ALSA; starting one
@@ -133,8 +142,10 @@ AudioStatus PulseSink::open()
     attr.fragsize = uint32_t(-1);
     // Not monotonic: after a cork the server says where the sound really
     // stopped, which can be before what was interpolated.
-    auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                   PA_STREAM_NOT_MONOTONIC);
+    // No automatic timing updates: each wakes the client. The sink asks for
+    // one now and then as it writes (the clocks drift apart only slowly), and
+    // one after every pause and drop.
+    auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_NOT_MONOTONIC);
     const char* device = config_.sink.empty() ? nullptr : config_.sink.c_str();
     if (pa_stream_connect_playback(stream_, device, &attr, flags, nullptr, nullptr) < 0)
         return fail(AudioError::NoDevice, std::string("cannot play to the sound server: ") +
@@ -227,6 +238,11 @@ AudioCount PulseSink::write(const int16_t* samples, size_t frames)
         } else {
             c.frames = frames;
             pendingRewind_ = 0;
+            auto now = std::chrono::steady_clock::now();
+            if (now >= nextTimingUpdate_) {
+                nextTimingUpdate_ = now + TIMING_UPDATE_INTERVAL;
+                if (pa_operation* op = pa_stream_update_timing_info(stream_, nullptr, nullptr)) pa_operation_unref(op);
+            }
         }
     }
     pa_threaded_mainloop_unlock(loop_);

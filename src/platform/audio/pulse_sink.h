@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <string>
 
 #include "platform/audio/audio_sink.h"
@@ -14,11 +15,13 @@ namespace talv {
 struct PulseSinkConfig {
     std::string sink;  // the server's sink to play to; empty: its default
     // What the server is asked to keep queued, and the step in which it
-    // asks for more: the writer wakes once a step. The server holds the
-    // rest of the buffer in the device and rewinds it when the sink
-    // rewrites, so a long buffer costs no promptness.
-    unsigned bufferMilliseconds = 2000;
-    unsigned requestMilliseconds = 750;
+    // asks for more: the writer wakes once a step. The server gives the
+    // device what is left beyond two steps (here a second), and rewinds it
+    // when the sink rewrites, so the long buffer costs no promptness; with
+    // little left the server itself wakes very often (2 s in 1-s steps cost
+    // it 6 % of a core instead of 0.25 %).
+    unsigned bufferMilliseconds = 4000;
+    unsigned requestMilliseconds = 1500;
 };
 
 // The sound system through libpulse: a PulseAudio server, or PipeWire's
@@ -69,6 +72,11 @@ private:
     size_t pendingRewind_ = 0;  // frames the next write goes back over
     bool corked_ = false;
     bool interrupted_ = false;
+    // The server's clock and this machine's drift apart by some parts in a
+    // million: a timing update every few seconds keeps the heard position
+    // within a frame.
+    static constexpr std::chrono::seconds TIMING_UPDATE_INTERVAL{5};
+    std::chrono::steady_clock::time_point nextTimingUpdate_{};
 };
 
 } // namespace talv
