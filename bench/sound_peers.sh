@@ -106,8 +106,8 @@ run_player() {
         printf 'set output_plugin=pulse\n' >"$dir/.config/cmus/rc"
         pid=$(in_tmux "cmus")
         sleep 2
-        HOME=$dir cmus-remote -C "set output_plugin=pulse" 2>/dev/null
-        HOME=$dir cmus-remote -f "$dir/audio.wav" 2>/dev/null
+        HOME=$dir timeout 5 cmus-remote -C "set output_plugin=pulse" 2>/dev/null
+        HOME=$dir timeout 5 cmus-remote -f "$dir/audio.wav" 2>/dev/null
         sleep 2
         ;;
     esac
