@@ -441,9 +441,11 @@ void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
     uint64_t skip = 0;
     bool release = rest_ && (*rest_ / SAMPLES_PER_FRAME == startFrame ||
                              std::find(restReported_.begin(), restReported_.end(), startFrame) != restReported_.end());
-    if (release && frameCount > 0)
-        skip = std::min(*rest_ - uint64_t(startFrame) * SAMPLES_PER_FRAME,
-                        uint64_t(frameCount) * SAMPLES_PER_FRAME - 1);
+    uint64_t into = release ? *rest_ - uint64_t(startFrame) * SAMPLES_PER_FRAME : 0;
+    // Only from just before the rest: a play from a frame reported seconds
+    // earlier (the track's start, to hear it again) starts there.
+    if (release && frameCount > 0 && into < RELEASE_REACH_FRAMES * SAMPLES_PER_FRAME)
+        skip = std::min(into, uint64_t(frameCount) * SAMPLES_PER_FRAME - 1);
     rest_.reset();
     readSamples_ = 0;
     sentSamples_ = heardSamples_ = skip;

@@ -160,6 +160,9 @@ private:
     // playing from a frame it read, which may be a frame or two before
     // where the sound stopped.
     static constexpr size_t REPORTS_KEPT = 4;
+    // How far before the rest a reported frame may be and still release it:
+    // the sound stops a frame or two after the report the player acts on.
+    static constexpr uint32_t RELEASE_REACH_FRAMES = 4;
     std::optional<uint64_t> rest_;
     std::vector<uint32_t> restReported_;
     std::vector<uint32_t> reported_;

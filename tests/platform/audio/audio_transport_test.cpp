@@ -478,18 +478,22 @@ TEST_F(AudioTransportTest, APlayReleasingAPauseOrStopRepeatsNothing)
 {
     struct Case {
         bool stop;
-        int fromReported;  // the play's frame, from the one reported
+        int fromReported;     // the play's frame, from the one reported
+        double reportToStop;  // seconds from the report to the pause or stop
         bool continues;
     };
-    for (Case c : {Case{false, 0, true}, Case{true, 0, true}, Case{false, -1, false}, Case{true, 5, false}}) {
-        SCOPED_TRACE(std::string(c.stop ? "stop" : "pause") + " then a play from reported " +
-                     std::to_string(c.fromReported));
+    for (Case c : {Case{false, 0, 0.0005, true}, Case{true, 0, 0.0005, true}, Case{false, 0, 0.03, true},
+                   Case{false, -1, 0.0005, false}, Case{true, 5, 0.0005, false},
+                   // Reported long before: the play is a new one from there.
+                   Case{false, 0, 0.2, false}, Case{true, 0, 0.2, false}}) {
+        SCOPED_TRACE(std::string(c.stop ? "stop" : "pause") + " " + std::to_string(c.reportToStop) +
+                     " s after a report, then a play from reported " + std::to_string(c.fromReported));
         SetUp();
         transport->play(1000, 120);
         run(0.5031);  // inside a frame
         uint32_t reported = transport->headFrame();
         transport->noteReported(reported);
-        run(0.0005);
+        run(c.reportToStop);
         if (c.stop) transport->stop();
         else ASSERT_TRUE(transport->pause());
         run(0.2);
