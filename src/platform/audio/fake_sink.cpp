@@ -162,6 +162,17 @@ AudioStatus FakeSink::drop()
     return {};
 }
 
+AudioStatus FakeSink::rewind(size_t frames)
+{
+    std::lock_guard lock(mutex_);
+    if (!config_.canRewind) return AudioStatus::failure(AudioError::Unsupported, "fake sound device cannot rewind");
+    if (auto f = failing()) return *f;
+    catchUp();
+    // The heard ones stay heard; the next write follows what is left.
+    queue_.resize(queue_.size() - std::min(frames, queue_.size()));
+    return {};
+}
+
 std::vector<FakeSink::HeardFrame> FakeSink::heard()
 {
     std::lock_guard lock(mutex_);

@@ -339,9 +339,12 @@ TEST_F(AudioTransportTest, ALostSoundDeviceHoldsThePlayUntilItIsBack)
 
 TEST_F(AudioTransportTest, AChannelChangeIsHeardWithinTheBufferAndNoFrameIsWrong)
 {
-    // A twentieth and half a second of buffer.
-    for (FakeSinkConfig config : {FakeSinkConfig{2205, 551, true}, FakeSinkConfig{22050, 5512, true}}) {
-        SCOPED_TRACE(config.bufferFrames);
+    // A twentieth and half a second of buffer; and half a second the sink
+    // can take back, where the change is heard at once.
+    for (FakeSinkConfig config : {FakeSinkConfig{2205, 551, true}, FakeSinkConfig{22050, 5512, true},
+                                  FakeSinkConfig{22050, 5512, true, true}}) {
+        SCOPED_TRACE(std::to_string(config.bufferFrames) + (config.canRewind ? ", rewinds" : ""));
+        double heardWithin = config.canRewind ? 0 : double(config.bufferFrames) / 44100;
         start(config);
         transport->play(1000, 100);
         run(0.3);
@@ -366,7 +369,7 @@ TEST_F(AudioTransportTest, AChannelChangeIsHeardWithinTheBufferAndNoFrameIsWrong
             if (raw[i].time < changedAt) {
                 ASSERT_TRUE(plain) << i;
             }
-            if (raw[i].time >= changedAt + double(config.bufferFrames) / 44100 + 0.005) {
+            if (raw[i].time >= changedAt + heardWithin + 0.005) {
                 ASSERT_TRUE(isSwapped) << "heard late at sample " << i;
             }
         }
