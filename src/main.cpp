@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include "core/player.h"
-#include "platform/audio/alsa_sink.h"
 #include "platform/audio/clock_paced_sink.h"
+#include "platform/audio/sound_output.h"
 #include "platform/dos/request_trace.h"
 #include "platform/drives/cdio/bounded_cdio_device.h"
 #include "platform/drives/cdio/cd_drive.h"
@@ -70,7 +70,10 @@ constexpr const char* USAGE =
     "                       (wired to a sound card) instead of reading the music\n"
     "  --demo               play the built-in demo disc in a simulated drive\n"
     "  --sim FILE           simulate the drives, discs and faults described in FILE\n"
-    "  --audio-device NAME  the ALSA device to play through (default \"default\")\n"
+    "  --audio-device NAME  where the sound goes: pulse or pulse:SINK (the sound\n"
+    "                       server, PulseAudio or PipeWire), alsa:NAME or NAME (an\n"
+    "                       ALSA device such as default or hw:0); without it the\n"
+    "                       sound server if one answers, else ALSA default\n"
     "  --no-sound           play disc images and drives silently, by the clock\n"
     "  --trace FILE         append every device request to FILE, one line each\n"
     "  --speed N            run the clock N times faster, N from 0.25 to 100\n"
@@ -397,7 +400,7 @@ int main(int argc, char** argv)
     // play music through one when it opens, and otherwise stay silent by
     // the clock as ever. A simulation at another speed stays silent: its
     // music would be wrong.
-    const std::string device = cl.audioDevice.value_or(AlsaSinkConfig{}.device);
+    const SoundDevice device = SoundDevice::parse(cl.audioDevice.value_or(""));
     std::vector<std::unique_ptr<AudioSink>> sinks;  // outlive the drives that play into them
     std::vector<std::unique_ptr<DriveInterface>> drives;
     SimulationSound simulationSound;
@@ -408,13 +411,18 @@ int main(int argc, char** argv)
         bool analog = !disc.image && cl.analog;
         std::unique_ptr<AudioSink> sink;
         if (!analog) {
-            if (cl.noSound) sink = std::make_unique<ClockPacedSink>(platform.clock());
-            else sink = std::make_unique<AlsaSink>(AlsaSinkConfig{.device = device});
-            if (AudioStatus s = sink->open(); !s.ok()) {
+            AudioStatus s;
+            if (cl.noSound) {
+                sink = std::make_unique<ClockPacedSink>(platform.clock());
+                s = sink->open();
+            } else {
+                sink = openSoundOutput(device, s);
+            }
+            if (!s.ok()) {
                 std::fprintf(stderr,
                              "talv: no usable sound device \"%s\": %s\n"
                              "talv: name another with --audio-device NAME, or play without sound with --no-sound%s\n",
-                             printableText(device).c_str(), s.message.c_str(), disc.image ? "" : ",\ntalv: or let a drive wired to a sound card play it with --analog");
+                             printableText(device.describe()).c_str(), s.message.c_str(), disc.image ? "" : ",\ntalv: or let a drive wired to a sound card play it with --analog");
                 return EXIT_NO_SOUND;
             }
         }

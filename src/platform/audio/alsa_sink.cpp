@@ -25,12 +25,15 @@ AlsaSink::~AlsaSink() { close(); }
 
 AudioStatus AlsaSink::failure(const char* what, int err)
 {
+    broken_ = true;
     return AudioStatus::failure(AudioError::Io, std::string(what) + ": " + snd_strerror(err));
 }
 
 AudioStatus AlsaSink::open()
 {
-    if (pcm_) return {};
+    if (pcm_ && !broken_ && snd_pcm_state(pcm_) != SND_PCM_STATE_DISCONNECTED) return {};
+    // A device that failed (a sound server behind it gone) is opened afresh.
+    if (pcm_) close();
     snd_lib_error_set_handler(ignoreAlsaMessage);
     int err = snd_pcm_open(&pcm_, config_.device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (err < 0) {
@@ -99,6 +102,7 @@ void AlsaSink::close()
         wakeFd_ = -1;
     }
     bufferFrames_ = periodFrames_ = 0;
+    broken_ = false;
 }
 
 bool AlsaSink::recover(int err)

@@ -51,6 +51,7 @@ private:
     size_t bufferFrames_ = 0;
     size_t periodFrames_ = 0;
     bool canPause_ = false;
+    bool broken_ = false;  // an operation failed for good: open() starts afresh
 };
 
 } // namespace talv

@@ -9,11 +9,12 @@ namespace talv {
 // signed 16-bit samples, left first, in the machine's byte order.
 constexpr unsigned AUDIO_RATE = 44100;
 constexpr unsigned AUDIO_CHANNELS = 2;
-// The sound buffer of every output, and its period: half a second in
+// The sound buffer of an ALSA output, and its period: half a second in
 // quarters, as aplay plays. The writer (and a sound server's client thread)
 // wakes once a period or twice, so smaller costs CPU: a tenth of a second in
 // quarters cost four times as much. Pause, stop and seek silence at once; a
-// channel change or a beep is heard within the buffer.
+// channel change or a beep is heard within the buffer. (The sound server's
+// own output keeps seconds and rewrites them instead: pulse_sink.h.)
 constexpr unsigned SOUND_BUFFER_MILLISECONDS = 500;
 constexpr unsigned SOUND_PERIOD_MILLISECONDS = 125;
 
@@ -78,6 +79,17 @@ public:
     virtual AudioStatus resume() = 0;
     // Forgets everything queued; the sink takes new frames at once.
     virtual AudioStatus drop() = 0;
+
+    // Whether rewind() works: it takes back the last `frames` frames
+    // written, and the next write goes where they began. Frames the device
+    // has played by then stay played and the rest of the write still lands
+    // on its own place, so nothing is heard twice and nothing is lost.
+    virtual bool canRewind() const { return false; }
+    virtual AudioStatus rewind(size_t) { return AudioStatus::failure(AudioError::Unsupported, "cannot rewind"); }
+    // Whether delay() after a pause() that succeeded says exactly what was
+    // heard before the sound stopped (an ALSA plugin then reports its
+    // whole buffer).
+    virtual bool delayExactWhilePaused() const { return false; }
 };
 
 } // namespace talv

@@ -15,6 +15,7 @@ AudioTransport::AudioTransport(SectorSource& source, AudioSink& sink, AudioTrans
       ring_(size_t(config.readAheadFrames) * SAMPLES_PER_FRAME + sink.bufferFrames())
 {
     config_.readChunkFrames = std::clamp<uint32_t>(config_.readChunkFrames, 1, config_.readAheadFrames);
+    config_.firstReadFrames = std::max<uint32_t>(config_.firstReadFrames, 1);
     reader_ = std::thread([this] { readerLoop(); });
     pump_ = std::thread([this] { pumpLoop(); });
     // Named, so top and the CPU measurements can tell them apart.
@@ -61,6 +62,14 @@ void AudioTransport::wakePump()
     }
 }
 
+void AudioTransport::wakePumpForData()
+{
+    if (pumpParked_ && pumpHasWork()) {
+        pumpParked_ = false;
+        pumpCv_.notify_one();
+    }
+}
+
 bool AudioTransport::readerHasWork() const
 {
     if (mode_ == Mode::Idle || readSamples_ >= readEndSamples_) return false;
@@ -70,15 +79,14 @@ bool AudioTransport::readerHasWork() const
     return free >= chunk;
 }
 
-bool AudioTransport::toneBeforePlay() const { return toneFirst_ && tone_.active(); }
-
 bool AudioTransport::pumpHasWork() const
 {
-    bool toneAlone = toneBeforePlay();
-    if (!toneAlone && mode_ == Mode::Playing && sentSamples_ < readSamples_) return true;
+    if (sinkLost_) return mode_ == Mode::Playing;
+    if (toneBeforePlay_ && tone_.active()) return !sinkPaused_ && sink_.isOpen();
+    if (mode_ == Mode::Playing && sentSamples_ < readSamples_) return true;
     // A beep goes out alone only where no play frames are due, so it never
-    // pushes the play's frames apart, or where the play waits for it.
-    bool playDue = !toneAlone && mode_ == Mode::Playing && sentSamples_ < readEndSamples_;
+    // pushes the play's frames apart.
+    bool playDue = mode_ == Mode::Playing && sentSamples_ < readEndSamples_;
     return tone_.active() && !sinkPaused_ && !playDue && sink_.isOpen();
 }
 
@@ -86,6 +94,7 @@ bool AudioTransport::settled() const
 {
     if (quit_) return true;
     if (!readerParked_) return false;
+    if (pumpReopening_) return true;
     if (pumpParked_) return true;
     if (!pumpInSink_) return false;
     AudioCount w = sink_.writable();
@@ -117,8 +126,9 @@ void AudioTransport::readerLoop()
         uint64_t generation = generation_;
         uint64_t at = readSamples_;
         uint64_t free = ring_.capacity() - (readSamples_ - heardSamples_);
+        uint32_t chunk = at == 0 ? std::min(config_.firstReadFrames, config_.readChunkFrames) : config_.readChunkFrames;
         uint32_t count = uint32_t(std::min<uint64_t>(
-            {config_.readChunkFrames, (readEndSamples_ - at) / SAMPLES_PER_FRAME, free / SAMPLES_PER_FRAME}));
+            {chunk, (readEndSamples_ - at) / SAMPLES_PER_FRAME, free / SAMPLES_PER_FRAME}));
         uint32_t frame = origin_ + uint32_t(at / SAMPLES_PER_FRAME);
         lock.unlock();
 
@@ -172,7 +182,7 @@ void AudioTransport::readerLoop()
             readEndSamples_ = readSamples_;
             fault_ = PlayFault{result, {}, frame + done};
         }
-        wakePump();
+        wakePumpForData();
     }
 }
 
@@ -191,7 +201,19 @@ void AudioTransport::pumpLoop()
             pumpCv_.wait(lock, [this] { return !pumpParked_; });
             continue;
         }
-        bool playData = !toneBeforePlay() && mode_ == Mode::Playing && sentSamples_ < readSamples_;
+        if (sinkLost_) {
+            // The play holds where it was heard while the device is away;
+            // the pump tries it again now and then, asleep in between.
+            reopenLostSink();
+            if (!sinkLost_) continue;
+            pumpReopening_ = true;
+            settleCv_.notify_all();
+            pumpCv_.wait_until(lock, nextReopen_, [this] { return quit_; });
+            pumpReopening_ = false;
+            continue;
+        }
+        if (toneBeforePlay_ && !tone_.active()) toneBeforePlay_ = false;
+        bool playData = !toneBeforePlay_ && mode_ == Mode::Playing && sentSamples_ < readSamples_;
         size_t available = playData ? size_t(readSamples_ - sentSamples_) : tone_.remaining();
         AudioCount w = sink_.writable();
         if (!w.ok()) {
@@ -236,7 +258,6 @@ void AudioTransport::pumpLoop()
         }
         AudioCount written = sink_.write(out, n);
         tone_.advance(written.frames);
-        if (!tone_.active()) toneFirst_ = false;
         sinkWritten_ += written.frames;
         if (playData) sentSamples_ += written.frames;
         if (!written.ok()) {
@@ -299,8 +320,95 @@ void AudioTransport::dropSink()
     needMapping_ = true;
 }
 
+void AudioTransport::rewriteQueued()
+{
+    if (!sink_.canRewind() || !sink_.isOpen() || sinkPaused_ || sinkWritten_ == 0) return;
+    AudioCount d = sink_.delay();
+    if (!d.ok()) return;
+    uint64_t inSink = sinkWritten_ - std::min<uint64_t>(d.frames, sinkWritten_);
+    if (mode_ == Mode::Playing && !needMapping_) {
+        // Back to the play's frame heard, never before it: the ring keeps
+        // the play from there on, and the sink's frames keep their places.
+        updateHeard();
+        if (mode_ != Mode::Playing) return;
+        uint64_t heardInSink = playBase_ + (heardSamples_ - baseSample_);
+        if (inSink >= playBase_) inSink = std::max(inSink, heardInSink);
+        if (inSink >= playBase_) {
+            sentSamples_ = baseSample_ + (inSink - playBase_);
+        } else {
+            sentSamples_ = baseSample_;
+            needMapping_ = true;
+        }
+    }
+    if (inSink >= sinkWritten_) return;
+    if (!sink_.rewind(size_t(sinkWritten_ - inSink)).ok()) return;
+    sinkWritten_ = inSink;
+    if (tone_.position() > 0) {
+        int64_t heardTone = int64_t(inSink) - toneStartInSink_;
+        tone_.rewindTo(size_t(std::max<int64_t>(0, heardTone)));
+        if (tone_.active() && needMapping_ && mode_ == Mode::Playing) toneBeforePlay_ = true;
+    }
+    wakePump();
+}
+
+void AudioTransport::settleHeardAfterPause()
+{
+    if (!sink_.delayExactWhilePaused() || needMapping_) return;
+    AudioCount d = sink_.delay();
+    if (!d.ok()) return;
+    uint64_t inSink = sinkWritten_ - std::min<uint64_t>(d.frames, sinkWritten_);
+    uint64_t heard = baseSample_ + (inSink > playBase_ ? inSink - playBase_ : 0);
+    // Not before what the ring still holds.
+    uint64_t oldest = readSamples_ > ring_.capacity() ? readSamples_ - ring_.capacity() : 0;
+    heardSamples_ = std::clamp(std::min(heard, sentSamples_), std::min(oldest, sentSamples_), sentSamples_);
+}
+
+void AudioTransport::noteRest()
+{
+    rest_ = uint64_t(origin_) * SAMPLES_PER_FRAME + heardSamples_;
+    // Only a report of this play, from before where it stopped, counts.
+    uint32_t restFrame = uint32_t(*rest_ / SAMPLES_PER_FRAME);
+    restReported_.clear();
+    for (uint32_t f : reported_)
+        if (f >= origin_ && f <= restFrame) restReported_.push_back(f);
+}
+
+void AudioTransport::reopenLostSink()
+{
+    if (!sinkLost_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now < nextReopen_) return;
+    if (sink_.open().ok()) {
+        sinkLost_ = false;
+        reopenBackoff_ = std::chrono::milliseconds(250);
+        sinkWritten_ = 0;
+        sinkPaused_ = false;
+        needMapping_ = true;
+        return;
+    }
+    nextReopen_ = now + reopenBackoff_;
+    reopenBackoff_ = std::min(reopenBackoff_ * 2, std::chrono::milliseconds(4000));
+}
+
 void AudioTransport::failSound(const AudioStatus& status)
 {
+    if (status.error == AudioError::Io || status.error == AudioError::NotOpen) {
+        // Lost (a sound server that went away): what it held is gone. The
+        // play holds at the frame heard, told as a fault once, and goes on
+        // when the device is back.
+        if (!sinkLost_) {
+            nextReopen_ = std::chrono::steady_clock::now() + reopenBackoff_;
+            if (mode_ != Mode::Idle) fault_ = PlayFault{SourceResult::Ok, status, headFrameLocked()};
+        }
+        sinkLost_ = true;
+        lostStatus_ = status;
+        sentSamples_ = heardSamples_;
+        sinkWritten_ = 0;
+        needMapping_ = true;
+        sinkPaused_ = false;
+        tone_.cancel();
+        return;
+    }
     if (mode_ != Mode::Idle) {
         fault_ = PlayFault{SourceResult::Ok, status, headFrameLocked()};
         head_ = fault_->frame;
@@ -310,34 +418,46 @@ void AudioTransport::failSound(const AudioStatus& status)
     tone_.cancel();
 }
 
+// ---------------------------------------------------------------------------
+// The operations.
+
 bool AudioTransport::sinkHoldsPlay() const
 {
     // A paused play that is not held by the sink was dropped from it.
     return mode_ == Mode::Playing || (mode_ == Mode::Paused && sinkPaused_);
 }
 
-// ---------------------------------------------------------------------------
-// The operations.
-
 void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
 {
     std::lock_guard lock(mutex_);
+    reopenLostSink();
     updateHeard();
     // After a play that ended by itself, or one paused and dropped, the
-    // sink holds at most a beep. A sink that has taken nothing since it was
-    // made ready is made ready again: the ALSA pulse plugin, left prepared
-    // for a while, starts about 80 ms later than its delay says, and the
-    // head would run ahead of the sound by that much.
+    // sink holds at most a beep, heard whole before the new play. A sink
+    // that has taken nothing since it was made ready is made ready again:
+    // the ALSA pulse plugin, left prepared for a while, starts about 80 ms
+    // later than its delay says, and the head would run ahead of the sound
+    // by that much.
     if (sinkHoldsPlay() || sinkWritten_ == 0) dropSink();
-    // A beep asked for before the play (the warning before a cued play) is
-    // heard whole first; the play's first frame follows its last.
-    toneFirst_ = tone_.active();
     ++generation_;
     origin_ = startFrame;
     frameCount_ = frameCount;
     head_ = startFrame;
     fault_.reset();
-    readSamples_ = sentSamples_ = heardSamples_ = 0;
+    // The reader reads whole frames; the sound starts inside the first.
+    uint64_t skip = 0;
+    bool release = rest_ && (*rest_ / SAMPLES_PER_FRAME == startFrame ||
+                             std::find(restReported_.begin(), restReported_.end(), startFrame) != restReported_.end());
+    uint64_t into = release ? *rest_ - uint64_t(startFrame) * SAMPLES_PER_FRAME : 0;
+    // Only from just before the rest: a play from a frame reported seconds
+    // earlier (the track's start, to hear it again) starts there.
+    if (release && frameCount > 0 && into < RELEASE_REACH_FRAMES * SAMPLES_PER_FRAME)
+        skip = std::min(into, uint64_t(frameCount) * SAMPLES_PER_FRAME - 1);
+    rest_.reset();
+    readSamples_ = 0;
+    sentSamples_ = heardSamples_ = skip;
+    toneBeforePlay_ = tone_.active() && frameCount > 0;
+    if (sinkLost_ && frameCount > 0) fault_ = PlayFault{SourceResult::Ok, lostStatus_, startFrame};
     readEndSamples_ = uint64_t(frameCount) * SAMPLES_PER_FRAME;
     needMapping_ = true;
     sinkPaused_ = false;
@@ -351,17 +471,19 @@ bool AudioTransport::pause()
     std::lock_guard lock(mutex_);
     updateHeard();
     if (mode_ != Mode::Playing) return false;
-    head_ = headFrameLocked();
     mode_ = Mode::Paused;
     AudioStatus s = sink_.pause();
     if (s.ok()) {
         sinkPaused_ = true;
+        settleHeardAfterPause();
     } else {
         // The device cannot hold the sound: drop it and, on resume, write
         // again from the frame after the last one heard.
         dropSink();
         sentSamples_ = heardSamples_;
     }
+    head_ = headFrameLocked();
+    noteRest();
     wakePump();  // out of its wait in the sink, to park
     return true;
 }
@@ -389,7 +511,10 @@ void AudioTransport::stop()
     std::lock_guard lock(mutex_);
     updateHeard();
     if (mode_ != Mode::Idle) {
+        // Where a pause says exactly where the sound stopped, a stop does too.
+        if (mode_ == Mode::Playing && sink_.delayExactWhilePaused() && sink_.pause().ok()) settleHeardAfterPause();
         head_ = headFrameLocked();
+        noteRest();
         // A sink that holds no frame of the play is left to finish a beep.
         if (sinkHoldsPlay()) dropSink();
         mode_ = Mode::Idle;
@@ -404,6 +529,7 @@ void AudioTransport::seek(uint32_t frame)
     stop();
     std::lock_guard lock(mutex_);
     head_ = frame;
+    rest_.reset();
 }
 
 bool AudioTransport::playing()
@@ -424,6 +550,14 @@ uint32_t AudioTransport::headFrame()
     std::lock_guard lock(mutex_);
     updateHeard();
     return headFrameLocked();
+}
+
+void AudioTransport::noteReported(uint32_t frame)
+{
+    std::lock_guard lock(mutex_);
+    if (!reported_.empty() && reported_.back() == frame) return;
+    if (reported_.size() == REPORTS_KEPT) reported_.erase(reported_.begin());
+    reported_.push_back(frame);
 }
 
 uint64_t AudioTransport::heardSamples()
@@ -447,7 +581,8 @@ std::optional<PlayFault> AudioTransport::fault() const
 
 void AudioTransport::setChannelControl(const ChannelControl& control)
 {
-    channels_.store(control.pack(), std::memory_order_relaxed);
+    std::lock_guard lock(mutex_);
+    if (channels_.exchange(control.pack(), std::memory_order_relaxed) != control.pack()) rewriteQueued();
 }
 
 ChannelControl AudioTransport::channelControl() const
@@ -460,13 +595,13 @@ void AudioTransport::playTone(double hertz, double milliseconds)
     std::lock_guard lock(mutex_);
     if (!sink_.isOpen()) return;
     tone_.start(hertz, milliseconds);
-    // A beep while playing is mixed into the music.
-    toneFirst_ = false;
     if (sinkPaused_) {
         // The sink holds the paused play; to be heard the beep needs it
         // running, so the play is dropped and written again on resume.
         dropSink();
         sentSamples_ = heardSamples_;
+    } else {
+        rewriteQueued();
     }
     wakePump();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -17,11 +18,14 @@
 namespace talv {
 
 struct AudioTransportConfig {
-    // CD frames the reader keeps ready ahead of the sound: 2 s, so a slow
-    // drive or a busy machine does not interrupt the music.
-    uint32_t readAheadFrames = 150;
-    // CD frames per read: a third of a second.
-    uint32_t readChunkFrames = 25;
+    // CD frames the reader keeps ready ahead of the sound: 4 s, so a slow
+    // drive or a busy machine does not interrupt the music, and a sound
+    // server that holds seconds still finds the next chunk ready.
+    uint32_t readAheadFrames = 300;
+    // CD frames per read: 2 s, so the reader wakes every other second. The
+    // first read of a play is a third of a second, so the sound starts soon.
+    uint32_t readChunkFrames = 150;
+    uint32_t firstReadFrames = 25;
 };
 
 // Why a play ended before its last frame.
@@ -36,11 +40,12 @@ struct PlayFault {
 // an AudioSink, and the head is the frame being heard. Frames are absolute
 // Red Book frame numbers. The operations are those of Transport; they may
 // be called from one control thread. The sink must be open; the transport
-// keeps it full, so channel, volume and tone changes are heard within its
-// buffer. (Dropping the buffer and writing it again from the frame heard
-// would be quicker, but the sound server's delay is not to be trusted for a
-// while after a drop: a play restarted from the head soon after would
-// repeat frames.)
+// keeps it full. A sink that can rewind has what it holds written again
+// from the frame heard when the channels or a tone change, so the change is
+// heard at once; on another sink it is heard within its buffer. (Dropping
+// an ALSA buffer and writing it again would be quicker, but the sound
+// server's delay is not to be trusted for a while after a drop there: a
+// play restarted from the head soon after would repeat frames.)
 class AudioTransport {
 public:
     static constexpr uint32_t FRAMES_PER_SECOND = 75;
@@ -51,7 +56,12 @@ public:
     AudioTransport& operator=(const AudioTransport&) = delete;
 
     // Plays `frameCount` frames from `startFrame`; a count of 0 leaves the
-    // head idle at the start. Whatever was queued is dropped.
+    // head idle at the start. Whatever was queued is dropped. A play from
+    // the frame where the last pause or stop was heard goes on from the
+    // sample it was heard at, so the part of that frame already heard is
+    // not heard again. A beep still sounding is heard to its end first.
+    // A sound device that was lost is opened again here (not more often
+    // than a backoff allows).
     void play(uint32_t startFrame, uint32_t frameCount);
     // Silences the sound at once and keeps the rest of the play to resume.
     // False when nothing was playing.
@@ -70,6 +80,9 @@ public:
     // The frame being heard; after a play ended its last frame, or the frame
     // that could not be read.
     uint32_t headFrame();
+    // The drive told the player the head is on `frame` (its Q report): a
+    // play from there after a pause is the pause's release.
+    void noteReported(uint32_t frame);
     // Stereo frames of the running or paused play heard so far: the head
     // to the sample.
     uint64_t heardSamples();
@@ -98,20 +111,33 @@ private:
     bool readerHasWork() const;
     bool pumpHasWork() const;
     void wakeReader();
+    // Wakes the pump wherever it waits: for data, or for room in the sink.
     void wakePump();
+    // Wakes the pump only where it waits for data: new data is no reason to
+    // wake it while the sink is full.
+    void wakePumpForData();
+    // The sink can rewind: takes back what it holds beyond the frame heard,
+    // to be written again with the channels and tone as they are now.
+    void rewriteQueued();
+    // After a pause of a sink whose delay is exact then, the heard position
+    // from it: the sound may have stopped before the last estimate.
+    void settleHeardAfterPause();
+    // Remembers where a pause or stop was heard, for the play that releases it.
+    void noteRest();
+    // Opens a sink that failed again, with a growing pause between tries.
+    void reopenLostSink();
     // Brings heardSamples_ up to date from the sink's delay while playing,
     // and ends the play when its last frame has been heard.
     void updateHeard();
     uint32_t headFrameLocked() const;
     // Drops all queued sound, keeping a beep going from where it was heard.
     void dropSink();
-    // Ends a play early because the sound device failed.
+    // The sound device failed: a lost device holds the play until it is
+    // back; any other failure ends the play early.
     void failSound(const AudioStatus& status);
     bool settled() const;
     // Frames of the running or paused play are queued in the sink.
     bool sinkHoldsPlay() const;
-    // The pump writes a beep alone before the play's frames.
-    bool toneBeforePlay() const;
 
     SectorSource& source_;
     AudioSink& sink_;
@@ -124,7 +150,6 @@ private:
     SampleRing ring_;
     ToneGenerator tone_;
     int64_t toneStartInSink_ = 0;  // sink frame that held the tone's first frame
-    bool toneFirst_ = false;       // the beep was asked for before the play
     bool quit_ = false;
     Mode mode_ = Mode::Idle;
     uint64_t generation_ = 0;  // changes whenever reading starts afresh
@@ -132,6 +157,24 @@ private:
     uint32_t frameCount_ = 0;
     uint32_t head_ = 0;  // the head while idle
     std::optional<PlayFault> fault_;
+    // Where the last pause or stop was heard, in samples from frame 0, and
+    // the frames last reported before it: the player releases a pause by
+    // playing from a frame it read, which may be a frame or two before
+    // where the sound stopped.
+    static constexpr size_t REPORTS_KEPT = 4;
+    // How far before the rest a reported frame may be and still release it:
+    // the sound stops a frame or two after the report the player acts on.
+    static constexpr uint32_t RELEASE_REACH_FRAMES = 4;
+    std::optional<uint64_t> rest_;
+    std::vector<uint32_t> restReported_;
+    std::vector<uint32_t> reported_;
+    // The beep that sounded when the play began goes out before it.
+    bool toneBeforePlay_ = false;
+    bool sinkLost_ = false;  // the sink failed; the play holds until it opens again
+    AudioStatus lostStatus_;
+    bool pumpReopening_ = false;
+    std::chrono::steady_clock::time_point nextReopen_{};
+    std::chrono::milliseconds reopenBackoff_{250};
     // Ring cursors in stereo frames from the play's start:
     // heard <= sent <= read <= readEnd <= the play's end.
     uint64_t readSamples_ = 0;

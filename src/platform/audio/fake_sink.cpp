@@ -91,6 +91,13 @@ void FakeSink::moveClock(const std::function<void()>& move)
 void FakeSink::failWith(AudioError error)
 {
     std::lock_guard lock(mutex_);
+    catchUp();
+    // A device that fails lets go of what it held, as a server that goes
+    // away does.
+    if (error != AudioError::None) {
+        queue_.clear();
+        running_ = paused_ = false;
+    }
     error_ = error;
     woken_.notify_all();
 }
@@ -152,6 +159,17 @@ AudioStatus FakeSink::drop()
     queue_.clear();
     running_ = paused_ = false;
     woken_.notify_all();
+    return {};
+}
+
+AudioStatus FakeSink::rewind(size_t frames)
+{
+    std::lock_guard lock(mutex_);
+    if (!config_.canRewind) return AudioStatus::failure(AudioError::Unsupported, "fake sound device cannot rewind");
+    if (auto f = failing()) return *f;
+    catchUp();
+    // The heard ones stay heard; the next write follows what is left.
+    queue_.resize(queue_.size() - std::min(frames, queue_.size()));
     return {};
 }
 

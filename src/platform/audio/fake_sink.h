@@ -15,6 +15,7 @@ struct FakeSinkConfig {
     size_t bufferFrames = 2205;  // 50 ms
     size_t periodFrames = 551;
     bool canPause = true;
+    bool canRewind = false;  // takes back frames queued and not heard yet
 };
 
 // A sound device for tests: it plays exactly 44100 frames a second of its
@@ -43,11 +44,14 @@ public:
     AudioStatus pause() override;
     AudioStatus resume() override;
     AudioStatus drop() override;
+    bool canRewind() const override { return config_.canRewind; }
+    AudioStatus rewind(size_t frames) override;
 
     // Moves the clock (a virtual clock is not thread-safe) under the sink's
     // lock, where the sink reads it, and wakes a waiting writer.
     void moveClock(const std::function<void()>& move);
-    // From now on every operation fails with `error` (None heals it).
+    // From now on every operation fails with `error` (None heals it); what
+    // was queued is lost.
     void failWith(AudioError error);
 
     // Every frame heard so far, in order.

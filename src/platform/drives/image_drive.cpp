@@ -189,6 +189,7 @@ QReport ImageDrive::qReport()
     const image::DiscImage& disc = *disc_;
     QReport q;
     q.discTime = transport_.headFrame();
+    transport_.noteReported(q.discTime);
     const image::ImageTrack* t = disc.trackAt(q.discTime);
     const image::ImageTrack* under = t ? t : (disc.tracks.empty() ? nullptr : &disc.tracks.back());
     q.control = under ? uint8_t(under->control << 4) : 0;

@@ -13,19 +13,20 @@ std::vector<uint32_t> trackStarts(const VirtualDisc& disc)
 
 }  // namespace
 
-SimulationSound::DriveSound::DriveSound(const VirtualDisc& disc, const std::string& device)
-    : sink(AlsaSinkConfig{.device = device}), music(trackStarts(disc), disc.leadOut)
+SimulationSound::DriveSound::DriveSound(const VirtualDisc& disc) : music(trackStarts(disc), disc.leadOut)
 {}
 
-bool SimulationSound::start(Simulation& simulation, const std::string& device)
+bool SimulationSound::start(Simulation& simulation, const SoundDevice& device)
 {
     std::vector<std::unique_ptr<DriveSound>> sounds(simulation.driveCount());
     for (size_t i = 0; i < simulation.driveCount(); ++i) {
         const std::optional<VirtualDisc>& disc = simulation.drive(i).disc();
         if (!disc) continue;
-        auto sound = std::make_unique<DriveSound>(*disc, device);
-        if (!sound->sink.open().ok()) return false;
-        sound->transport = std::make_unique<AudioTransport>(sound->music, sound->sink);
+        auto sound = std::make_unique<DriveSound>(*disc);
+        AudioStatus status;
+        sound->sink = openSoundOutput(device, status);
+        if (!sound->sink) return false;
+        sound->transport = std::make_unique<AudioTransport>(sound->music, *sound->sink);
         sound->head = std::make_unique<AudioPlayHead>(*sound->transport);
         sounds[i] = std::move(sound);
     }

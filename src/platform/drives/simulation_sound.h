@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/alsa_sink.h"
+#include "platform/audio/sound_output.h"
 #include "platform/audio/audio_transport.h"
 #include "platform/audio/demo_music_source.h"
 #include "platform/drives/play_head.h"
@@ -20,15 +20,15 @@ public:
     // Opens the outputs on `device` and makes the drives play through them.
     // When the device does not open, nothing changes and the drives stay
     // silent: false.
-    bool start(Simulation& simulation, const std::string& device);
+    bool start(Simulation& simulation, const SoundDevice& device);
 
     // The outputs, drive by drive, for the tones.
     std::vector<AudioTransport*> transports();
 
 private:
     struct DriveSound {
-        DriveSound(const VirtualDisc& disc, const std::string& device);
-        AlsaSink sink;
+        explicit DriveSound(const VirtualDisc& disc);
+        std::unique_ptr<AudioSink> sink;
         DemoMusicSource music;
         std::unique_ptr<AudioTransport> transport;
         std::unique_ptr<AudioPlayHead> head;

@@ -286,11 +286,11 @@ TEST_F(AudioTransportTest, ASoundDeviceThatFailsEndsThePlayAndSaysWhy)
 {
     transport->play(1000, 300);
     run(0.5);
-    sink->failWith(AudioError::Io);
+    sink->failWith(AudioError::Format);
     run(0.5);
     EXPECT_FALSE(transport->playing());
     ASSERT_TRUE(transport->fault());
-    EXPECT_EQ(transport->fault()->sound.error, AudioError::Io);
+    EXPECT_EQ(transport->fault()->sound.error, AudioError::Format);
     EXPECT_EQ(transport->fault()->source, SourceResult::Ok);
     sink->failWith(AudioError::None);
     transport->play(2000, 10);
@@ -299,14 +299,52 @@ TEST_F(AudioTransportTest, ASoundDeviceThatFailsEndsThePlayAndSaysWhy)
     EXPECT_FALSE(transport->fault());
 }
 
+// A device that goes away (a sound server killed) holds the play at the
+// sample heard, says why, and when it opens again the play goes on from
+// there: nothing lost, nothing twice. The transport tries again after a
+// pause of the real clock, so the test waits for that.
+TEST_F(AudioTransportTest, ALostSoundDeviceHoldsThePlayUntilItIsBack)
+{
+    transport->play(1000, 300);
+    run(0.5013);
+    size_t before = sink->heard().size();
+    sink->failWith(AudioError::Io);
+    run(0.5);
+    EXPECT_TRUE(transport->playing());
+    uint32_t held = transport->headFrame();
+    EXPECT_EQ(held, 1000 + before / SAMPLES_PER_FRAME);
+    ASSERT_TRUE(transport->fault());
+    EXPECT_EQ(transport->fault()->sound.error, AudioError::Io);
+    run(0.5);
+    EXPECT_EQ(transport->headFrame(), held) << "the head ran on without sound";
+    sink->failWith(AudioError::None);
+    for (int i = 0; i < 100 && sink->heard().size() == before; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        run(0.01);
+    }
+    run(4.5);
+    EXPECT_FALSE(transport->playing());
+    // From the last point the transport knew heard: what the device played
+    // after it is not known once it has gone, so at most its buffer again.
+    std::vector<uint64_t> got = samplesOf(heard());
+    ASSERT_GT(got.size(), before);
+    uint64_t lostAt = sampleAt(1000) + before, again = got[before];
+    EXPECT_LE(again, lostAt) << "samples lost";
+    EXPECT_GE(again + sink->bufferFrames(), lostAt);
+    EXPECT_EQ(compareRanges(heard(), {{sampleAt(1000), lostAt}, {again, sampleAt(1300)}}), "");
+}
+
 // ---------------------------------------------------------------------------
 // Channel control reaches the samples
 
 TEST_F(AudioTransportTest, AChannelChangeIsHeardWithinTheBufferAndNoFrameIsWrong)
 {
-    // A twentieth and half a second of buffer.
-    for (FakeSinkConfig config : {FakeSinkConfig{2205, 551, true}, FakeSinkConfig{22050, 5512, true}}) {
-        SCOPED_TRACE(config.bufferFrames);
+    // A twentieth and half a second of buffer; and half a second the sink
+    // can take back, where the change is heard at once.
+    for (FakeSinkConfig config : {FakeSinkConfig{2205, 551, true}, FakeSinkConfig{22050, 5512, true},
+                                  FakeSinkConfig{22050, 5512, true, true}}) {
+        SCOPED_TRACE(std::to_string(config.bufferFrames) + (config.canRewind ? ", rewinds" : ""));
+        double heardWithin = config.canRewind ? 0 : double(config.bufferFrames) / 44100;
         start(config);
         transport->play(1000, 100);
         run(0.3);
@@ -331,7 +369,7 @@ TEST_F(AudioTransportTest, AChannelChangeIsHeardWithinTheBufferAndNoFrameIsWrong
             if (raw[i].time < changedAt) {
                 ASSERT_TRUE(plain) << i;
             }
-            if (raw[i].time >= changedAt + double(config.bufferFrames) / 44100 + 0.005) {
+            if (raw[i].time >= changedAt + heardWithin + 0.005) {
                 ASSERT_TRUE(isSwapped) << "heard late at sample " << i;
             }
         }
@@ -413,6 +451,63 @@ TEST_F(AudioTransportTest, AToneWhilePausedIsHeardAndThePlayResumesWhole)
     std::vector<FakeSink::HeardFrame> play(raw.begin(), raw.begin() + first);
     play.insert(play.end(), raw.begin() + first + 2205, raw.end());
     EXPECT_EQ(compareRanges(decodePattern(play), {{sampleAt(1000), sampleAt(1060)}}), "");
+}
+
+TEST_F(AudioTransportTest, AToneSoundingWhenAPlayStartsIsHeardWholeBeforeItsFirstSample)
+{
+    // A beep during a play, and 10 ms into it a new play.
+    transport->play(1000, 300);
+    run(0.1);
+    transport->playTone(1000, 55);
+    run(0.01);
+    transport->play(2000, 30);
+    run(1.0);
+    auto raw = sink->heard();
+    size_t first = size_t(std::round(0.11 * AUDIO_RATE));
+    ASSERT_GT(raw.size(), first + 30u * SAMPLES_PER_FRAME);
+    size_t tone = raw.size() - first - 30u * SAMPLES_PER_FRAME;
+    // The sink's buffer held the tone's start unheard when the new play
+    // dropped it, so all of it goes out alone, then the play.
+    EXPECT_EQ(tone, size_t(std::ceil(0.055 * AUDIO_RATE))) << "the tone is cut or stretched";
+    std::vector<FakeSink::HeardFrame> play(raw.end() - 30 * SAMPLES_PER_FRAME, raw.end());
+    EXPECT_EQ(compareRanges(decodePattern(play), {{sampleAt(2000), sampleAt(2030)}}), "")
+        << "the play's first samples are mixed with the tone";
+}
+
+// A pause or stop heard in the middle of a frame, then a play: from a frame
+// the drive reported before it, the play goes on from the sample after the
+// last one heard; from another frame it starts at that frame.
+TEST_F(AudioTransportTest, APlayReleasingAPauseOrStopRepeatsNothing)
+{
+    struct Case {
+        bool stop;
+        int fromReported;     // the play's frame, from the one reported
+        double reportToStop;  // seconds from the report to the pause or stop
+        bool continues;
+    };
+    for (Case c : {Case{false, 0, 0.0005, true}, Case{true, 0, 0.0005, true}, Case{false, 0, 0.03, true},
+                   Case{false, -1, 0.0005, false}, Case{true, 5, 0.0005, false},
+                   // Reported long before: the play is a new one from there.
+                   Case{false, 0, 0.2, false}, Case{true, 0, 0.2, false}}) {
+        SCOPED_TRACE(std::string(c.stop ? "stop" : "pause") + " " + std::to_string(c.reportToStop) +
+                     " s after a report, then a play from reported " + std::to_string(c.fromReported));
+        SetUp();
+        transport->play(1000, 120);
+        run(0.5031);  // inside a frame
+        uint32_t reported = transport->headFrame();
+        transport->noteReported(reported);
+        run(c.reportToStop);
+        if (c.stop) transport->stop();
+        else ASSERT_TRUE(transport->pause());
+        run(0.2);
+        size_t before = sink->heard().size();
+        ASSERT_NE(before % SAMPLES_PER_FRAME, 0u);
+        uint32_t from = reported + uint32_t(c.fromReported);
+        transport->play(from, 1100 - from);
+        run(1.0);
+        uint64_t next = c.continues ? sampleAt(1000) + before : sampleAt(from);
+        EXPECT_EQ(compareRanges(heard(), {{sampleAt(1000), sampleAt(1000) + before}, {next, sampleAt(1100)}}), "");
+    }
 }
 
 TEST_F(AudioTransportTest, AStopRightAfterABeepDoesNotSwallowIt)

@@ -450,6 +450,7 @@ QReport CdDrive::qReport()
 {
     if (digital()) {
         QReport q = positionReport(transport_->headFrame());
+        transport_->noteReported(q.discTime);
         if (transport_->playing() && q.discTime % CODE_CYCLE == CATALOGUE_PHASE && !catalogue_.empty()) {
             q.adr = protocol::ADR_CATALOGUE;
             q.code = catalogue_;

@@ -1,0 +1,132 @@
+# A disc image heard through the real sound path, sourced by the capture
+# tests with DEVICE (talv's --audio-device) and EXACT (1: the output knows
+# to the sample what was heard, so the release repeats nothing). talv plays a pattern
+# image through DEVICE into a private PulseAudio with a
+# clocked null sink (norewinds=1: without it PulseAudio rewinds the sink
+# around a pause and the capture repeats and loses frames), parec records
+# the sink's monitor, and keys are pressed in tmux: space (pause), space
+# (release), ' (next track), L (left channel only). The capture must hold
+# the image's samples bit for bit, in runs that start where the player
+# asked. Skipped where PulseAudio is missing or cannot start.
+. "$(dirname "$0")/helpers/tmux.sh" "$1"
+: "${DEVICE:?}" "${EXACT:?}"
+
+for tool in pulseaudio pactl parec perl; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+
+pa="" rec=""
+stop_sound() {
+    [ -n "$rec" ] && kill "$rec" 2>/dev/null
+    [ -n "$pa" ] && kill "$pa" 2>/dev/null
+    wait 2>/dev/null
+}
+trap 'stop_sound; cleanup' EXIT
+
+. "$HERE/../audio/private_pulseaudio.sh"
+if ! start_private_pulseaudio "$WORK/pulse"; then
+    echo "SKIP: the private PulseAudio did not start"
+    exit 77
+fi
+
+# The pattern: file frame f, place k (0-587) holds left = f + 1000 and
+# right = k + 1, so no sample of it is silence. Track 1 and 2 of 8 s,
+# track 3 of 4 s.
+FRAMES=1500 TRACK2=600
+perl -e 'binmode STDOUT; for $f (0 .. $ARGV[0] - 1) { print pack("s<*", map { ($f + 1000, $_ + 1) } 0 .. 587) }' \
+    "$FRAMES" >"$WORK/pattern.bin"
+printf 'FILE "pattern.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:08:00\n  TRACK 03 AUDIO\n    INDEX 01 00:16:00\n' \
+    >"$WORK/pattern.cue"
+
+parec -d cdtest.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=10 >"$WORK/capture.raw" &
+rec=$!
+sleep 0.3
+
+trace=$WORK/trace
+. "$(dirname "$0")/helpers/trace.sh"
+
+start_shell
+TALV="env PULSE_SERVER=$PULSE_SERVER $TALV"
+run_talv --audio-device "$DEVICE" --trace "$trace" "$WORK/pattern.cue"
+wait_for "F1 +F2 +F3" 20
+# The disc plays by itself from track 1.
+wait_count_above ' cmd=132 ' 0 || fail "no play request"
+sleep 2
+n=$(count ' cmd=133 ')
+t send-keys -t talv Space
+wait_count_above ' cmd=133 ' "$n" || fail "no stop request for the pause"
+sleep 1
+n=$(count ' cmd=132 ')
+t send-keys -t talv Space
+wait_count_above ' cmd=132 ' "$n" || fail "no play request for the release"
+sleep 1.5
+n=$(count ' cmd=132 ')
+t send-keys -t talv "'"
+wait_count_above ' cmd=132 ' "$n" || fail "no play request for the next track"
+sleep 1.5
+n=$(count ' cmd=12 ')
+t send-keys -t talv L
+wait_count_above ' cmd=12 ' "$n" || fail "no channel request"
+sleep 1.5
+quit_talv
+expect_restored 0
+sleep 0.3
+kill "$rec"
+wait "$rec" 2>/dev/null
+rec=""
+
+# The capture as runs of samples, each one after the other in the file;
+# silence between them. A run after L carries the left channel only.
+perl -e '
+    my ($file, $frames, $track2, $exact) = @ARGV;
+    open my $in, "<:raw", $file or die "no capture\n";
+    local $/; my @s = unpack("s<*", <$in>);
+    my @runs; my $silent = 0;
+    for (my $i = 0; $i + 1 < @s; $i += 2) {
+        my ($l, $r) = @s[$i, $i + 1];
+        if ($l == 0 && $r == 0) { $silent++; next; }
+        my $f = $l - 1000;
+        die "FAIL: sample " . ($i / 2) . " ($l, $r) is not from the image\n"
+            if $f < 0 || $f >= $frames || $r < 0 || $r > 588;
+        my $leftOnly = $r == 0 ? 1 : 0;
+        my $at = $f * 588 + ($leftOnly ? 0 : $r - 1);
+        my $run = $runs[-1];
+        my $next = !$run ? -1 : $run->{leftOnly} ? $run->{last} : $run->{last} + 1;
+        if ($run && !$silent && $run->{leftOnly} == $leftOnly &&
+            ($leftOnly ? ($at == $run->{last} || $at == $run->{last} + 588) && ++$run->{count} : $at == $next)) {
+            $run->{last} = $at;
+            next;
+        }
+        push @runs, { first => $at, last => $at, leftOnly => $leftOnly, gap => $silent, count => 1 };
+        $silent = 0;
+    }
+    printf "run %d: samples %d to %d%s after %d silent\n", $_, $runs[$_]{first}, $runs[$_]{last},
+        $runs[$_]{leftOnly} ? " (left only)" : "", $runs[$_]{gap} for 0 .. $#runs;
+    die "FAIL: " . scalar(@runs) . " runs, not 4 (play, release, next track, left only)\n" if @runs != 4;
+    my ($play, $release, $next, $left) = @runs;
+    die "FAIL: the play does not start with the first sample\n" if $play->{first} != 0;
+    # The release goes on from the sample where the pause was heard:
+    # nothing is lost, and on an output that cannot tell exactly what was
+    # heard, the sound the server had taken before the pause reached it is
+    # heard again (about 10 ms; measured in bench/image_playback.sh, since a
+    # loaded machine makes it more: here a second only tells a release from
+    # the wrong place). The pause lasts the second between the keys, never
+    # less.
+    my $again = $play->{last} + 1 - $release->{first};
+    die "FAIL: the release repeats $again samples\n" if $again < 0 || $again > ($exact ? 0 : 44100);
+    die "FAIL: the pause lasted " . $release->{gap} / 44100 . " s\n" if $release->{gap} < 0.7 * 44100;
+    die "FAIL: the next track starts at $next->{first}\n" if $next->{first} != $track2 * 588;
+    # Left only from about the frame heard. A rewrite goes back to the frame
+    # heard, and this sink (which does not rewind) can then play a frame it
+    # had taken again: within 10 ms of it either way on the native
+    # output; through ALSA what the server had taken (a second, as above).
+    my $slack = $exact ? 588 + 441 : 44100;
+    die "FAIL: left only starts at $left->{first}\n"
+        if $left->{first} % 588 || $left->{first} > $next->{last} + 1 || $left->{first} + $slack < $next->{last} + 1;
+    die "FAIL: left only lasted " . ($left->{last} - $left->{first}) / 44100 . " s\n" if $left->{last} - $left->{first} < 44100;
+    print "capture matches\n";
+' "$WORK/capture.raw" "$FRAMES" "$TRACK2" "$EXACT" || fail "the capture does not match the image"
+echo "PASS"

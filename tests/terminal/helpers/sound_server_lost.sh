@@ -1,0 +1,80 @@
+# The sound server goes away while a disc image plays and comes back,
+# sourced by the tests with DEVICE (talv's --audio-device): the private
+# PulseAudio is killed for a second and started again, and the capture of
+# its monitor must hold the image's samples again after the restart, the
+# player still running. Skipped where PulseAudio is missing or cannot
+# start.
+. "$(dirname "$0")/helpers/tmux.sh" "$1"
+: "${DEVICE:?}"
+
+for tool in pulseaudio pactl parec perl; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+
+pa="" rec=""
+stop_sound() {
+    [ -n "$rec" ] && kill "$rec" 2>/dev/null
+    [ -n "$pa" ] && kill "$pa" 2>/dev/null
+    wait 2>/dev/null
+}
+trap 'stop_sound; cleanup' EXIT
+
+. "$HERE/../audio/private_pulseaudio.sh"
+if ! start_private_pulseaudio "$WORK/pulse"; then
+    echo "SKIP: the private PulseAudio did not start"
+    exit 77
+fi
+
+# One track of 60 s; file frame f, place k holds left = f + 1000 and
+# right = k + 1, so no sample of it is silence.
+FRAMES=4500
+perl -e 'binmode STDOUT; for $f (0 .. $ARGV[0] - 1) { print pack("s<*", map { ($f + 1000, $_ + 1) } 0 .. 587) }' \
+    "$FRAMES" >"$WORK/pattern.bin"
+printf 'FILE "pattern.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$WORK/pattern.cue"
+
+trace=$WORK/trace
+. "$(dirname "$0")/helpers/trace.sh"
+
+start_shell
+TALV="env PULSE_SERVER=$PULSE_SERVER $TALV"
+run_talv --audio-device "$DEVICE" --trace "$trace" "$WORK/pattern.cue"
+wait_for "F1 +F2 +F3" 20
+wait_count_above ' cmd=132 ' 0 || fail "no play request"
+sleep 2
+
+# The server dies with the stream; a second later a new one starts.
+kill -9 "$pa"
+wait "$pa" 2>/dev/null
+pa=""
+sleep 1
+start_private_pulseaudio "$WORK/pulse" || fail "the private PulseAudio did not start again"
+parec -d cdtest.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=10 >"$WORK/capture.raw" &
+rec=$!
+# Patient: the player tries again after a growing pause of up to 4 s.
+sleep 8
+kill "$rec"
+wait "$rec" 2>/dev/null
+rec=""
+quit_talv
+expect_restored 0
+
+# After the restart: a second or more of the image's samples, one after
+# the other.
+perl -e '
+    open my $in, "<:raw", $ARGV[0] or die "no capture\n";
+    local $/; my @s = unpack("s<*", <$in>);
+    my ($longest, $run, $last) = (0, 0, -2);
+    for (my $i = 0; $i + 1 < @s; $i += 2) {
+        my ($l, $r) = @s[$i, $i + 1];
+        my $at = ($l - 1000) * 588 + $r - 1;
+        $run = ($l != 0 && $at == $last + 1) ? $run + 1 : 1;
+        $last = $at;
+        $longest = $run if $run > $longest;
+    }
+    printf "longest run after the restart: %.2f s\n", $longest / 44100;
+    die "FAIL: the image is not heard again after the restart\n" if $longest < 44100;
+' "$WORK/capture.raw" || fail "no play after the sound server came back"
+echo "PASS"

@@ -1,0 +1,102 @@
+# A channel change heard at once on the sound server's own output: talv
+# plays a pattern image to a null sink that rewinds (unlike the tests'
+# usual one, whose monitor is exact because it does not), L is pressed,
+# and the first left-only sample captured from the sink's monitor must be
+# a frame heard within 50 ms of the key. (The player restarts the play for
+# L; the drive goes on from the sample heard, with the new channels.)
+#
+# How the capture is judged around the change: the monitor keeps what the
+# sink had rendered ahead before the server rewound it, so the capture
+# holds the pattern somewhat past the change and then the new sound from
+# the rewind point on. What counts is where the new sound begins: its
+# first frame against the frame heard when the channel request was made
+# (the Q report before it, moved on by the time between them). Both are
+# whole frames, so two frames (27 ms) more are allowed for that.
+. "$(dirname "$0")/helpers/tmux.sh" "$1"
+
+for tool in pulseaudio pactl parec perl; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+
+pa="" rec=""
+stop_sound() {
+    [ -n "$rec" ] && kill "$rec" 2>/dev/null
+    [ -n "$pa" ] && kill "$pa" 2>/dev/null
+    wait 2>/dev/null
+}
+trap 'stop_sound; cleanup' EXIT
+
+. "$HERE/../audio/private_pulseaudio.sh"
+if ! start_private_pulseaudio "$WORK/pulse"; then
+    echo "SKIP: the private PulseAudio did not start"
+    exit 77
+fi
+pactl load-module module-null-sink sink_name=cdrewind rate=44100 channels=2 format=s16le >/dev/null ||
+    fail "no rewinding null sink"
+
+# File frame f, place k holds left = f + 1000 and right = k + 1; 30 s.
+FRAMES=2250
+perl -e 'binmode STDOUT; for $f (0 .. $ARGV[0] - 1) { print pack("s<*", map { ($f + 1000, $_ + 1) } 0 .. 587) }' \
+    "$FRAMES" >"$WORK/pattern.bin"
+printf 'FILE "pattern.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$WORK/pattern.cue"
+
+parec -d cdrewind.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=10 >"$WORK/capture.raw" &
+rec=$!
+sleep 0.3
+
+trace=$WORK/trace
+. "$(dirname "$0")/helpers/trace.sh"
+
+start_shell
+TALV="env PULSE_SERVER=$PULSE_SERVER $TALV"
+run_talv --audio-device pulse:cdrewind --trace "$trace" "$WORK/pattern.cue"
+wait_for "F1 +F2 +F3" 20
+wait_count_above ' cmd=132 ' 0 || fail "no play request"
+sleep 3
+n=$(count ' cmd=12 ')
+t send-keys -t talv L
+wait_count_above ' cmd=12 ' "$n" || fail "no channel request"
+sleep 2
+quit_talv
+expect_restored 0
+sleep 0.3
+kill "$rec"
+wait "$rec" 2>/dev/null
+rec=""
+
+perl -e '
+    my ($file, $trace) = @ARGV;
+    sub secs { my ($h, $m, $s) = split /:/, $_[0]; return $h * 3600 + $m * 60 + $s; }
+    open my $t, "<", $trace or die "no trace\n";
+    my (@q, $change);
+    while (<$t>) {
+        my ($time) = /^(\d\d:\d\d:\d\d\.\d+) /;
+        next unless defined $time;
+        if (/ cmd=3 / && / block<0C(\w{20})/) {
+            my @b = map { hex } unpack("(A2)*", $1);
+            push @q, [secs($time), ($b[7] * 60 + $b[8]) * 75 + $b[9]] if ($b[0] & 0x0F) == 1;
+        }
+        $change = secs($time) if / cmd=12 /;
+    }
+    my ($before) = grep { $_->[0] <= $change } reverse @q;
+    die "FAIL: no Q report before the channel request\n" unless $before;
+    my $heard = $before->[1] + ($change - $before->[0]) * 75;
+    open my $in, "<:raw", $file or die "no capture\n";
+    local $/; my @s = unpack("s<*", <$in>);
+    my $first;
+    for (my $i = 0; $i + 1 < @s; $i += 2) {
+        my ($l, $r) = @s[$i, $i + 1];
+        next if $l == 0 && $r == 0;
+        die "FAIL: sample " . ($i / 2) . " ($l, $r) is not from the image\n" if $l < 1000 || $r < 0 || $r > 588;
+        if ($r == 0) { $first = $l - 1000 + 150; last; }
+    }
+    die "FAIL: the change is never heard\n" unless defined $first;
+    my $late = ($first - $heard) / 75;
+    printf "channel request at frame %.1f heard; left only from frame %d: %.1f ms\n", $heard, $first, 1000 * $late;
+    die "FAIL: the change is heard more than 50 ms after the key\n" if $late > 0.050 + 2 / 75;
+    die "FAIL: the change is heard before the key\n" if $late < -2 / 75;
+' "$WORK/capture.raw" "$trace" || fail "the change is not heard at once"
+echo "PASS"
