@@ -17,6 +17,23 @@ void onStreamState(pa_stream*, void* loop) { signalLoop(loop); }
 void onStreamWrite(pa_stream*, size_t, void* loop) { signalLoop(loop); }
 void onSuccess(pa_stream*, int, void* loop) { signalLoop(loop); }
 
+// A server that stopped answering (a stopped process, a hung machine) must
+// not hold the player for good: an operation or a connection not answered
+// in this long is given up as a failure. Long enough for a loaded machine.
+constexpr pa_usec_t ANSWER_TIMEOUT_USEC = 2 * 1000 * 1000;
+
+struct AnswerTimeout {
+    pa_threaded_mainloop* loop = nullptr;
+    bool expired = false;
+};
+
+void onAnswerTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata)
+{
+    auto* timeout = static_cast<AnswerTimeout*>(userdata);
+    timeout->expired = true;
+    pa_threaded_mainloop_signal(timeout->loop, 0);
+}
+
 uint32_t bytesFor(unsigned milliseconds) { return uint32_t(uint64_t(AUDIO_RATE) * milliseconds / 1000) * FRAME_BYTES; }
 
 }  // namespace
@@ -45,16 +62,23 @@ AudioStatus PulseSink::brokenStatusLocked() const
     return AudioStatus::failure(AudioError::Io, std::string("sound server lost: ") + pa_strerror(err));
 }
 
+bool PulseSink::waitLocked(const std::function<bool()>& over)
+{
+    AnswerTimeout timeout{loop_};
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    struct timeval at;
+    pa_timeval_add(pa_gettimeofday(&at), ANSWER_TIMEOUT_USEC);
+    pa_time_event* event = api->time_new(api, &at, onAnswerTimeout, &timeout);
+    while (!over() && !timeout.expired) pa_threaded_mainloop_wait(loop_);
+    if (event) api->time_free(event);
+    return !timeout.expired || over();
+}
+
 bool PulseSink::finishLocked(pa_operation* op)
 {
     if (!op) return false;
-    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
-        if (brokenLocked()) {
-            pa_operation_cancel(op);
-            break;
-        }
-        pa_threaded_mainloop_wait(loop_);
-    }
+    const bool answered = waitLocked([&] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING || brokenLocked(); });
+    if (!answered || pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_operation_cancel(op);
     bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
     pa_operation_unref(op);
     return done;
@@ -116,13 +140,13 @@ AudioStatus PulseSink::open()
     // would be a surprise.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return fail(AudioError::NoDevice, std::string("no sound server: ") + pa_strerror(pa_context_errno(context_)));
-    for (;;) {
+    const bool connected = waitLocked([&] {
         pa_context_state_t st = pa_context_get_state(context_);
-        if (st == PA_CONTEXT_READY) break;
-        if (!PA_CONTEXT_IS_GOOD(st))
-            return fail(AudioError::NoDevice, std::string("no sound server: ") + pa_strerror(pa_context_errno(context_)));
-        pa_threaded_mainloop_wait(loop_);
-    }
+        return st == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(st);
+    });
+    if (!connected) return fail(AudioError::NoDevice, "no sound server: it does not answer");
+    if (pa_context_get_state(context_) != PA_CONTEXT_READY)
+        return fail(AudioError::NoDevice, std::string("no sound server: ") + pa_strerror(pa_context_errno(context_)));
 
     pa_sample_spec spec{PA_SAMPLE_S16NE, AUDIO_RATE, AUDIO_CHANNELS};
     pa_proplist* props = pa_proplist_new();
@@ -150,14 +174,13 @@ AudioStatus PulseSink::open()
     if (pa_stream_connect_playback(stream_, device, &attr, flags, nullptr, nullptr) < 0)
         return fail(AudioError::NoDevice, std::string("cannot play to the sound server: ") +
                                               pa_strerror(pa_context_errno(context_)));
-    for (;;) {
+    const bool ready = waitLocked([&] {
         pa_stream_state_t st = pa_stream_get_state(stream_);
-        if (st == PA_STREAM_READY) break;
-        if (!PA_STREAM_IS_GOOD(st))
-            return fail(AudioError::NoDevice, std::string("cannot play to ") + (device ? device : "the sound server") +
-                                                  ": " + pa_strerror(pa_context_errno(context_)));
-        pa_threaded_mainloop_wait(loop_);
-    }
+        return st == PA_STREAM_READY || !PA_STREAM_IS_GOOD(st);
+    });
+    if (!ready || pa_stream_get_state(stream_) != PA_STREAM_READY)
+        return fail(AudioError::NoDevice, std::string("cannot play to ") + (device ? device : "the sound server") +
+                                              ": " + (ready ? pa_strerror(pa_context_errno(context_)) : "it does not answer"));
     const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_);
     bufferFrames_ = got ? got->tlength / FRAME_BYTES : attr.tlength / FRAME_BYTES;
     periodFrames_ = got ? got->minreq / FRAME_BYTES : attr.minreq / FRAME_BYTES;

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "platform/audio/audio_sink.h"
@@ -60,6 +61,9 @@ private:
     // With the loop locked: waits for an operation of the server to end;
     // false when the connection went.
     bool finishLocked(pa_operation* op);
+    // With the loop locked: sleeps until `over` holds or the server has
+    // been silent too long (false then).
+    bool waitLocked(const std::function<bool()>& over);
     AudioCount writableLocked();
     void teardown();
 

@@ -1,0 +1,58 @@
+# A sound server that stops answering (its process stopped, not gone)
+# while a disc image plays through it directly: a pause, whose cork the
+# server never confirms, must not hold the player; the keys still work,
+# and once the server answers again Q ends the program with the terminal
+# restored. Skipped where PulseAudio is missing or cannot start.
+. "$(dirname "$0")/helpers/tmux.sh" "$1"
+
+for tool in pulseaudio pactl perl; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+
+pa=""
+stop_sound() {
+    [ -n "$pa" ] && kill -CONT "$pa" 2>/dev/null && kill "$pa" 2>/dev/null
+    wait 2>/dev/null
+}
+trap 'stop_sound; cleanup' EXIT
+
+. "$HERE/../audio/private_pulseaudio.sh"
+if ! start_private_pulseaudio "$WORK/pulse"; then
+    echo "SKIP: the private PulseAudio did not start"
+    exit 77
+fi
+
+FRAMES=4500
+perl -e 'binmode STDOUT; print pack("s<*", (1) x (588 * 2 * $ARGV[0]))' "$FRAMES" >"$WORK/pattern.bin"
+printf 'FILE "pattern.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$WORK/pattern.cue"
+
+trace=$WORK/trace
+. "$(dirname "$0")/helpers/trace.sh"
+
+start_shell
+TALV="env PULSE_SERVER=$PULSE_SERVER $TALV"
+run_talv --audio-device pulse --trace "$trace" "$WORK/pattern.cue"
+wait_for "F1 +F2 +F3" 20
+wait_count_above ' cmd=132 ' 0 || fail "no play request"
+sleep 2
+
+kill -STOP "$pa"
+t send-keys -t talv " "
+# The pause gives the silent server a moment per request; keys typed
+# meanwhile are flushed with the command, so H is pressed until it shows.
+tries=15
+until screen_text | grep -q "Cue to track begin"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "the player did not answer H with the sound server stopped"
+    t send-keys -t talv "H"
+    sleep 2
+done
+kill -CONT "$pa"
+t send-keys -t talv Escape
+sleep 1
+quit_talv
+expect_restored 0
+echo "PASS"
