@@ -165,8 +165,9 @@ TEST_F(ImageDriveTest, EjectTakesTheDiscOutAndClosingTheTrayPutsItBackOnce)
 
 TEST_F(ImageDriveTest, AFileThatFailsWhilePlayingGivesTheErrorADriveWouldAndNoCrash)
 {
-    // Track 1 in one file, track 2 in another; the second is first read
-    // once the play gets near it.
+    // Track 1 in one file of ten seconds, track 2 in another; the second
+    // is first read once the play gets near it, well after it was spoilt
+    // (the drive reads four seconds ahead).
     struct Case {
         const char* name;
         void (*spoil)(const std::filesystem::path& file);
@@ -175,19 +176,19 @@ TEST_F(ImageDriveTest, AFileThatFailsWhilePlayingGivesTheErrorADriveWouldAndNoCr
     };
     const Case cases[] = {
         {"vanished", [](const std::filesystem::path& f) { std::filesystem::remove(f); }, DriverError::NotReady,
-         at(0, 4, 0)},
+         at(0, 12, 0)},
         {"truncated", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 2352 * 40); },
-         DriverError::ReadFault, at(0, 4, 40)},
+         DriverError::ReadFault, at(0, 12, 40)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        image_test::writePatternBin(dir / "one.bin", 0, 150);
-        image_test::writePatternBin(dir / "two.bin", 150, 150);
+        image_test::writePatternBin(dir / "one.bin", 0, 750);
+        image_test::writePatternBin(dir / "two.bin", 750, 150);
         DriveRequests& r = use("FILE one.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                                "FILE two.bin BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
-        ASSERT_EQ(r.play(at(0, 2, 0), 300), BUSY | DONE);
+        ASSERT_EQ(r.play(at(0, 2, 0), 900), BUSY | DONE);
         c.spoil(dir / "two.bin");
-        drive->run(3.5);
+        drive->run(11.5);
         EXPECT_EQ(r.input(IoctlInput::DeviceStatus), DONE);  // the play ended where the file failed
         EXPECT_EQ(drive->headFrame(), c.stopsAt);
         // The frames before the fault were heard, each once.
@@ -205,9 +206,9 @@ TEST_F(ImageDriveTest, AFileThatFailsWhilePlayingGivesTheErrorADriveWouldAndNoCr
             // The same play on the same file fails the same way: refused,
             // not heard up to the fault again. Once the file is whole
             // again, it plays.
-            EXPECT_EQ(r.play(at(0, 2, 0), 300), failed(DriverError::ReadFault));
-            image_test::writePatternBin(dir / "two.bin", 150, 150);
-            EXPECT_EQ(r.play(at(0, 2, 0), 300), BUSY | DONE);
+            EXPECT_EQ(r.play(at(0, 2, 0), 900), failed(DriverError::ReadFault));
+            image_test::writePatternBin(dir / "two.bin", 750, 150);
+            EXPECT_EQ(r.play(at(0, 2, 0), 900), BUSY | DONE);
             EXPECT_EQ(r.play(at(0, 2, 0), 75), BUSY | DONE);
         } else {
             EXPECT_TRUE(r.deviceStatus() & device_status::NO_DISC);
