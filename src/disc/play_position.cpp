@@ -30,8 +30,7 @@ int32_t PlayPosition::msfToFrames(const MsfTime& t)
 
 MsfTime PlayPosition::reportedDiscTime() const
 {
-    const auto& q = ioctlQueries_.qChannel;
-    return {q[block::Q_DISC_MINUTE], q[block::Q_DISC_SECOND], q[block::Q_DISC_FRAME]};
+    return ioctlQueries_.qChannel().discTime;
 }
 
 int32_t PlayPosition::playEndFrame() const

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "device/mscdex.h"
+#include "device/position_report.h"
 
 namespace talv {
 
@@ -11,13 +12,6 @@ class Display;
 class DriveCommands;
 class DrivePicture;
 class KeyPanel;
-
-struct MsfTime {
-    int16_t minute = 0;
-    int16_t second = 0;
-    int16_t frame = 0;
-    bool operator==(const MsfTime&) const = default;
-};
 
 struct TrackRow {
     MsfTime start;

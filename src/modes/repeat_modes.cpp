@@ -40,10 +40,7 @@ constexpr int SECTION_BAR_GLYPH = 22;
 int wholeSeconds(const MsfTime& t) { return 60 * t.minute + t.second; }
 } // namespace
 
-int16_t RepeatModes::reportedTrack() const
-{
-    return BigDigits::bcdToDecimal(the.ioctlQueries.qChannel[protocol::block::Q_TRACK]);
-}
+int16_t RepeatModes::reportedTrack() const { return the.ioctlQueries.qChannel().track.value(); }
 
 void RepeatModes::setBeginMark()
 {

@@ -21,7 +21,6 @@ const KeyCommand NEXT_TRACK_KEY = "'";
 
 void CueAndWalk::cueTrackStart()
 {
-    using namespace protocol::block;
     PlayPosition& position = playPosition_;
     PlayControl& control = playControl_;
     if (control.paused) {
@@ -30,18 +29,17 @@ void CueAndWalk::cueTrackStart()
         return;
     }
     position.readPosition();
-    auto& q = ioctlQueries_.qChannel;
-    control.targetTrack = BigDigits::bcdToDecimal(q[Q_TRACK]);
+    PositionReport shown = ioctlQueries_.qChannel();
+    control.targetTrack = shown.track.value();
     position.resetPlayRange();
     const MsfTime start = position.row(control.targetTrack).start;
     position.playRange.start = start;
     // The clock shows the track start while the drive is held there.
-    q[Q_DISC_MINUTE] = start.minute;
-    q[Q_DISC_SECOND] = start.second;
-    q[Q_DISC_FRAME] = start.frame;
-    q[Q_INDEX] = 0;
-    q[Q_TRACK_MINUTE] = 0;
-    q[Q_TRACK_SECOND] = 0;
+    shown.discTime = start;
+    shown.index = {};
+    shown.trackTime.minute = 0;
+    shown.trackTime.second = 0;
+    ioctlQueries_.showPosition(shown);
     bigDigits_.updatePositionDisplay();
     if (repeatModes_.repeatMode == RepeatMode::SectionRepeat) {
         repeatModes_.moveBeginMark(start);
@@ -88,7 +86,7 @@ bool CueAndWalk::walkSample()
         playPosition_.waitForFrames(bigDigits_.framesUntilChange());
         keys_.keyCommand = keys_.readKeyNow();
         if (!keys_.keyCommand.empty()) return true;
-        if (ioctlQueries_.qChannel[protocol::block::Q_TRACK_SECOND] > walkSeconds) return true;
+        if (ioctlQueries_.qChannel().trackTime.second > walkSeconds) return true;
     }
 }
 

@@ -147,11 +147,10 @@ void PlayControl::skipTrack(char key)
         playFromTargetTrack();
         return;
     }
-    using namespace protocol::block;
-    const auto& q = ioctlQueries_.qChannel;
-    targetTrack = bigDigits_.bcdToDecimal(q[Q_TRACK]);
+    const PositionReport& q = ioctlQueries_.qChannel();
+    targetTrack = q.track.value();
     // More than five seconds into a track, back goes to its own start.
-    if (step == -1 && (q[Q_TRACK_MINUTE] > 0 || q[Q_TRACK_SECOND] > 5)) {
+    if (step == -1 && (q.trackTime.minute > 0 || q.trackTime.second > 5)) {
         playFromTargetTrack();
         return;
     }

@@ -81,18 +81,16 @@ void SlideCue::slideRelease()
 
 void SlideCue::slidePreview()
 {
-    using namespace protocol::block;
     PlayPosition& position = playPosition_;
     const TableOfContents& disc = tableOfContents_;
     const int16_t minute = bigDigits_.rulerMinute;
     // The display shows the cue point until the drive reports again.
-    auto& q = ioctlQueries_.qChannel;
-    q[Q_DISC_MINUTE] = minute;
-    q[Q_DISC_SECOND] = 0;
-    q[Q_DISC_FRAME] = 0;
-    q[Q_TRACK] = 0;
-    q[Q_INDEX] = 0;
-    q[Q_TRACK_MINUTE] = 0;
+    PositionReport shown = ioctlQueries_.qChannel();
+    shown.discTime = {minute, 0, 0};
+    shown.track = {};
+    shown.index = {};
+    shown.trackTime.minute = 0;
+    ioctlQueries_.showPosition(shown);
     position.playRange.start = {minute, 0, 0};
     keyPanel_.clearPlay();
     savedChannelMode = audioChannels_.channelMode;

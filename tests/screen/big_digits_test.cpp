@@ -31,10 +31,10 @@ protected:
 
     void report(int controlAdr, int track, int index, int trackMinute, int trackSecond, int discMinute, int discSecond)
     {
-        auto& q = player.ioctlQueries.qChannel;
         // Bytes 6 and 10 are the frames, byte 7 is not used here.
-        q = {0, int16_t(controlAdr), int16_t(track), int16_t(index), int16_t(trackMinute), int16_t(trackSecond), 0, 0,
-             int16_t(discMinute), int16_t(discSecond), 0};
+        player.ioctlQueries.showPosition(PositionReport::decode({uint8_t(controlAdr), uint8_t(track), uint8_t(index),
+                                                          uint8_t(trackMinute), uint8_t(trackSecond), 0, 0,
+                                                          uint8_t(discMinute), uint8_t(discSecond), 0}));
     }
 
     void setMode(int mode)
@@ -272,7 +272,10 @@ TEST_F(BigDigitsTest, ControlAndCopyIndicators)
     for (const Case& c : cases) {
         fill(7, 5, 5, 'x');
         fill(9, 5, 5, 'x');
-        player.ioctlQueries.qChannel[1] = int16_t(c.controlAdr);
+        PositionReport q = player.ioctlQueries.qChannel();
+        q.control = int16_t(c.controlAdr & protocol::CONTROL_MASK);
+        q.adr = int16_t(c.controlAdr & protocol::ADR_MASK);
+        player.ioctlQueries.showPosition(q);
         digits.updatePositionDisplay();
         EXPECT_EQ(text(7, 5, 5), c.row7) << std::hex << c.controlAdr;
         EXPECT_EQ(text(9, 5, 5), c.row9) << std::hex << c.controlAdr;
