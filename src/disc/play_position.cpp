@@ -119,29 +119,41 @@ const TrackRow& PlayPosition::row(int track) const
     return tableOfContents_.trackTable[size_t(track)];
 }
 
+void PlayPosition::setTrackRange(int16_t first, int16_t last)
+{
+    trackRangeFirst_ = first;
+    trackRangeLast_ = last;
+}
+
+void PlayPosition::playTrackRange(int16_t first, int16_t last)
+{
+    setTrackRange(first, last);
+    playTrackRange();
+}
+
 void PlayPosition::playTrackRange()
 {
     TableOfContents& disc = tableOfContents_;
     if (disc.discHasAudio && disc.discHasData) {
-        if (disc.firstAudioTrack > trackRangeFirst) trackRangeFirst = disc.firstAudioTrack;
+        if (disc.firstAudioTrack > trackRangeFirst_) trackRangeFirst_ = disc.firstAudioTrack;
         // A range that runs into the data tracks closing an enhanced disc
         // ends with the last audio track. Data tracks before the audio do
         // not move the end: a range of one track stays that track.
-        if (disc.lastDataTrack > disc.lastAudioTrack && disc.lastDataTrack <= trackRangeLast)
-            trackRangeLast = disc.lastAudioTrack;
-        int bound = trackRangeLast;
-        for (int counter = trackRangeFirst; counter <= bound; ++counter) {
-            if (hasDataBit(row(trackRangeFirst + 1).control)) trackRangeLast = int16_t(trackRangeFirst + 1);
-            if (hasDataBit(row(trackRangeLast).control)) --trackRangeLast;
-            if (trackRangeFirst > trackRangeLast) break;
+        if (disc.lastDataTrack > disc.lastAudioTrack && disc.lastDataTrack <= trackRangeLast_)
+            trackRangeLast_ = disc.lastAudioTrack;
+        int bound = trackRangeLast_;
+        for (int counter = trackRangeFirst_; counter <= bound; ++counter) {
+            if (hasDataBit(row(trackRangeFirst_ + 1).control)) trackRangeLast_ = int16_t(trackRangeFirst_ + 1);
+            if (hasDataBit(row(trackRangeLast_).control)) --trackRangeLast_;
+            if (trackRangeFirst_ > trackRangeLast_) break;
         }
-        if (trackRangeFirst > trackRangeLast) {
+        if (trackRangeFirst_ > trackRangeLast_) {
             display_.beep();
             return;
         }
     }
-    playRange.start = row(trackRangeFirst).start;
-    playRange.end = row(trackRangeLast + 1).start;
+    playRange.start = row(trackRangeFirst_).start;
+    playRange.end = row(trackRangeLast_ + 1).start;
     playRangeNow();
 }
 

@@ -39,8 +39,6 @@ public:
     MsfRange playRange;
     MsfRange discRange{{0, 2, 0}, {80, 0, 0}};
     MsfRange sectionMarks;
-    int16_t trackRangeFirst = 0;
-    int16_t trackRangeLast = 0;
     int32_t discEndFrame = 0;
     // The end address of the last play computed; a seek leaves it alone.
     int32_t playEndAddress = 0;
@@ -59,6 +57,15 @@ public:
     // The drive plays audio only: a range that starts in a data track
     // starts after it, one that runs into a data track ends where it begins.
     void keepRangeToAudio();
+    // The range of tracks a play of the track range takes, first to last.
+    int16_t trackRangeFirst() const { return trackRangeFirst_; }
+    int16_t trackRangeLast() const { return trackRangeLast_; }
+    // Keeps the range for a later play of it.
+    void setTrackRange(int16_t first, int16_t last);
+    // Keeps the range and plays it; on a disc with data tracks the range
+    // kept is the one left after them.
+    void playTrackRange(int16_t first, int16_t last);
+    // Plays the range kept.
     void playTrackRange();
     // Moves the head to playRange's start and leaves the drive stopped; any
     // start before the disc's end is taken.
@@ -93,6 +100,8 @@ private:
     Display& display_;
     Keys& keys_;
     const DrivePicture& drivePicture_;
+    int16_t trackRangeFirst_ = 0;
+    int16_t trackRangeLast_ = 0;
 
     // The start bytes of playRange, and in HSG mode both addresses as sectors.
     PlayStart convertRange(int32_t& startAddress, int32_t& endAddress) const;

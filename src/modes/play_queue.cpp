@@ -71,14 +71,12 @@ void PlayQueue::nextQueueTrack()
     if (track == 0) {
         // An empty queue plays the disc once, then the queue is off.
         toggleQueueMode();
-        position.trackRangeFirst = 1;
-        position.trackRangeLast = the.tableOfContents.highestTrack;
+        position.setTrackRange(1, the.tableOfContents.highestTrack);
         return;
     }
     the.repeatModes.repeatBeginTrack = track;
-    position.trackRangeFirst = track;
     stepQueue(+1);
-    position.trackRangeLast = track;
+    position.setTrackRange(track, track);
 }
 
 void PlayQueue::stepQueue(int direction)

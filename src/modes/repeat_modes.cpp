@@ -46,7 +46,8 @@ void RepeatModes::setBeginMark()
 {
     PlayPosition& position = the.playPosition;
     if (repeatMode == RepeatMode::TrackRepeat) {
-        repeatBeginTrack = position.trackRangeFirst = reportedTrack();
+        repeatBeginTrack = reportedTrack();
+        position.setTrackRange(repeatBeginTrack, position.trackRangeLast());
         showRepeatTracks();
         return;
     }
@@ -69,7 +70,8 @@ void RepeatModes::setFinishMark()
 {
     PlayPosition& position = the.playPosition;
     if (repeatMode == RepeatMode::TrackRepeat) {
-        repeatFinishTrack = position.trackRangeLast = reportedTrack();
+        repeatFinishTrack = reportedTrack();
+        position.setTrackRange(position.trackRangeFirst(), repeatFinishTrack);
         showRepeatTracks();
         return;
     }
@@ -99,10 +101,8 @@ void RepeatModes::cycleRepeatMode()
     case RepeatMode::Normal:
         repeatMode = RepeatMode::TrackRepeat;
         the.colours.positionMarkerColour = C::lightMagentaColour;
-        if (position.trackRangeFirst == 0 && position.trackRangeLast == 0) {
-            position.trackRangeFirst = the.tableOfContents.lowestTrack;
-            position.trackRangeLast = the.tableOfContents.highestTrack;
-        }
+        if (position.trackRangeFirst() == 0 && position.trackRangeLast() == 0)
+            position.setTrackRange(the.tableOfContents.lowestTrack, the.tableOfContents.highestTrack);
         showTrackPanel();
         break;
     case RepeatMode::TrackRepeat:
@@ -252,9 +252,7 @@ void RepeatModes::restartForRepeat()
 {
     PlayPosition& position = the.playPosition;
     if (repeatMode == RepeatMode::TrackRepeat) {
-        position.trackRangeFirst = repeatBeginTrack;
-        position.trackRangeLast = repeatFinishTrack;
-        position.playTrackRange();
+        position.playTrackRange(repeatBeginTrack, repeatFinishTrack);
         return;
     }
     position.playRange = position.sectionMarks;

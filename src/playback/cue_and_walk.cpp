@@ -63,9 +63,7 @@ void CueAndWalk::walkTracks()
     walkTrack = 1;
     walkSeconds = 17;
     for (;;) {
-        position.trackRangeFirst = walkTrack;
-        position.trackRangeLast = tableOfContents_.lastAudioTrack;
-        position.playTrackRange();
+        position.playTrackRange(walkTrack, tableOfContents_.lastAudioTrack);
         // A drive that no longer plays has nothing left to sample: the walk
         // ends as after the last track.
         if (!walkSample()) return;

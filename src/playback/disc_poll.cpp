@@ -88,8 +88,7 @@ void DiscPoll::pollDisc()
     if (disc.discHasData) drawTrackDots(the.keys.keyCommand == "~");
     the.repeatModes.repeatBeginTrack = disc.firstAudioTrack;
     the.repeatModes.repeatFinishTrack = disc.lastAudioTrack;
-    position.trackRangeLast = disc.lastAudioTrack;
-    position.trackRangeFirst = disc.firstAudioTrack;
+    position.setTrackRange(disc.firstAudioTrack, disc.lastAudioTrack);
     position.discRange.start = position.row(disc.lowestTrack).start;
     position.discRange.end = disc.leadOut;
     position.sectionMarks.end = position.discRange.end;

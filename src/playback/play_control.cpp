@@ -69,11 +69,10 @@ void PlayControl::playOrContinue()
         // A play that ended at a data track goes on after it; the range
         // itself stays as it was for the next P.
         const int16_t after = audioTrackAfterDataReached();
-        const int16_t first = position.trackRangeFirst;
-        if (!protocol::requestPlaying(mscdex_.requestStatus) && after > first && after <= position.trackRangeLast) {
-            position.trackRangeFirst = after;
-            position.playTrackRange();
-            position.trackRangeFirst = first;
+        const int16_t first = position.trackRangeFirst();
+        if (!protocol::requestPlaying(mscdex_.requestStatus) && after > first && after <= position.trackRangeLast()) {
+            position.playTrackRange(after, position.trackRangeLast());
+            position.setTrackRange(first, position.trackRangeLast());
             return;
         }
         position.playTrackRange();
@@ -175,8 +174,6 @@ void PlayControl::stepTargetTrack(int step)
 void PlayControl::playFromTargetTrack()
 {
     PlayPosition& position = playPosition_;
-    position.trackRangeFirst = targetTrack;
-    position.trackRangeLast = tableOfContents_.lastAudioTrack;
     if (paused || playQueue_.queueOn) {
         leaveSpecialPlay();
     } else {
@@ -185,7 +182,7 @@ void PlayControl::playFromTargetTrack()
             keyPanel_.redrawPositionMarker();
         }
     }
-    position.playTrackRange();
+    position.playTrackRange(targetTrack, tableOfContents_.lastAudioTrack);
     keyPanel_.clearTrackBack();
     keyPanel_.clearTrackForward();
     keys_.flushKeys();

@@ -95,8 +95,7 @@ void TrackEntry::readTrackNumber()
 
 void TrackEntry::loadTrackRange()
 {
-    playPosition_.trackRangeFirst = repeatModes_.repeatBeginTrack;
-    playPosition_.trackRangeLast = repeatModes_.repeatFinishTrack;
+    playPosition_.setTrackRange(repeatModes_.repeatBeginTrack, repeatModes_.repeatFinishTrack);
 }
 
 void TrackEntry::enterStartTrack()

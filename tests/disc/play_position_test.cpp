@@ -118,9 +118,7 @@ TEST(PlayRange, TrackRangesLeaveDataTracksOut)
         SCOPED_TRACE(c.name);
         ReadDisc d(c.disc);
         PlayPosition& pos = d.player.playPosition;
-        pos.trackRangeFirst = int16_t(c.first);
-        pos.trackRangeLast = int16_t(c.last);
-        pos.playTrackRange();
+        pos.playTrackRange(int16_t(c.first), int16_t(c.last));
         if (c.playFirst == 0) {
             EXPECT_TRUE(d.trace.empty());
             EXPECT_EQ(d.platform.beeps.size(), 1u);
@@ -138,9 +136,7 @@ TEST(PlayRange, AudioOnlyDiscMakesNoEmptinessTest)
 {
     ReadDisc d(sixtyMinuteDisc());
     PlayPosition& pos = d.player.playPosition;
-    pos.trackRangeFirst = 3;
-    pos.trackRangeLast = 1;
-    pos.playTrackRange();
+    pos.playTrackRange(3, 1);
     // The drive is stopped, then the backwards range is refused.
     EXPECT_EQ(d.trace.front().command, code(Command::StopAudio));
     EXPECT_EQ(d.requestCount(Command::PlayAudio), 0u);
