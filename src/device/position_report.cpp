@@ -12,8 +12,8 @@ PositionReport PositionReport::decode(const std::array<uint8_t, 10>& bytes)
     PositionReport r;
     r.control = int16_t(at(Q_CONTROL_ADR) & CONTROL_MASK);
     r.adr = int16_t(at(Q_CONTROL_ADR) & ADR_MASK);
-    r.track = BcdNumber::decode(at(Q_TRACK));
-    r.index = BcdNumber::decode(at(Q_INDEX));
+    r.track = DigitPair::fromBcd(at(Q_TRACK));
+    r.index = DigitPair::fromBcd(at(Q_INDEX));
     r.trackTime = {at(Q_TRACK_MINUTE), at(Q_TRACK_SECOND), at(Q_TRACK_FRAME)};
     r.discTime = {at(Q_DISC_MINUTE), at(Q_DISC_SECOND), at(Q_DISC_FRAME)};
     return r;

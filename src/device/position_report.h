@@ -13,19 +13,19 @@ struct MsfTime {
     bool operator==(const MsfTime&) const = default;
 };
 
-// A two-digit number the drive sends in BCD, as its two digits. A byte
-// that is no BCD keeps its nibbles: a digit above 9 draws nothing.
-struct BcdNumber {
+// A two-digit number as its two digits. From a BCD byte, one that is no
+// BCD keeps its nibbles: a digit above 9 draws nothing.
+struct DigitPair {
     int16_t tens = 0;
     int16_t units = 0;
 
-    static BcdNumber decode(int16_t bcd) { return {int16_t((bcd >> 4) & 0x0F), int16_t(bcd & 0x0F)}; }
-    // Its decimal value: a byte below 10 is its own value, a larger one
+    static DigitPair fromBcd(int16_t bcd) { return {int16_t((bcd >> 4) & 0x0F), int16_t(bcd & 0x0F)}; }
+    // Its decimal value: a BCD byte below 10 is its own value, a larger one
     // tens * 10 + units.
     int16_t value() const { return int16_t(tens * 10 + units); }
-    // The byte as the drive sent it.
+    // The BCD byte of two digits of 0-15.
     int16_t bcd() const { return int16_t(tens << 4 | units); }
-    bool operator==(const BcdNumber&) const = default;
+    bool operator==(const DigitPair&) const = default;
 };
 
 // A Q sub-channel report of the position, decoded: the CONTROL bits (the
@@ -34,8 +34,8 @@ struct BcdNumber {
 struct PositionReport {
     int16_t control = 0;
     int16_t adr = 0;
-    BcdNumber track;
-    BcdNumber index;
+    DigitPair track;
+    DigitPair index;
     MsfTime trackTime;
     MsfTime discTime;
 

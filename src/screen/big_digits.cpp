@@ -43,23 +43,15 @@ void BigDigits::drawDigitPair(int tens, int units, int column)
 
 void BigDigits::drawDecimal(int16_t value, int column)
 {
-    splitDecimal(value);
-    drawDigitPair(splitTens, splitUnits, column);
+    const DigitPair digits = splitDecimal(value);
+    drawDigitPair(digits.tens, digits.units, column);
 }
 
-void BigDigits::splitDecimal(int16_t value)
+DigitPair BigDigits::splitDecimal(int16_t value)
 {
     // C++ division truncates toward zero and the remainder keeps the sign of
     // the value, so a negative value yields digits that draw nothing.
-    splitTens = int16_t(value / 10);
-    splitUnits = int16_t(value % 10);
-}
-
-int16_t BigDigits::splitBcd(int16_t bcd)
-{
-    splitTens = int16_t((bcd >> 4) & 0x0F);
-    splitUnits = int16_t(bcd & 0x0F);
-    return bcdToDecimal(bcd);
+    return {int16_t(value / 10), int16_t(value % 10)};
 }
 
 int16_t BigDigits::bcdToDecimal(int16_t bcd)

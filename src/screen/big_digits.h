@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+#include "device/position_report.h"
+
 namespace talv {
 
 struct Colours;
@@ -64,10 +66,6 @@ public:
     int16_t scalePosition = 0;  // 0-75
     int16_t discMinutes = 0;    // lead-out minute, at most 79
 
-    // Results of splitDecimal and splitBcd.
-    int16_t splitTens = 0;
-    int16_t splitUnits = 0;
-
     // Glyphs in the current colours on rows 7-9; a digit outside 0-9 draws
     // nothing. The cursor ends at column 1 of the row below the glyph.
     void drawDigitGlyph(int digit, int column);
@@ -76,9 +74,9 @@ public:
     void drawDecimal(int16_t value, int column);
 
     // tens = value / 10, units = value % 10 (truncating, sign of the value).
-    void splitDecimal(int16_t value);
-    // tens = high four bits, units = low four bits; returns bcdToDecimal.
-    int16_t splitBcd(int16_t bcd);
+    static DigitPair splitDecimal(int16_t value);
+    // tens = high four bits, units = low four bits; its value is bcdToDecimal's.
+    static DigitPair splitBcd(int16_t bcd) { return DigitPair::fromBcd(bcd); }
     static int16_t bcdToDecimal(int16_t bcd);
 
     void showIdleTime();

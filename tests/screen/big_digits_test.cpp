@@ -77,18 +77,19 @@ TEST_F(BigDigitsTest, NumberSplits)
         int16_t tens, units;
     } decimals[] = {{42, 4, 2}, {7, 0, 7}, {100, 10, 0}, {-5, 0, -5}, {-75, -7, -5}};
     for (const Case& c : decimals) {
-        digits.splitDecimal(c.value);
-        EXPECT_EQ(digits.splitTens, c.tens) << c.value;
-        EXPECT_EQ(digits.splitUnits, c.units) << c.value;
+        const DigitPair split = BigDigits::splitDecimal(c.value);
+        EXPECT_EQ(split.tens, c.tens) << c.value;
+        EXPECT_EQ(split.units, c.units) << c.value;
     }
     struct BcdCase {
         int16_t bcd;
         int16_t tens, units, decimal;
     } bcds[] = {{0x09, 0, 9, 9}, {0x12, 1, 2, 12}, {0x25, 2, 5, 25}, {0x99, 9, 9, 99}, {0xAA, 10, 10, 110}};
     for (const BcdCase& c : bcds) {
-        EXPECT_EQ(digits.splitBcd(c.bcd), c.decimal) << c.bcd;
-        EXPECT_EQ(digits.splitTens, c.tens) << c.bcd;
-        EXPECT_EQ(digits.splitUnits, c.units) << c.bcd;
+        const DigitPair split = BigDigits::splitBcd(c.bcd);
+        EXPECT_EQ(split.value(), c.decimal) << c.bcd;
+        EXPECT_EQ(split.tens, c.tens) << c.bcd;
+        EXPECT_EQ(split.units, c.units) << c.bcd;
         EXPECT_EQ(BigDigits::bcdToDecimal(c.bcd), c.decimal);
     }
 }
