@@ -213,36 +213,34 @@ void PlayControl::skipTime(char key)
         pauseOrRelease();
         return;
     }
-    startSkipFromPosition();
+    TargetTime target = startSkipFromPosition();
     if (protocol::requestPlaying(mscdex_.requestStatus)) {
         switch (key) {
-        case '}': skipMinute(60); break;
-        case '{': skipMinute(-60); break;
-        case ']': skipTenSeconds(10); break;
-        case '[': skipTenSeconds(-10); break;
+        case '}': target = skipMinute(target, 60); break;
+        case '{': target = skipMinute(target, -60); break;
+        case ']': target = skipTenSeconds(target, 10); break;
+        case '[': target = skipTenSeconds(target, -10); break;
         default: break;
         }
     } else {
         const MsfTime& start = playPosition_.row(tableOfContents_.firstAudioTrack).start;
-        targetMinute = start.minute;
-        targetSecond = start.second;
+        target = {start.minute, start.second};
     }
-    playFromTarget();
+    playFromTarget(target);
 }
 
-void PlayControl::startSkipFromPosition()
+TargetTime PlayControl::startSkipFromPosition()
 {
     playPosition_.resetPlayRange();
     playPosition_.readPosition();
-    MsfTime reported = playPosition_.reportedDiscTime();
-    targetMinute = reported.minute;
-    targetSecond = reported.second;
-    targetSeconds = int16_t(60 * targetMinute + targetSecond);
-    bigDigits_.rulerMinute = std::min<int16_t>(targetMinute, 79);
+    const MsfTime reported = playPosition_.reportedDiscTime();
+    const TargetTime target{reported.minute, reported.second};
+    bigDigits_.rulerMinute = std::min<int16_t>(target.minute, 79);
     keyPanel_.redrawPositionMarker();
+    return target;
 }
 
-void PlayControl::stepTargetSeconds(int step, int16_t firstAllowed, int16_t backFromEnd)
+TargetTime PlayControl::stepTargetSeconds(TargetTime from, int step, int16_t firstAllowed, int16_t backFromEnd) const
 {
     // A step before the first allowed second wraps to near the end of the
     // audio; a step onto or past that end wraps to the first audio track's
@@ -255,11 +253,10 @@ void PlayControl::stepTargetSeconds(int step, int16_t firstAllowed, int16_t back
         endSeconds = int16_t(audioEnd.minute * 60 + audioEnd.second);
     }
     const MsfTime& firstStart = playPosition_.row(disc.firstAudioTrack).start;
-    targetSeconds = int16_t(targetSeconds + step);
+    int16_t targetSeconds = int16_t(from.seconds() + step);
     if (targetSeconds < firstAllowed) targetSeconds = int16_t(endSeconds - backFromEnd);
     if (targetSeconds >= endSeconds) targetSeconds = int16_t(firstStart.minute * 60 + firstStart.second);
-    targetMinute = int16_t(targetSeconds / 60);
-    targetSecond = int16_t(targetSeconds % 60);
+    return TargetTime::ofSeconds(targetSeconds);
 }
 
 int16_t PlayControl::audioTrackAfterDataReached() const
@@ -279,36 +276,38 @@ int16_t PlayControl::audioTrackAfterDataReached() const
     return 0;
 }
 
-void PlayControl::skipTenSeconds(int step)
+TargetTime PlayControl::skipTenSeconds(TargetTime from, int step)
 {
-    stepTargetSeconds(step, 10, 10);
+    const TargetTime target = stepTargetSeconds(from, step, 10, 10);
     bool discClock = bigDigits_.timeMode == TimeMode::DiscElapsed;
     if (discClock) {
         display_.setColour(colours_.digitColour, Colours::backColour);
-        bigDigits_.drawDecimal(targetSecond, 36);
+        bigDigits_.drawDecimal(target.second, 36);
     }
-    if (targetMinute == keyPanel_.shownRulerMinute) return;
-    if (discClock) bigDigits_.drawDecimal(targetMinute, 26);
-    bigDigits_.rulerMinute = std::min<int16_t>(targetMinute, 79);
+    if (target.minute == keyPanel_.shownRulerMinute) return target;
+    if (discClock) bigDigits_.drawDecimal(target.minute, 26);
+    bigDigits_.rulerMinute = std::min<int16_t>(target.minute, 79);
     keyPanel_.redrawPositionMarker();
+    return target;
 }
 
-void PlayControl::skipMinute(int step)
+TargetTime PlayControl::skipMinute(TargetTime from, int step)
 {
-    stepTargetSeconds(step, 60, 15);
-    bigDigits_.rulerMinute = std::min<int16_t>(targetMinute, 79);
+    const TargetTime target = stepTargetSeconds(from, step, 60, 15);
+    bigDigits_.rulerMinute = std::min<int16_t>(target.minute, 79);
     if (bigDigits_.timeMode == TimeMode::DiscElapsed) {
         display_.setColour(colours_.digitColour, Colours::backColour);
-        bigDigits_.drawDecimal(targetMinute, 26);
+        bigDigits_.drawDecimal(target.minute, 26);
     }
     keyPanel_.redrawPositionMarker();
+    return target;
 }
 
-void PlayControl::playFromTarget()
+void PlayControl::playFromTarget(TargetTime target)
 {
     PlayPosition& position = playPosition_;
-    position.playRange.start.minute = targetMinute;
-    position.playRange.start.second = targetSecond;
+    position.playRange.start.minute = target.minute;
+    position.playRange.start.second = target.second;
     if (paused || playQueue_.queueOn) {
         leaveSpecialPlay();
     } else {

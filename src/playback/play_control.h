@@ -20,6 +20,15 @@ class PlayQueue;
 class RepeatModes;
 class TableOfContents;
 
+// The disc time a time skip aims at, to the second.
+struct TargetTime {
+    int16_t minute = 0;
+    int16_t second = 0;
+
+    int16_t seconds() const { return int16_t(60 * minute + second); }
+    static TargetTime ofSeconds(int16_t seconds) { return {int16_t(seconds / 60), int16_t(seconds % 60)}; }
+};
+
 // Play, pause, stop and the skips.
 class PlayControl {
 public:
@@ -55,9 +64,6 @@ public:
 
     bool paused = false;
     bool stopped = false;
-    int16_t targetSeconds = 0;
-    int16_t targetMinute = 0;
-    int16_t targetSecond = 0;
     int16_t targetTrack = 0;
 
     void playOrContinue();
@@ -73,15 +79,19 @@ public:
     void clearPromptField();
     void stepTargetTrack(int step);
     void playFromTargetTrack();
-    void startSkipFromPosition();
-    void skipMinute(int step);
-    void skipTenSeconds(int step);
-    void playFromTarget();
+    // The disc time the drive reports, after a position read from the
+    // whole disc's range.
+    TargetTime startSkipFromPosition();
+    // The target a step of a minute or of ten seconds from another leads
+    // to, shown on the ruler and in a disc clock.
+    TargetTime skipMinute(TargetTime from, int step);
+    TargetTime skipTenSeconds(TargetTime from, int step);
+    void playFromTarget(TargetTime target);
     void setMarkerColourByRepeatMode();
 
 private:
     void clearTimeSkipIndicators();
-    void stepTargetSeconds(int step, int16_t firstAllowed, int16_t backFromEnd);
+    TargetTime stepTargetSeconds(TargetTime from, int step, int16_t firstAllowed, int16_t backFromEnd) const;
     // The first audio track after the data tracks the drive last stopped
     // just before; 0 when its last reported position is not there.
     int16_t audioTrackAfterDataReached() const;
