@@ -5,6 +5,7 @@
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
+#include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
@@ -14,7 +15,6 @@
 #include "playback/slide_cue.h"
 #include "screen/big_digits.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 
 namespace talv {

@@ -6,10 +6,10 @@
 #include "platform/dos/cd_time.h"
 
 #include "device/ioctl_queries.h"
+#include "input/keys.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/drive_picture.h"
-#include "screen/keys.h"
 
 namespace talv {
 

@@ -8,6 +8,7 @@
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
 #include "drives/drive_selection.h"
+#include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/configuration.h"
 #include "modes/play_queue.h"
@@ -19,7 +20,6 @@
 #include "screen/display.h"
 #include "screen/drive_picture.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 #include "screen/screens.h"
 

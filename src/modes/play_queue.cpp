@@ -4,14 +4,14 @@
 
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
+#include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "modes/shuffle_play.h"
-#include "playback/track_entry.h"
 #include "playback/play_control.h"
+#include "playback/track_entry.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 
 namespace talv {

@@ -7,11 +7,11 @@
 #include "device/drive_commands.h"
 #include "disc/play_position.h"
 #include "drives/disc_loading.h"
+#include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 
 namespace talv {

@@ -8,6 +8,7 @@
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
+#include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
@@ -17,7 +18,6 @@
 #include "screen/display.h"
 #include "screen/drive_picture.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 
 namespace talv {

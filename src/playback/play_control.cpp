@@ -11,6 +11,7 @@
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
 #include "drives/drive_selection.h"
+#include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
@@ -19,7 +20,6 @@
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 
 namespace talv {
 

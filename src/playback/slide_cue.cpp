@@ -6,13 +6,13 @@
 #include "device/mscdex.h"
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
+#include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "playback/play_control.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 
 namespace talv {

@@ -4,11 +4,11 @@
 
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
+#include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "playback/play_control.h"
 #include "screen/colours.h"
 #include "screen/display.h"
-#include "screen/keys.h"
 
 namespace talv {
 

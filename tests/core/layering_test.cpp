@@ -1,6 +1,7 @@
 // The player's folders form layers, and no file includes a header of a
 // layer above its own: core, then playback, modes and drives, then disc
-// and screen, then device, then the platform.
+// and screen, then device and input (the keyboard routines), then the
+// platform.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +16,7 @@
 namespace {
 
 const std::map<std::string, int> LAYER_OF_FOLDER = {
-    {"platform", 0}, {"device", 1}, {"disc", 2},   {"screen", 2},
+    {"platform", 0}, {"device", 1}, {"input", 1},  {"disc", 2}, {"screen", 2},
     {"playback", 3}, {"modes", 3},  {"drives", 3}, {"core", 4},
 };
 
@@ -54,6 +55,8 @@ TEST(Layering, TheRuleCatchesAnUpwardInclude)
         {"screen", "#include \"disc/play_position.h\"\n#include \"device/mscdex.h\"\n", 0},  // same layer, below
         {"modes", "#include \"playback/play_control.h\"\n#include <string>\n", 0},
         {"platform", "#  include \"device/mscdex.h\"\n", 1},
+        {"input", "#include \"screen/display.h\"\n#include \"device/mscdex.h\"\n", 1},
+        {"disc", "#include \"input/keys.h\"\n", 0},
     };
     for (const Case& c : cases) {
         std::istringstream text(c.text);
