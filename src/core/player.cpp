@@ -10,9 +10,20 @@ Player::Player(Platform& platform) : platform(platform)
         tableOfContents.audioStopIssued = true;
         keyPanel.clearPlay();
     };
-    playPosition.onPlaying = [this] { audioChannels.showPlaying(); };
-    playPosition.marksOtherReports = [this] { return repeatModes.repeatMode == RepeatMode::Normal; };
 }
+
+void Player::discInfoAsked() { keyPanel.clearPlay(); }
+void Player::driveBusy() { bigDigits.showActivityDiamond(); }
+void Player::driveIdle() { bigDigits.hideActivityDiamond(); }
+bool Player::activityMarkWanted() const { return drivePicture.shown; }
+void Player::tracksKnown() { drivePicture.colourDiscLine(); }
+void Player::rangeRefused() { display.beep(); }
+void Player::playing() { audioChannels.showPlaying(); }
+void Player::otherReport(int adr)
+{
+    if (repeatModes.repeatMode == RepeatMode::Normal) keyPanel.showQModeMark(adr);
+}
+void Player::playStartWaiting() { keys.flushKeys(); }
 
 int Player::run()
 {

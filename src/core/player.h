@@ -35,7 +35,7 @@ namespace talv {
 // The whole player: it creates one object per subsystem, layer by layer,
 // hands each the few others it works with, and wires the events that cross
 // layers upward. Nothing is global, so many players can run side by side.
-class Player {
+class Player : private DiscEvents {
 public:
     explicit Player(Platform& platform);
     Player(const Player&) = delete;
@@ -61,9 +61,8 @@ public:
     DrivePicture drivePicture{display, mscdex, tableOfContents};
     BigDigits bigDigits{display, colours, keyPanel, tableOfContents, playPosition, ioctlQueries};
     // Disc model.
-    TableOfContents tableOfContents{mscdex, driveCommands, display, keyPanel, drivePicture};
-    PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, tableOfContents,
-                              display, keys, drivePicture};
+    TableOfContents tableOfContents{mscdex, driveCommands, discEvents()};
+    PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, tableOfContents, discEvents()};
     // Play modes.
     Configuration configuration{mscdex, palette};
     AudioChannels audioChannels{platform,      display,       keyPanel,      messageLine, ioctlQueries,
@@ -103,6 +102,21 @@ public:
                        messageLine,   palette,         screens,       repeatModes,    playQueue,
                        shufflePlay,   sectionReplay,   audioChannels, playControl,    trackEntry,
                        slideCue,      cueAndWalk,      discPoll,      driveSelection, discLoading}};
+
+private:
+    DiscEvents& discEvents() { return *this; }
+    // What the disc model's events show: the activity mark, the play and
+    // channel lights, the beep, the Q-mode marks (not while a repeat is on),
+    // and the keys typed while a play starts discarded.
+    void discInfoAsked() override;
+    void driveBusy() override;
+    void driveIdle() override;
+    bool activityMarkWanted() const override;
+    void tracksKnown() override;
+    void rangeRefused() override;
+    void playing() override;
+    void otherReport(int adr) override;
+    void playStartWaiting() override;
 };
 
 } // namespace talv

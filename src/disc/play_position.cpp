@@ -6,10 +6,6 @@
 #include "platform/dos/cd_time.h"
 
 #include "device/ioctl_queries.h"
-#include "input/keys.h"
-#include "screen/colours.h"
-#include "screen/display.h"
-#include "screen/drive_picture.h"
 
 namespace talv {
 
@@ -70,10 +66,10 @@ std::optional<RequestResult> PlayPosition::sendRange(Command command)
 std::optional<RequestResult> PlayPosition::sendChecked(Command command, PlayStart start, int32_t sectors)
 {
     if (sectors < 1) {
-        display_.beep();
+        events_.rangeRefused();
         return std::nullopt;
     }
-    tableOfContents_.showActivityDiamond();
+    events_.driveBusy();
     return driveCommands_.sendPlayRequest(command, start, sectors);
 }
 
@@ -85,7 +81,7 @@ void PlayPosition::playRangeNow()
     sendRange(Command::PlayAudio);
     // The last request's status, even when the range was too short to send.
     constexpr int doneAndBusy = STATUS_DONE | STATUS_BUSY;
-    if ((mscdex_.requestStatus & doneAndBusy) == doneAndBusy && onPlaying) onPlaying();
+    if ((mscdex_.requestStatus & doneAndBusy) == doneAndBusy) events_.playing();
     readPosition();
     waitForPlayStart();
 }
@@ -148,7 +144,7 @@ void PlayPosition::playTrackRange()
             if (trackRangeFirst_ > trackRangeLast_) break;
         }
         if (trackRangeFirst_ > trackRangeLast_) {
-            display_.beep();
+            events_.rangeRefused();
             return;
         }
     }
@@ -159,7 +155,7 @@ void PlayPosition::playTrackRange()
 
 void PlayPosition::seekToRangeStart()
 {
-    if (drivePicture_.shown) tableOfContents_.showActivityDiamond();
+    if (events_.activityMarkWanted()) events_.driveBusy();
     driveCommands_.stopAudio();
     // A seek may go anywhere in the disc, wherever the last play ended: it
     // is checked against the disc's own end, and leaves the end kept from
@@ -168,7 +164,7 @@ void PlayPosition::seekToRangeStart()
     int32_t discEnd = discEndFrame - END_GUARD_FRAMES;
     PlayStart start = convertRange(startAddress, discEnd);
     sendChecked(Command::Seek, start, discEnd - startAddress - 1);
-    tableOfContents_.hideActivityDiamond();
+    events_.driveIdle();
 }
 
 void PlayPosition::resetPlayRange() { playRange = discRange; }
@@ -184,17 +180,9 @@ RequestResult PlayPosition::readPosition()
         if (attempt > 0) platform_.sleepUntil(platform_.clock().now() + NEXT_REPORT_SECONDS);
         r = q.readQChannel();
         if (r.request.failed() || r.adr == ADR_POSITION) break;
-        if (r.adr > ADR_POSITION && marksOtherReports && marksOtherReports()) showQModeMark(r.adr);
+        if (r.adr > ADR_POSITION) events_.otherReport(r.adr);
     }
     return r.request;
-}
-
-void PlayPosition::showQModeMark(int adr)
-{
-    Display& d = display_;
-    d.setColour(Colours::busyMarkColour, Colours::backColour);
-    if (adr == ADR_CATALOGUE) d.printAt(RULER_ROW, 80, chr(240));
-    if (adr == ADR_ISRC) d.printAt(RULER_ROW, 79, chr(240));
 }
 
 void PlayPosition::waitForPlayStart()
@@ -207,19 +195,19 @@ void PlayPosition::waitForPlayStart()
     const double end = (type < 3 || type > 5) ? MOST_MODELS : type == 5 ? MODEL_5 : LONGEST;
     for (;;) {
         double elapsed = std::fabs(platform_.timeOfDay() - t0);
-        if (elapsed > DIAMOND_OUT && drivePicture_.shown) tableOfContents_.hideActivityDiamond();
-        keys_.flushKeys();
+        if (elapsed > DIAMOND_OUT && events_.activityMarkWanted()) events_.driveIdle();
+        events_.playStartWaiting();
         if (elapsed > MOST_MODELS && (type < 3 || type > 5)) break;
         if (elapsed > MODEL_5 && type == 5) break;
         if (elapsed >= LONGEST) break;
         // Keys typed meanwhile are flushed at the next step; one that ends
         // the program stays pending, so the wait must not end on keys.
-        const double next = elapsed <= DIAMOND_OUT && drivePicture_.shown ? DIAMOND_OUT : end;
+        const double next = elapsed <= DIAMOND_OUT && events_.activityMarkWanted() ? DIAMOND_OUT : end;
         platform_.sleepUntil(platform_.timeOfDayDeadline(next - elapsed));
     }
     if (ioctlQueries_.readDeviceStatus().failed()) {
         waitOneSecond();
-        keys_.flushKeys();
+        events_.playStartWaiting();
     }
 }
 

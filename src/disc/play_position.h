@@ -1,18 +1,15 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "device/drive_commands.h"
+#include "disc/disc_events.h"
 #include "disc/table_of_contents.h"
 #include "platform/platform.h"
 
 namespace talv {
 
-class Display;
-class DrivePicture;
 class IoctlQueries;
-class Keys;
 
 struct MsfRange {
     MsfTime start;
@@ -23,18 +20,11 @@ struct MsfRange {
 class PlayPosition {
 public:
     PlayPosition(Platform& platform, Mscdex& mscdex, IoctlQueries& ioctlQueries, DriveCommands& driveCommands,
-                 TableOfContents& tableOfContents, Display& display, Keys& keys, const DrivePicture& drivePicture)
+                 TableOfContents& tableOfContents, DiscEvents& events)
         : platform_(platform), mscdex_(mscdex), ioctlQueries_(ioctlQueries), driveCommands_(driveCommands),
-          tableOfContents_(tableOfContents), display_(display), keys_(keys), drivePicture_(drivePicture)
+          tableOfContents_(tableOfContents), events_(events)
     {
     }
-
-    // Told when a play request leaves the drive playing (the play symbol
-    // and the channel indicator light).
-    std::function<void()> onPlaying;
-    // Asked before a report of another Q mode is marked on the ruler; the
-    // marks stay off while a repeat is on.
-    std::function<bool()> marksOtherReports;
 
     MsfRange playRange;
     MsfRange discRange{{0, 2, 0}, {80, 0, 0}};
@@ -89,7 +79,6 @@ public:
     MsfTime reportedDiscTime() const;
     // The track table row of a track number, kept inside the table.
     const TrackRow& row(int track) const;
-    void showQModeMark(int adr);
 
 private:
     Platform& platform_;
@@ -97,9 +86,7 @@ private:
     IoctlQueries& ioctlQueries_;
     DriveCommands& driveCommands_;
     TableOfContents& tableOfContents_;
-    Display& display_;
-    Keys& keys_;
-    const DrivePicture& drivePicture_;
+    DiscEvents& events_;
     int16_t trackRangeFirst_ = 0;
     int16_t trackRangeLast_ = 0;
 

@@ -5,13 +5,11 @@
 
 #include "device/mscdex.h"
 #include "device/position_report.h"
+#include "disc/disc_events.h"
 
 namespace talv {
 
-class Display;
 class DriveCommands;
-class DrivePicture;
-class KeyPanel;
 
 struct TrackRow {
     MsfTime start;
@@ -23,10 +21,8 @@ struct TrackRow {
 // The table of contents and the track table.
 class TableOfContents {
 public:
-    TableOfContents(Mscdex& mscdex, DriveCommands& driveCommands, Display& display, KeyPanel& keyPanel,
-                    DrivePicture& drivePicture)
-        : mscdex_(mscdex), driveCommands_(driveCommands), display_(display), keyPanel_(keyPanel),
-          drivePicture_(drivePicture)
+    TableOfContents(Mscdex& mscdex, DriveCommands& driveCommands, DiscEvents& events)
+        : mscdex_(mscdex), driveCommands_(driveCommands), events_(events)
     {
     }
 
@@ -55,15 +51,11 @@ public:
     // The track table, asked up to three times like the disc info (every
     // failed attempt ends with a stop); false when a track never answered.
     bool readTrackTable();
-    void showActivityDiamond();
-    void hideActivityDiamond();
 
 private:
     Mscdex& mscdex_;
     DriveCommands& driveCommands_;
-    Display& display_;
-    KeyPanel& keyPanel_;
-    DrivePicture& drivePicture_;
+    DiscEvents& events_;
 };
 
 } // namespace talv

@@ -110,7 +110,7 @@ void DiscLoading::finishEject()
     if (status.busy()) c.stopAudio();
     unlockDoor();
     RequestResult eject = c.requestEject();
-    the.tableOfContents.hideActivityDiamond();
+    the.bigDigits.hideActivityDiamond();
     the.playPosition.waitOneSecond();
     // Anything but done and idle, a busy drive too, needs a hand.
     if (eject.status > protocol::STATUS_DONE) {

@@ -61,7 +61,7 @@ void DiscPoll::pollDisc()
     the.ioctlQueries.readDeviceStatus();
     if (the.ioctlQueries.deviceStatus.doorOpen) m.countLastRequestFailed();
     if (protocol::requestFailed(m.requestStatus)) {
-        disc.hideActivityDiamond();
+        the.bigDigits.hideActivityDiamond();
         loading.clearDiscDisplay();
         return;
     }

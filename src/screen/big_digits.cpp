@@ -216,4 +216,23 @@ void BigDigits::toggleTrackScale()
     remainingTime = false;
 }
 
+void BigDigits::showActivityDiamond()
+{
+    Display& d = display_;
+    const TableOfContents& disc = tableOfContents_;
+    d.setColour(Colours::alertColour, Colours::backColour);
+    if (disc.highestTrack == 0) d.setColour(Colours::yellowColour);
+    if (disc.lastAudioTrack == 0) d.setColour(Colours::litColour);
+    d.placeCursor(BOX_TOP_ROW + 2, 4);
+    d.printText(MARKER_GLYPH);
+}
+
+void BigDigits::hideActivityDiamond()
+{
+    Display& d = display_;
+    d.setColour(Display::KEEP, Colours::backColour);
+    d.placeCursor(BOX_TOP_ROW + 2, 4);
+    d.printText(" ");
+}
+
 } // namespace talv

@@ -90,6 +90,10 @@ public:
     int32_t framesUntilChange() const;
     void cycleTimeMode();
     void toggleTrackScale();
+    // The mark left of the track digits while the drive is busy: red, yellow
+    // before the disc's tracks are known, lit before its audio is.
+    void showActivityDiamond();
+    void hideActivityDiamond();
 
 private:
     void showControlIndicators();

@@ -1,5 +1,7 @@
 #include "screen/key_panel.h"
 
+#include "platform/dos/request_protocol.h"
+
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
@@ -184,6 +186,14 @@ void KeyPanel::moveScaleMark()
         d.setColour(C::scaleMarkColour, C::paperAttribute);
         d.printAt(SCALE_ROW, shownScalePosition + SCALE_LEFT, chr(196));
     }
+}
+
+void KeyPanel::showQModeMark(int adr)
+{
+    Display& d = display_;
+    d.setColour(Colours::busyMarkColour, Colours::backColour);
+    if (adr == protocol::ADR_CATALOGUE) d.printAt(RULER_ROW, 80, chr(240));
+    if (adr == protocol::ADR_ISRC) d.printAt(RULER_ROW, 79, chr(240));
 }
 
 } // namespace talv

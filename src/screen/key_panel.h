@@ -72,6 +72,9 @@ public:
     void lightRulerMinutes();
     void redrawPositionMarker();
     void moveScaleMark();
+    // The mark at the ruler's right end for a report of another Q mode:
+    // column 80 for the catalogue number, 79 for an ISRC.
+    void showQModeMark(int adr);
 
 private:
     void drawIndicator(const Indicator& indicator, bool lit);
