@@ -254,20 +254,36 @@ texts = {p: strip(read(p)) for p in writers}
 MUTATORS = r"clear|push_back|emplace_back|pop_back|assign|resize|fill|insert|erase|swap|emplace"
 
 
-def writes(text, field):
+def declared_type(text, name):
+    """The type a file declares a local object or reference of that name with."""
+    m = re.search(r"\b([A-Z]\w*)\s*[&*]?\s+" + name + r"\s*(?:[=;({,)]|$)", text, re.M)
+    return m.group(1) if m else None
+
+
+def writes(text, cls, field):
+    """Writes of the field in the text, leaving out those through an object
+    the file declares of another type."""
+    obj = r"(\w+)\s*(?:\[[^\]]*\]\s*)?"
     access = r"(?:\.|->)" + field + r"\b"
     chain = r"(?:\s*\[[^\]]*\]|\s*\.\s*\w+)*"
     pats = [
-        access + chain + r"\s*(?:[-+*/|&^]|<<|>>)?=(?!=)",
-        access + chain + r"\s*(?:\+\+|--)",
-        r"(?:\+\+|--)\s*[\w.>\[\]-]*" + access,
-        access + chain + r"\s*\.\s*(?:" + MUTATORS + r")\s*\(",
+        obj + access + chain + r"\s*(?:[-+*/|&^]|<<|>>)?=(?!=)",
+        obj + access + chain + r"\s*(?:\+\+|--)",
+        r"(?:\+\+|--)\s*(?:[\w.>\[\]-]*?)" + obj + access,
+        obj + access + chain + r"\s*\.\s*(?:" + MUTATORS + r")\s*\(",
     ]
-    count = sum(len(re.findall(p, text)) for p in pats)
+
+    def counts(name):
+        t = declared_type(text, name)
+        return t is None or t == cls.name
+
+    count = sum(1 for p in pats for m in re.finditer(p, text) if counts(m.group(1)))
     # a non-const reference bound to the field and written through
-    alias = r"(?<!const )\b(?:auto|[\w:]+)\s*&\s*(\w+)\s*=\s*[\w.\[\]>-]*" + access + r"\s*;"
-    for name in re.findall(alias, text):
-        target = r"\b" + name + chain
+    alias = r"(?<!const )\b(?:auto|[\w:]+)\s*&\s*(\w+)\s*=\s*[\w.\[\]>-]*?" + obj + access + r"\s*;"
+    for m in re.finditer(alias, text):
+        if not counts(m.group(2)):
+            continue
+        target = r"\b" + m.group(1) + chain
         count += len(re.findall(target + r"\s*(?:[-+*/|&^]|<<|>>)?=(?!=)", text))
         count += len(re.findall(target + r"\s*\.\s*(?:" + MUTATORS + r")\s*\(", text))
     return count
@@ -281,7 +297,7 @@ def own_files(cls):
 written = []
 for cls in player_classes:
     for field in sorted(set(cls.public_fields)):
-        places = [p for p in writers if p not in own_files(cls) and writes(texts[p], field)]
+        places = [p for p in writers if p not in own_files(cls) and writes(texts[p], cls, field)]
         if places:
             written.append((cls.name, field, sorted(os.path.relpath(p, src) for p in places)))
 
