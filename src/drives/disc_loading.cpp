@@ -70,7 +70,7 @@ void DiscLoading::showInsertDisc()
     if (the.playQueue.queueOn) the.playQueue.toggleQueueMode();
     the.colours.positionMarkerColour = Colours::greenColour;
     endPause();
-    the.repeatModes.repeatMode = RepeatMode::Normal;
+    the.repeatModes.repeatModeToNormal();
     the.playPosition.waitOneSecond();
 }
 
@@ -248,7 +248,7 @@ void DiscLoading::clearDiscDisplay()
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));
     if (!the.driveSelection.keepDriveList) the.repeatModes.removeRepeatPanel();
     discReady = false;
-    the.repeatModes.repeatMode = RepeatMode::Normal;
+    the.repeatModes.repeatModeToNormal();
     d.setColour(Colours::backColour, Colours::paperAttribute);
     d.printAt(SCALE_ROW, 3, repeatChar(76, 196));
 }

@@ -154,7 +154,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
         m.driveStates[size_t(m.currentDrive)] = DriveState::Available;
     m.driveStates[size_t(target)] = DriveState::Selected;
     the.discLoading.clearDiscDisplay();
-    the.repeatModes.repeatMode = RepeatMode::Normal;
+    the.repeatModes.repeatModeToNormal();
     m.currentDrive = int16_t(target);
     the.tableOfContents.attemptCounter = 0;
     the.discLoading.ejectPending = false;

@@ -59,7 +59,7 @@ void PlayQueue::toggleQueueMode()
     showQueueLabel();
     queueOn = true;
     // Turning the queue on does not play: the next play takes the head.
-    the.repeatModes.repeatMode = RepeatMode::Normal;
+    the.repeatModes.repeatModeToNormal();
     the.colours.positionMarkerColour = C::alertColour;
     the.keyPanel.redrawPositionMarker();
 }
@@ -74,7 +74,7 @@ void PlayQueue::nextQueueTrack()
         position.setTrackRange(1, the.tableOfContents.highestTrack);
         return;
     }
-    the.repeatModes.repeatBeginTrack = track;
+    the.repeatModes.setRepeatTracks(track, the.repeatModes.repeatFinishTrack);
     stepQueue(+1);
     position.setTrackRange(track, track);
 }

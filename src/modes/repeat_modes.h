@@ -52,11 +52,24 @@ public:
     // A section is started again at most this many times after the first.
     static constexpr int16_t SECTION_PASS_LIMIT = 32;
 
+    // Written by the operations below; the others read them.
     RepeatMode repeatMode = RepeatMode::Normal;
     SectionBar sectionBarState = SectionBar::None;
     int16_t sectionPassCount = 0;
     int16_t repeatBeginTrack = 0;
     int16_t repeatFinishTrack = 0;
+
+    // Repeat mode back to normal; the panel and the marker's colour are
+    // left to the caller.
+    void repeatModeToNormal() { repeatMode = RepeatMode::Normal; }
+    // The tracks a track repeat plays, begin to finish.
+    void setRepeatTracks(int16_t begin, int16_t finish)
+    {
+        repeatBeginTrack = begin;
+        repeatFinishTrack = finish;
+    }
+    // The section's starts counted afresh: a replay of it by hand.
+    void resetSectionPasses() { sectionPassCount = 0; }
 
     // The keys: R, S (F9 with the time panel), B (F11) and F (F12).
     void cycleRepeatMode();

@@ -54,7 +54,7 @@ void SectionReplay::replaySection()
     if (repeat.repeatMode == RepeatMode::Normal) position.playRange.end = position.discRange.end;
     if (!playSleepAvailable || repeat.repeatMode != RepeatMode::SectionRepeat) {
         position.playRangeNow();
-        repeat.sectionPassCount = 0;
+        repeat.resetSectionPasses();
     } else {
         playSleep();
     }

@@ -42,7 +42,7 @@ void DiscPoll::pollDisc()
         d.sleepSeconds(1);
         return;
     }
-    the.repeatModes.repeatMode = RepeatMode::Normal;
+    the.repeatModes.repeatModeToNormal();
     loading.lockDoor();
     position.resetPlayRange();
     loading.checkMediaChange();
@@ -86,8 +86,7 @@ void DiscPoll::pollDisc()
         return;
     }
     if (disc.discHasData) drawTrackDots(the.keys.keyCommand == "~");
-    the.repeatModes.repeatBeginTrack = disc.firstAudioTrack;
-    the.repeatModes.repeatFinishTrack = disc.lastAudioTrack;
+    the.repeatModes.setRepeatTracks(disc.firstAudioTrack, disc.lastAudioTrack);
     position.setTrackRange(disc.firstAudioTrack, disc.lastAudioTrack);
     position.discRange.start = position.row(disc.lowestTrack).start;
     position.discRange.end = disc.leadOut;

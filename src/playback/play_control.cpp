@@ -64,8 +64,7 @@ void PlayControl::playOrContinue()
         return;
     }
     if (disc.discHasData) {
-        repeatModes_.repeatBeginTrack = disc.firstAudioTrack;
-        repeatModes_.repeatFinishTrack = disc.lastAudioTrack;
+        repeatModes_.setRepeatTracks(disc.firstAudioTrack, disc.lastAudioTrack);
         // A play that ended at a data track goes on after it; the range
         // itself stays as it was for the next P.
         const int16_t after = audioTrackAfterDataReached();
@@ -96,7 +95,7 @@ void PlayControl::pauseOrRelease()
 {
     RepeatModes& repeat = repeatModes_;
     PlayPosition& position = playPosition_;
-    if (repeat.repeatMode == RepeatMode::TrackRepeat) repeat.repeatMode = RepeatMode::Normal;
+    if (repeat.repeatMode == RepeatMode::TrackRepeat) repeat.repeatModeToNormal();
     if (paused) {
         if (repeat.repeatMode == RepeatMode::SectionRepeat) position.playRange.end = position.sectionMarks.end;
         leaveSpecialPlay();

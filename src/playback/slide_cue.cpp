@@ -34,7 +34,7 @@ void SlideCue::slideCue()
     Keys& k = keys_;
     BigDigits& digits = bigDigits_;
     if (k.keyCommand.size() < 2) return;
-    repeatModes_.repeatMode = RepeatMode::Normal;
+    repeatModes_.repeatModeToNormal();
     if (repeatModes_.sectionBarState == SectionBar::Drawn) messageLine_.clearStatusLine();
     playControl_.leaveSpecialPlay();
     digits.discMinutes = std::min<int16_t>(digits.discMinutes, LAST_RULER_MINUTE);

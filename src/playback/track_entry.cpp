@@ -113,23 +113,23 @@ void TrackEntry::enterStartTrack()
             control.clearPromptField();
             return;
         }
-        repeat.repeatBeginTrack = entryValue();
-        if (repeat.repeatBeginTrack < disc.firstAudioTrack) {
-            repeat.repeatBeginTrack = disc.firstAudioTrack;
-            break;
-        }
-        if (repeat.repeatBeginTrack <= last) break;
+        // Every number typed is kept at once: an Esc at the next prompt
+        // leaves it.
+        const int16_t typed = entryValue();
+        const bool beforeAudio = typed < disc.firstAudioTrack;
+        repeat.setRepeatTracks(beforeAudio ? disc.firstAudioTrack : typed, repeat.repeatFinishTrack);
+        if (beforeAudio || typed <= last) break;
     }
     if (trackRepeat) {
         loadTrackRange();
         repeat.showRepeatTracks();
     }
-    if (last == repeat.repeatBeginTrack) {
-        repeat.repeatFinishTrack = repeat.repeatBeginTrack;
-    } else {
+    int16_t begin = repeat.repeatBeginTrack;
+    int16_t finish = begin;
+    if (last != begin) {
         control.clearPromptField();
         if (!trackRepeat) {
-            repeat.repeatFinishTrack = last;
+            finish = last;
         } else {
             display_.printText("      End Track: ");
             readTrackNumber();
@@ -137,15 +137,15 @@ void TrackEntry::enterStartTrack()
                 control.clearPromptField();
                 return;
             }
-            repeat.repeatFinishTrack = entryValue();
+            finish = entryValue();
         }
         // An empty end means the last audio track; a range typed backwards
         // is turned round.
-        if (repeat.repeatFinishTrack < disc.firstAudioTrack) repeat.repeatFinishTrack = last;
-        if (repeat.repeatBeginTrack > repeat.repeatFinishTrack)
-            std::swap(repeat.repeatBeginTrack, repeat.repeatFinishTrack);
-        if (repeat.repeatFinishTrack > last) repeat.repeatFinishTrack = last;
+        if (finish < disc.firstAudioTrack) finish = last;
+        if (begin > finish) std::swap(begin, finish);
+        if (finish > last) finish = last;
     }
+    repeat.setRepeatTracks(begin, finish);
     loadTrackRange();
     control.clearPromptField();
     repeat.showRepeatTracks();
