@@ -169,6 +169,25 @@ void PlayPosition::seekToRangeStart()
 
 void PlayPosition::resetPlayRange() { playRange = discRange; }
 
+void PlayPosition::setPlayRangeStartSecond(int16_t minute, int16_t second)
+{
+    playRange.start.minute = minute;
+    playRange.start.second = second;
+}
+
+void PlayPosition::takeDiscLength(const MsfTime& leadOut)
+{
+    discSeconds = int16_t(leadOut.minute * 60 + leadOut.second);
+    discEndFrame = int32_t(discSeconds) * int32_t(FRAMES_PER_SECOND) + leadOut.frame - 1;
+}
+
+void PlayPosition::takeDiscRange(const MsfRange& disc)
+{
+    discRange = disc;
+    sectionMarks.end = discRange.end;
+    playRange.end = discRange.end;
+}
+
 RequestResult PlayPosition::readPosition()
 {
     // The drive gives a new sub-channel report with every frame it plays;

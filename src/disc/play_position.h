@@ -26,6 +26,8 @@ public:
     {
     }
 
+    // The ranges and the disc's length, written by the operations below;
+    // everyone else reads them.
     MsfRange playRange;
     MsfRange discRange{{0, 2, 0}, {80, 0, 0}};
     MsfRange sectionMarks;
@@ -35,6 +37,19 @@ public:
     // The frames the last play or seek computed, sent or not.
     int32_t playLength = 0;
     int16_t discSeconds = 0;
+
+    // The range the next play or seek takes.
+    void setPlayRange(const MsfRange& range) { playRange = range; }
+    void setPlayRangeStart(const MsfTime& start) { playRange.start = start; }
+    void setPlayRangeEnd(const MsfTime& end) { playRange.end = end; }
+    // The start moved to a whole second; its frame stays as it was.
+    void setPlayRangeStartSecond(int16_t minute, int16_t second);
+    void setSectionMarks(const MsfRange& marks) { sectionMarks = marks; }
+    // A new disc's length from its lead-out, and the last frame before it.
+    void takeDiscLength(const MsfTime& leadOut);
+    // A new disc's range, from its first track to its lead-out; the section
+    // and the play end at the lead-out.
+    void takeDiscRange(const MsfRange& disc);
 
     void computeEndAddress();
     // The start of playRange as a play request carries it; in HSG mode the

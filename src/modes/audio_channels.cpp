@@ -96,7 +96,7 @@ void AudioChannels::cycleChannelMode()
             PlayPosition& position = playPosition_;
             position.resetPlayRange();
             position.readPosition();
-            position.playRange.start = position.reportedDiscTime();
+            position.setPlayRangeStart(position.reportedDiscTime());
             position.playRangeNow();
         }
     }

@@ -54,16 +54,17 @@ void RepeatModes::setBeginMark()
     moveBeginMark(position.reportedDiscTime());
     if (the.keyPanel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
     showSectionMarks();
-    position.playRange = position.sectionMarks;
+    position.setPlayRange(position.sectionMarks);
 }
 
 void RepeatModes::moveBeginMark(const MsfTime& begin)
 {
     PlayPosition& position = the.playPosition;
     // Frames are not compared: a finish in the same second goes too.
-    if (wholeSeconds(position.sectionMarks.end) <= wholeSeconds(begin))
-        position.sectionMarks.end = position.discRange.end;
-    position.sectionMarks.start = begin;
+    MsfRange marks = position.sectionMarks;
+    if (wholeSeconds(marks.end) <= wholeSeconds(begin)) marks.end = position.discRange.end;
+    marks.start = begin;
+    position.setSectionMarks(marks);
 }
 
 void RepeatModes::setFinishMark()
@@ -76,12 +77,13 @@ void RepeatModes::setFinishMark()
         return;
     }
     const MsfTime finish = position.reportedDiscTime();
-    if (wholeSeconds(finish) <= wholeSeconds(position.sectionMarks.start))
-        position.sectionMarks.start = position.discRange.start;
-    position.sectionMarks.end = finish;
+    MsfRange marks = position.sectionMarks;
+    if (wholeSeconds(finish) <= wholeSeconds(marks.start)) marks.start = position.discRange.start;
+    marks.end = finish;
+    position.setSectionMarks(marks);
     if (the.keyPanel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
     showSectionMarks();
-    position.playRange = position.sectionMarks;
+    position.setPlayRange(position.sectionMarks);
 }
 
 void RepeatModes::cycleRepeatMode()
@@ -108,7 +110,7 @@ void RepeatModes::cycleRepeatMode()
     case RepeatMode::TrackRepeat:
         repeatMode = RepeatMode::SectionRepeat;
         the.colours.positionMarkerColour = C::lightCyanColour;
-        position.playRange = position.sectionMarks;
+        position.setPlayRange(position.sectionMarks);
         showTimePanel();
         showSectionMarks();
         break;
@@ -255,7 +257,7 @@ void RepeatModes::restartForRepeat()
         position.playTrackRange(repeatBeginTrack, repeatFinishTrack);
         return;
     }
-    position.playRange = position.sectionMarks;
+    position.setPlayRange(position.sectionMarks);
     position.playRangeNow();
     ++sectionPassCount;
     // Left alone for hours, the section is not played for ever.

@@ -49,9 +49,9 @@ void SectionReplay::replaySection()
 {
     PlayPosition& position = the.playPosition;
     RepeatModes& repeat = the.repeatModes;
-    position.playRange = position.sectionMarks;
+    position.setPlayRange(position.sectionMarks);
     // In normal play the replay runs on to the end of the disc.
-    if (repeat.repeatMode == RepeatMode::Normal) position.playRange.end = position.discRange.end;
+    if (repeat.repeatMode == RepeatMode::Normal) position.setPlayRangeEnd(position.discRange.end);
     if (!playSleepAvailable || repeat.repeatMode != RepeatMode::SectionRepeat) {
         position.playRangeNow();
         repeat.resetSectionPasses();

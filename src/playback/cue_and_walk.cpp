@@ -33,7 +33,7 @@ void CueAndWalk::cueTrackStart()
     control.targetTrack = shown.track.value();
     position.resetPlayRange();
     const MsfTime start = position.row(control.targetTrack).start;
-    position.playRange.start = start;
+    position.setPlayRangeStart(start);
     // The clock shows the track start while the drive is held there.
     shown.discTime = start;
     shown.index = {};

@@ -77,8 +77,7 @@ void DiscPoll::pollDisc()
     the.bigDigits.discMinutes = std::min<int16_t>(disc.leadOut.minute, 79);
     the.bigDigits.showDiscTotals();
     loading.discReady = 1;
-    position.discSeconds = int16_t(disc.leadOut.minute * 60 + disc.leadOut.second);
-    position.discEndFrame = int32_t(position.discSeconds) * int32_t(FRAMES_PER_SECOND) + disc.leadOut.frame - 1;
+    position.takeDiscLength(disc.leadOut);
     // A table whose tracks cannot be read is an unreadable disc: nothing of
     // it can be played.
     if (!disc.readTrackTable()) {
@@ -88,31 +87,27 @@ void DiscPoll::pollDisc()
     if (disc.discHasData) drawTrackDots(the.keys.keyCommand == "~");
     the.repeatModes.setRepeatTracks(disc.firstAudioTrack, disc.lastAudioTrack);
     position.setTrackRange(disc.firstAudioTrack, disc.lastAudioTrack);
-    position.discRange.start = position.row(disc.lowestTrack).start;
-    position.discRange.end = disc.leadOut;
-    position.sectionMarks.end = position.discRange.end;
-    position.playRange.end = position.discRange.end;
+    position.takeDiscRange({position.row(disc.lowestTrack).start, disc.leadOut});
     // The channel mode stays: the routing is the drive's, and it keeps it.
     the.colours.positionMarkerColour = Colours::greenColour;
     d.setColour(Colours::greenColour, Colours::backColour);
     d.printAt(RULER_ROW, 1, MARKER_GLYPH);
     if (position.sectionMarks.start.minute > 0) {
         // A play the read interrupted goes on from where the drive was.
-        position.playRange.start = position.sectionMarks.start;
+        position.setPlayRangeStart(position.sectionMarks.start);
         if (disc.audioStopIssued) position.playRangeNow();
     }
-    position.playRange.start = position.discRange.start;
-    position.sectionMarks.start = position.discRange.start;
+    position.setPlayRangeStart(position.discRange.start);
+    position.setSectionMarks({position.discRange.start, position.sectionMarks.end});
 }
 
 void DiscPoll::captureSectionStart()
 {
     PlayPosition& position = the.playPosition;
-    position.sectionMarks = position.discRange;
+    position.setSectionMarks(position.discRange);
     position.readPosition();
-    if (protocol::requestPlaying(the.mscdex.requestStatus)) {
-        position.sectionMarks.start = position.reportedDiscTime();
-    }
+    if (protocol::requestPlaying(the.mscdex.requestStatus))
+        position.setSectionMarks({position.reportedDiscTime(), position.sectionMarks.end});
 }
 
 void DiscPoll::drawTrackDots(bool numbers)

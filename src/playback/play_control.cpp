@@ -97,7 +97,7 @@ void PlayControl::pauseOrRelease()
     PlayPosition& position = playPosition_;
     if (repeat.repeatMode == RepeatMode::TrackRepeat) repeat.repeatModeToNormal();
     if (paused) {
-        if (repeat.repeatMode == RepeatMode::SectionRepeat) position.playRange.end = position.sectionMarks.end;
+        if (repeat.repeatMode == RepeatMode::SectionRepeat) position.setPlayRangeEnd(position.sectionMarks.end);
         leaveSpecialPlay();
         position.playRangeNow();
         return;
@@ -106,7 +106,7 @@ void PlayControl::pauseOrRelease()
     driveCommands_.stopAudio();
     enterPause();
     position.resetPlayRange();
-    position.playRange.start = position.reportedDiscTime();
+    position.setPlayRangeStart(position.reportedDiscTime());
 }
 
 void PlayControl::stopOrResume()
@@ -305,8 +305,7 @@ TargetTime PlayControl::skipMinute(TargetTime from, int step)
 void PlayControl::playFromTarget(TargetTime target)
 {
     PlayPosition& position = playPosition_;
-    position.playRange.start.minute = target.minute;
-    position.playRange.start.second = target.second;
+    position.setPlayRangeStartSecond(target.minute, target.second);
     if (paused || playQueue_.queueOn) {
         leaveSpecialPlay();
     } else {

@@ -72,8 +72,7 @@ void SlideCue::slideRelease()
     keys_.keyCommand.clear();
     // The frame stays that of the disc's start, the end its lead-out.
     position.resetPlayRange();
-    position.playRange.start.minute = bigDigits_.rulerMinute;
-    position.playRange.start.second = 0;
+    position.setPlayRangeStartSecond(bigDigits_.rulerMinute, 0);
     position.playRangeNow();
     position.readPosition();
     playControl_.leaveSpecialPlay();
@@ -91,7 +90,7 @@ void SlideCue::slidePreview()
     shown.index = {};
     shown.trackTime.minute = 0;
     ioctlQueries_.showPosition(shown);
-    position.playRange.start = {minute, 0, 0};
+    position.setPlayRangeStart({minute, 0, 0});
     keyPanel_.clearPlay();
     savedChannelMode = audioChannels_.channelMode;
     if (disc.discHasData) position.seekToRangeStart();
@@ -101,7 +100,7 @@ void SlideCue::slidePreview()
         savedChannelMode = audioChannels_.channelMode;
         audioChannels_.channelMode = ChannelMode::Mute;
         audioChannels_.applyChannelMode();
-        position.playRange.end = {minute, 0, CUE_PLAY_FRAMES};
+        position.setPlayRangeEnd({minute, 0, CUE_PLAY_FRAMES});
         position.playRangeNow();
         position.readPosition();
         audioChannels_.channelMode = savedChannelMode;
