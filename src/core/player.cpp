@@ -7,7 +7,7 @@ Player::Player(Platform& platform) : platform(platform)
     // Events the lower layers report, and what the layers above make of them.
     mscdex.onRequestFailed = [this](const FailedRequest& failure) { messageLine.showRequestError(failure); };
     driveCommands.onAudioStopped = [this] {
-        tableOfContents.audioStopIssued = true;
+        tableOfContents.noteAudioStopped();
         keyPanel.clearPlay();
     };
 }

@@ -52,6 +52,28 @@ public:
     // failed attempt ends with a stop); false when a track never answered.
     bool readTrackTable();
 
+    // The table is written by the reads above and the operations below;
+    // everyone else reads it.
+    // Until the next disc is read it holds neither audio nor data.
+    void clearDiscKinds()
+    {
+        discHasAudio = false;
+        discHasData = false;
+    }
+    // The last track and the lead-out's minute and second gone before a
+    // disc is read; the lead-out's frame stays.
+    void clearDiscTotals()
+    {
+        leadOut.minute = 0;
+        leadOut.second = 0;
+        highestTrack = 0;
+    }
+    // A drive switched to starts its reads without failed attempts.
+    void resetAttempts() { attemptCounter = 0; }
+    // A stop request went to the drive: a play that the disc read stopped
+    // is started again once the disc is known.
+    void noteAudioStopped() { audioStopIssued = true; }
+
 private:
     Mscdex& mscdex_;
     DriveCommands& driveCommands_;

@@ -241,8 +241,7 @@ void DiscLoading::clearDiscDisplay()
     the.colours.positionMarkerColour = Colours::dimColour;
     the.screens.drawDigitBox();
     // Until the next disc is read it holds neither audio nor data.
-    the.tableOfContents.discHasAudio = false;
-    the.tableOfContents.discHasData = false;
+    the.tableOfContents.clearDiscKinds();
     the.drivePicture.colourDiscLine();
     d.setColour(Colours::textColour, Colours::backColour);
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));

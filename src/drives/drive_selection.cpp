@@ -156,7 +156,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
     the.discLoading.clearDiscDisplay();
     the.repeatModes.repeatModeToNormal();
     m.currentDrive = int16_t(target);
-    the.tableOfContents.attemptCounter = 0;
+    the.tableOfContents.resetAttempts();
     the.discLoading.ejectPending = false;
     the.colours.positionMarkerColour = Colours::greenColour;
     keepDriveList = false;

@@ -52,9 +52,7 @@ void DiscPoll::pollDisc()
     the.playQueue.queueOn = false;
     the.keyPanel.shownRulerMinute = 0;
     the.playControl.paused = false;
-    disc.leadOut.minute = 0;
-    disc.leadOut.second = 0;
-    disc.highestTrack = 0;
+    disc.clearDiscTotals();
     the.bigDigits.showIdleTime();
     int spinUpSeconds = 0;
     if (!disc.readDiscInfo([&] { return loading.waitForSpinUp(spinUpSeconds++); })) loading.rejectDisc();
