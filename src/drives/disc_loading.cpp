@@ -69,7 +69,7 @@ void DiscLoading::showInsertDisc()
     if (discReady) clearDiscDisplay();
     if (the.playQueue.queueOn) the.playQueue.toggleQueueMode();
     the.colours.positionMarkerColour = Colours::greenColour;
-    endPause();
+    the.playControl.endPause();
     the.repeatModes.repeatModeToNormal();
     the.playPosition.waitOneSecond();
 }
@@ -82,7 +82,7 @@ void DiscLoading::showTrayOut()
         ejectPending = false;
     }
     the.keyPanel.clearStop();
-    the.playControl.stopped = false;
+    the.playControl.clearStopped();
     if (the.drivePicture.shown) the.drivePicture.clearTrayLine();
 }
 
@@ -114,7 +114,7 @@ void DiscLoading::finishEject()
     the.playPosition.waitOneSecond();
     // Anything but done and idle, a busy drive too, needs a hand.
     if (eject.status > protocol::STATUS_DONE) {
-        the.playControl.stopped = true;
+        the.playControl.markStopped();
         ejectPending = true;
         the.messageLine.startMessage();
         the.display.printText("Manual eject needed...");
@@ -122,7 +122,7 @@ void DiscLoading::finishEject()
     }
     q.readDeviceStatus();
     if (!q.deviceStatus.doorOpen) {
-        the.playControl.stopped = true;
+        the.playControl.markStopped();
         ejectPending = true;
         the.messageLine.startMessage();
         the.display.printText("Remove disc");
@@ -139,7 +139,7 @@ void DiscLoading::acceptDisc()
     }
     the.keyPanel.clearEject();
     ejectPending = false;
-    the.playControl.stopped = false;
+    the.playControl.clearStopped();
     if (!q.deviceStatus.doorOpen) return;
     RequestResult close = the.driveCommands.closeTray();
     if (close.failed()) {
@@ -237,7 +237,7 @@ void DiscLoading::clearDiscDisplay()
     // even when it names the track that was last shown.
     the.bigDigits.shownTrackBcd = 0;
     // A pause belongs to the disc that was paused.
-    endPause();
+    the.playControl.endPause();
     the.colours.positionMarkerColour = Colours::dimColour;
     the.screens.drawDigitBox();
     // Until the next disc is read it holds neither audio nor data.
@@ -250,12 +250,6 @@ void DiscLoading::clearDiscDisplay()
     the.repeatModes.repeatModeToNormal();
     d.setColour(Colours::backColour, Colours::paperAttribute);
     d.printAt(SCALE_ROW, 3, repeatChar(76, 196));
-}
-
-void DiscLoading::endPause()
-{
-    if (the.playControl.paused) the.keyPanel.clearPause();
-    the.playControl.paused = false;
 }
 
 void DiscLoading::checkMediaChange()

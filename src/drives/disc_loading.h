@@ -87,8 +87,6 @@ private:
     // an unreadable disc is given back.
     void finishEject();
     void sendDoorLock(bool lock, int colour);
-    // Not paused any more, and the pause symbol out.
-    void endPause();
     // Esc: the door unlocked, the closing screen, the end.
     [[noreturn]] void leaveProgram();
 

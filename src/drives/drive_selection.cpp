@@ -149,7 +149,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
     if (target < 0 || target > 9) target = 0;
     if (m.driveLetters[size_t(target)] < m.driveLetters[0]) target = 0;
     the.keyPanel.clearStop();
-    the.playControl.stopped = false;
+    the.playControl.clearStopped();
     if (m.driveStates[size_t(m.currentDrive)] != DriveState::NeedsPower)
         m.driveStates[size_t(m.currentDrive)] = DriveState::Available;
     m.driveStates[size_t(target)] = DriveState::Selected;

@@ -19,7 +19,7 @@ void AudioChannels::showPlaying()
     d.setColour(Colours::litColour, Colours::textColour);
     d.printAt(INDICATOR_ROW, 18, PLAY_GLYPH);
     keyPanel_.clearStop();
-    playControl_.stopped = false;
+    playControl_.clearStopped();
     showChannelMode();
 }
 

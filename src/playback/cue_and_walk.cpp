@@ -30,7 +30,7 @@ void CueAndWalk::cueTrackStart()
     }
     position.readPosition();
     PositionReport shown = ioctlQueries_.qChannel();
-    control.targetTrack = shown.track.value();
+    control.setTargetTrack(shown.track.value());
     position.resetPlayRange();
     const MsfTime start = position.row(control.targetTrack).start;
     position.setPlayRangeStart(start);

@@ -51,7 +51,7 @@ void DiscPoll::pollDisc()
     the.playQueue.clearQueue();
     the.playQueue.queueOn = false;
     the.keyPanel.shownRulerMinute = 0;
-    the.playControl.paused = false;
+    the.playControl.forgetPause();
     disc.clearDiscTotals();
     the.bigDigits.showIdleTime();
     int spinUpSeconds = 0;

@@ -318,6 +318,12 @@ void PlayControl::playFromTarget(TargetTime target)
     bigDigits_.updatePositionDisplay();
 }
 
+void PlayControl::endPause()
+{
+    if (paused) keyPanel_.clearPause();
+    paused = false;
+}
+
 void PlayControl::enterPause()
 {
     paused = true;

@@ -62,9 +62,21 @@ public:
     {
     }
 
+    // Written by the operations of the transport; everyone else reads them.
     bool paused = false;
+    // Set while a stop (the user's, at the end of the disc, or an eject that
+    // needs a hand) holds the automatic play back.
     bool stopped = false;
     int16_t targetTrack = 0;
+
+    void markStopped() { stopped = true; }
+    void clearStopped() { stopped = false; }
+    // Not paused any more, and the pause symbol out.
+    void endPause();
+    // Not paused any more; the symbol is left to the caller.
+    void forgetPause() { paused = false; }
+    // The track a skip or a cue starts from.
+    void setTargetTrack(int16_t track) { targetTrack = track; }
 
     void playOrContinue();
     void pauseOrRelease();
