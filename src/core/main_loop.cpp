@@ -96,7 +96,7 @@ void MainLoop::waitWhilePlaying()
         if (!k.keyCommand.empty() || !protocol::requestPlaying(the.mscdex.requestStatus)) return;
         if (!the.keyPanel.playLit) {
             the.audioChannels.showPlaying();
-            the.keyPanel.playLit = true;
+            the.keyPanel.notePlayLit();
         }
         the.bigDigits.updatePositionDisplay();
         // Another pass would show the same until the drive has played on.

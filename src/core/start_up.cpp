@@ -68,7 +68,7 @@ void StartUp::drawMainScreen()
 void StartUp::startUpSequence()
 {
     drawStartScreens();
-    the.drivePicture.shown = false;
+    the.drivePicture.markGone();
     // A drive whose power prompt was answered with D is not ready: the
     // setting waits until it answers, or the drive chosen next gets its own.
     const ProbeEnd end = findDrives();
@@ -85,7 +85,7 @@ ProbeEnd StartUp::findDrives()
 {
     Mscdex& m = the.mscdex;
     the.driveSelection.probeAttempts = 0;
-    the.drivePicture.shown = false;
+    the.drivePicture.markGone();
     for (int i = 0; i <= 9; ++i) {
         m.driveStates[size_t(i)] = DriveState::NoDrive;
         m.driveLetters[size_t(i)] = 0;

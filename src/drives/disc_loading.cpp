@@ -231,11 +231,8 @@ void DiscLoading::clearDiscDisplay()
     the.messageLine.clearStatusLine();
     d.setColour(Colours::dimColour, Colours::backColour);
     d.printAt(RULER_ROW, 1, repeatChar(80, 254));
-    the.keyPanel.shownRulerMinute = 0;
-    the.bigDigits.rulerMinute = 0;
-    // The next disc's first report draws its track and takes its lengths,
-    // even when it names the track that was last shown.
-    the.bigDigits.shownTrackBcd = 0;
+    the.keyPanel.resetRulerMarker();
+    the.bigDigits.forgetPosition();
     // A pause belongs to the disc that was paused.
     the.playControl.endPause();
     the.colours.positionMarkerColour = Colours::dimColour;

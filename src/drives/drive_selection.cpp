@@ -162,7 +162,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
     keepDriveList = false;
     showDriveList();
     the.keys.keyCode = 'A';
-    the.drivePicture.shown = false;
+    the.drivePicture.markGone();
     ProbeEnd end = probeDrive();
     the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);
     the.audioChannels.channelMode = ChannelMode::Stereo;
@@ -224,7 +224,7 @@ ProbeEnd DriveSelection::probeDrive()
     q.readDriveModel();
     drives.showDriveList();
     the.audioChannels.showChannelMode();
-    the.drivePicture.shown = false;
+    the.drivePicture.markGone();
     the.discLoading.drawDrivePicture();
     if (q.capabilities.doorClosed)
         the.discLoading.showTrayIn();

@@ -172,14 +172,14 @@ void RepeatModes::showTrackPanel()
     d.printAt(DIGIT_TOP_ROW, 62, "Track  Repeat");
     d.printAt(DIGIT_TOP_ROW + 1, 69, "Begin");
     d.printAt(DIGIT_TOP_ROW + 2, 69, "Finish");
-    the.keyPanel.repeatPanel = RepeatPanel::TrackPanel;
+    the.keyPanel.setRepeatPanel(RepeatPanel::TrackPanel);
     showRepeatTracks();
 }
 
 void RepeatModes::showTimePanel()
 {
     Display& d = the.display;
-    the.keyPanel.repeatPanel = RepeatPanel::TimePanel;
+    the.keyPanel.setRepeatPanel(RepeatPanel::TimePanel);
     the.driveSelection.keepDriveList = false;
     showRepeatKeys();
     // The bar row is blanked; the bar counts as drawn still.
@@ -196,7 +196,7 @@ void RepeatModes::showTimePanel()
 void RepeatModes::removeRepeatPanel()
 {
     Display& d = the.display;
-    the.keyPanel.repeatPanel = RepeatPanel::None;
+    the.keyPanel.setRepeatPanel(RepeatPanel::None);
     the.driveSelection.driveListShown = false;
     the.sectionReplay.playSleepAvailable = false;
     the.messageLine.clearStatusLine();

@@ -50,7 +50,7 @@ void DiscPoll::pollDisc()
     loading.clearDiscDisplay();
     the.playQueue.clearQueue();
     the.playQueue.queueOn = false;
-    the.keyPanel.shownRulerMinute = 0;
+    the.keyPanel.resetRulerMarker();
     the.playControl.forgetPause();
     disc.clearDiscTotals();
     the.bigDigits.showIdleTime();
@@ -72,7 +72,7 @@ void DiscPoll::pollDisc()
         return;
     }
     if (disc.highestTrack == 0) return;
-    the.bigDigits.discMinutes = std::min<int16_t>(disc.leadOut.minute, 79);
+    the.bigDigits.setDiscMinutes(std::min<int16_t>(disc.leadOut.minute, 79));
     the.bigDigits.showDiscTotals();
     loading.discReady = 1;
     position.takeDiscLength(disc.leadOut);

@@ -234,7 +234,7 @@ TargetTime PlayControl::startSkipFromPosition()
     playPosition_.readPosition();
     const MsfTime reported = playPosition_.reportedDiscTime();
     const TargetTime target{reported.minute, reported.second};
-    bigDigits_.rulerMinute = std::min<int16_t>(target.minute, 79);
+    bigDigits_.setRulerMinute(std::min<int16_t>(target.minute, 79));
     keyPanel_.redrawPositionMarker();
     return target;
 }
@@ -285,7 +285,7 @@ TargetTime PlayControl::skipTenSeconds(TargetTime from, int step)
     }
     if (target.minute == keyPanel_.shownRulerMinute) return target;
     if (discClock) bigDigits_.drawDecimal(target.minute, 26);
-    bigDigits_.rulerMinute = std::min<int16_t>(target.minute, 79);
+    bigDigits_.setRulerMinute(std::min<int16_t>(target.minute, 79));
     keyPanel_.redrawPositionMarker();
     return target;
 }
@@ -293,7 +293,7 @@ TargetTime PlayControl::skipTenSeconds(TargetTime from, int step)
 TargetTime PlayControl::skipMinute(TargetTime from, int step)
 {
     const TargetTime target = stepTargetSeconds(from, step, 60, 15);
-    bigDigits_.rulerMinute = std::min<int16_t>(target.minute, 79);
+    bigDigits_.setRulerMinute(std::min<int16_t>(target.minute, 79));
     if (bigDigits_.timeMode == TimeMode::DiscElapsed) {
         display_.setColour(colours_.digitColour, Colours::backColour);
         bigDigits_.drawDecimal(target.minute, 26);

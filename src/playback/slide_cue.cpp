@@ -37,7 +37,7 @@ void SlideCue::slideCue()
     repeatModes_.repeatModeToNormal();
     if (repeatModes_.sectionBarState == SectionBar::Drawn) messageLine_.clearStatusLine();
     playControl_.leaveSpecialPlay();
-    digits.discMinutes = std::min<int16_t>(digits.discMinutes, LAST_RULER_MINUTE);
+    digits.setDiscMinutes(std::min<int16_t>(digits.discMinutes, LAST_RULER_MINUTE));
     for (;;) {
         // An ordinary key plays from the minute and is taken by it.
         if (k.keyCommand.size() < 2) {
@@ -47,12 +47,12 @@ void SlideCue::slideCue()
         const char key = k.keyCommand.back();
         k.keyCommand.assign(1, key);
         if (key == RIGHT_ARROW) {
-            digits.rulerMinute = int16_t(keyPanel_.shownRulerMinute + 1);
-            if (digits.rulerMinute > digits.discMinutes) digits.rulerMinute = 0;
+            const int16_t next = int16_t(keyPanel_.shownRulerMinute + 1);
+            digits.setRulerMinute(next > digits.discMinutes ? int16_t(0) : next);
         }
         if (key == LEFT_ARROW) {
-            digits.rulerMinute = int16_t(keyPanel_.shownRulerMinute - 1);
-            if (digits.rulerMinute < 0) digits.rulerMinute = digits.discMinutes;
+            const int16_t before = int16_t(keyPanel_.shownRulerMinute - 1);
+            digits.setRulerMinute(before < 0 ? digits.discMinutes : before);
         }
         keyPanel_.redrawPositionMarker();
         display_.setColour(colours_.digitColour, Colours::backColour);
@@ -110,7 +110,7 @@ void SlideCue::slidePreview()
     }
     playControl_.enterPause();
     bigDigits_.updatePositionDisplay();
-    bigDigits_.rulerMinute = minute;
+    bigDigits_.setRulerMinute(minute);
 }
 
 } // namespace talv

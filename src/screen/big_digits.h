@@ -66,6 +66,17 @@ public:
     int16_t scalePosition = 0;  // 0-75
     int16_t discMinutes = 0;    // lead-out minute, at most 79
 
+    // The minute the ruler's marker goes to; the lead-out's minute, at most 79.
+    void setRulerMinute(int16_t minute) { rulerMinute = minute; }
+    void setDiscMinutes(int16_t minutes) { discMinutes = minutes; }
+    // Back to no position: the ruler at minute 0, and the next report draws
+    // its track and takes its lengths even when it names the track last shown.
+    void forgetPosition()
+    {
+        rulerMinute = 0;
+        shownTrackBcd = 0;
+    }
+
     // Glyphs in the current colours on rows 7-9; a digit outside 0-9 draws
     // nothing. The cursor ends at column 1 of the row below the glyph.
     void drawDigitGlyph(int digit, int column);

@@ -35,6 +35,13 @@ public:
     int16_t shownScalePosition = 0;
     RepeatPanel repeatPanel = RepeatPanel::None;
 
+    // The play symbol was lit for the play going on; clearPlay forgets it.
+    void notePlayLit() { playLit = true; }
+    // The ruler's marker back at minute 0, as for a disc not read yet.
+    void resetRulerMarker() { shownRulerMinute = 0; }
+    // Which panel the right box holds; the repeat modes draw it.
+    void setRepeatPanel(RepeatPanel panel) { repeatPanel = panel; }
+
     // The band, the twelve caps with every indicator off and the space-bar
     // cap; the F9-F12 caps for the repeat panel are the repeat keys' own.
     void drawKeyPanel();
