@@ -36,7 +36,7 @@ void StartUp::initialise()
     // Start values are the members' initial values; only what the platform
     // holds needs setting here.
     for (int k = 0; k < 12; ++k) the.platform.assignFunctionKey(k + 1, FUNCTION_KEY_STRINGS[k]);
-    the.configuration.text = the.platform.environment("TALV").value_or("");
+    the.configuration.takeText(the.platform.environment("TALV").value_or(""));
     the.display.setTextMode();
     if (the.configuration.text.empty()) {
         the.palette.applyStartPalette();

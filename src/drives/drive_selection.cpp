@@ -165,7 +165,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
     the.drivePicture.markGone();
     ProbeEnd end = probeDrive();
     the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);
-    the.audioChannels.channelMode = ChannelMode::Stereo;
+    the.audioChannels.setChannelMode(ChannelMode::Stereo);
     // A drive left at its power-on prompt is not ready for them.
     if (end == ProbeEnd::Accepted) the.driveCommands.setAudioChannels();
     return end;

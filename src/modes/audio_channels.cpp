@@ -123,7 +123,7 @@ void AudioChannels::applyChannelMode()
 
 void AudioChannels::toggleChannelRestart()
 {
-    configuration_.channelRestartOff = configuration_.channelRestartOff == 1 ? 0 : 1;
+    configuration_.toggleChannelRestartOff();
     showChannelMode();
 }
 

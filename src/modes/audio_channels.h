@@ -40,6 +40,9 @@ public:
 
     ChannelMode channelMode = ChannelMode::Stereo;
 
+    // The mode kept; applyChannelMode sends it.
+    void setChannelMode(ChannelMode mode) { channelMode = mode; }
+
     // The play symbol lit, the stop symbol out and the drive no longer
     // counted as stopped; then the channel indicator.
     void showPlaying();

@@ -53,6 +53,11 @@ public:
     // The entry at a position 1..queueLength.
     int16_t& at(int position) { return queueTracks[std::size_t(position - 1)]; }
 
+    // The queue mode off with nothing shown: a new disc.
+    void dropQueueMode() { queueOn = false; }
+    // Shuffle play fills the whole queue.
+    void setQueueLength(int16_t length) { queueLength = length; }
+
     void openQueueMenu();
     void toggleQueueMode();
     // Sets the track range to the next track to play, and turns the queue.

@@ -198,7 +198,7 @@ void RepeatModes::removeRepeatPanel()
     Display& d = the.display;
     the.keyPanel.setRepeatPanel(RepeatPanel::None);
     the.driveSelection.driveListShown = false;
-    the.sectionReplay.playSleepAvailable = false;
+    the.sectionReplay.withdrawPlaySleep();
     the.messageLine.clearStatusLine();
     // The heading row's paper, as the main screen laid it.
     d.setColour(C::backColour, C::paperAttribute);

@@ -37,6 +37,9 @@ public:
     // Play-sleep is offered: only in section repeat with the time panel.
     bool playSleepAvailable = false;
 
+    // The time panel gone: play-sleep is offered no more.
+    void withdrawPlaySleep() { playSleepAvailable = false; }
+
     void replaySection();
     void togglePlaySleep();
     // The sleep for a play of this many frames: seconds rounded to the

@@ -21,7 +21,7 @@ void ShufflePlay::startShufflePlay()
         queue.emptyQueue();
         return;
     }
-    queue.queueLength = last;
+    queue.setQueueLength(last);
     for (int i = 1; i <= last; ++i) queue.at(i) = int16_t(last - i + 1);
     shuffleQueue();
     the.playControl.playOrContinue();

@@ -49,7 +49,7 @@ void DiscPoll::pollDisc()
     captureSectionStart();
     loading.clearDiscDisplay();
     the.playQueue.clearQueue();
-    the.playQueue.queueOn = false;
+    the.playQueue.dropQueueMode();
     the.keyPanel.resetRulerMarker();
     the.playControl.forgetPause();
     disc.clearDiscTotals();

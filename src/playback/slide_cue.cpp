@@ -98,12 +98,12 @@ void SlideCue::slidePreview()
     // a play too short to be heard, with both outputs silenced.
     if (protocol::requestFailed(mscdex_.requestStatus) || (disc.discHasAudio && !disc.discHasData)) {
         savedChannelMode = audioChannels_.channelMode;
-        audioChannels_.channelMode = ChannelMode::Mute;
+        audioChannels_.setChannelMode(ChannelMode::Mute);
         audioChannels_.applyChannelMode();
         position.setPlayRangeEnd({minute, 0, CUE_PLAY_FRAMES});
         position.playRangeNow();
         position.readPosition();
-        audioChannels_.channelMode = savedChannelMode;
+        audioChannels_.setChannelMode(savedChannelMode);
         audioChannels_.applyChannelMode();
         // The silent play drew the muted mode's blank in the F10 cap.
         audioChannels_.showChannelMode();
