@@ -170,7 +170,7 @@ void MainLoop::resetDriveAndReadDisc(char)
 {
     the.driveCommands.resetDrive();
     the.discPoll.waitResetEnd();
-    the.discLoading.discReady = false;
+    the.discLoading.markDiscUnread();
     the.discPoll.pollDisc();
     if (the.discLoading.discReady) releaseAutomaticPlay();
 }

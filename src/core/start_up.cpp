@@ -84,7 +84,7 @@ void StartUp::startUpSequence()
 ProbeEnd StartUp::findDrives()
 {
     Mscdex& m = the.mscdex;
-    the.driveSelection.probeAttempts = 0;
+    the.driveSelection.resetProbeAttempts();
     the.drivePicture.markGone();
     for (int i = 0; i <= 9; ++i) {
         m.driveStates[size_t(i)] = DriveState::NoDrive;

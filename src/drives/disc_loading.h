@@ -60,6 +60,13 @@ public:
     // Set once the disc wait has drawn the drive picture; each poll clears it.
     bool insertPictureDrawn = false;
 
+    void markDiscReady() { discReady = true; }
+    // The disc must be read again: a reset drive.
+    void markDiscUnread() { discReady = false; }
+    // A drive switched to has no eject waiting.
+    void dropPendingEject() { ejectPending = false; }
+    void forgetInsertPicture() { insertPictureDrawn = false; }
+
     void waitForDisc();
     void checkDiscOnce();
     void showInsertDisc();

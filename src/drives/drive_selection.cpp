@@ -157,7 +157,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
     the.repeatModes.repeatModeToNormal();
     m.currentDrive = int16_t(target);
     the.tableOfContents.resetAttempts();
-    the.discLoading.ejectPending = false;
+    the.discLoading.dropPendingEject();
     the.colours.positionMarkerColour = Colours::greenColour;
     keepDriveList = false;
     showDriveList();

@@ -60,6 +60,13 @@ public:
     bool keepDriveList = false;
     int16_t probeAttempts = 0;
 
+    // A repeat panel takes the right box: the drive list is not kept there.
+    void releaseDriveList() { keepDriveList = false; }
+    // The right box was emptied.
+    void markDriveListGone() { driveListShown = false; }
+    // Start-up probes its drives afresh.
+    void resetProbeAttempts() { probeAttempts = 0; }
+
     void selectDrive();
     void showDriveList();
     void askDriveNumber();

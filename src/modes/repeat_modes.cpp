@@ -166,7 +166,7 @@ void RepeatModes::showTrackPanel()
 {
     Display& d = the.display;
     if (the.keyPanel.repeatPanel == RepeatPanel::TimePanel || the.driveSelection.driveListShown) removeRepeatPanel();
-    the.driveSelection.keepDriveList = false;
+    the.driveSelection.releaseDriveList();
     the.screens.drawInfoBox(TRACK_BOX_COLUMN, TRACK_BOX_WIDTH);
     d.setColour(the.colours.digitColour, C::backColour);
     d.printAt(DIGIT_TOP_ROW, 62, "Track  Repeat");
@@ -180,7 +180,7 @@ void RepeatModes::showTimePanel()
 {
     Display& d = the.display;
     the.keyPanel.setRepeatPanel(RepeatPanel::TimePanel);
-    the.driveSelection.keepDriveList = false;
+    the.driveSelection.releaseDriveList();
     showRepeatKeys();
     // The bar row is blanked; the bar counts as drawn still.
     if (sectionBarState == SectionBar::Drawn) the.messageLine.clearStatusLine();
@@ -197,7 +197,7 @@ void RepeatModes::removeRepeatPanel()
 {
     Display& d = the.display;
     the.keyPanel.setRepeatPanel(RepeatPanel::None);
-    the.driveSelection.driveListShown = false;
+    the.driveSelection.markDriveListGone();
     the.sectionReplay.withdrawPlaySleep();
     the.messageLine.clearStatusLine();
     // The heading row's paper, as the main screen laid it.

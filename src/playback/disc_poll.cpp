@@ -33,7 +33,7 @@ void DiscPoll::pollDisc()
     loading.checkDiscOnce();
     if (loading.discReady == 1) return;
     if (!the.drivePicture.shown) loading.drawDrivePicture();
-    loading.insertPictureDrawn = 0;
+    loading.forgetInsertPicture();
     if (the.drivePicture.shown) loading.showTrayIn();
     if (loading.ejectPending) {
         // The tray line blinks while the disc waits to be taken or accepted.
@@ -74,7 +74,7 @@ void DiscPoll::pollDisc()
     if (disc.highestTrack == 0) return;
     the.bigDigits.setDiscMinutes(std::min<int16_t>(disc.leadOut.minute, 79));
     the.bigDigits.showDiscTotals();
-    loading.discReady = 1;
+    loading.markDiscReady();
     position.takeDiscLength(disc.leadOut);
     // A table whose tracks cannot be read is an unreadable disc: nothing of
     // it can be played.
