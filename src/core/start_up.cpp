@@ -86,17 +86,14 @@ ProbeEnd StartUp::findDrives()
     Mscdex& m = the.mscdex;
     the.driveSelection.resetProbeAttempts();
     the.drivePicture.markGone();
-    for (int i = 0; i <= 9; ++i) {
-        m.driveStates[size_t(i)] = DriveState::NoDrive;
-        m.driveLetters[size_t(i)] = 0;
-    }
+    m.forgetDrives();
     the.driveSelection.showDriveList();
     MscdexCheck found = m.checkMscdex();
     if (found == MscdexCheck::Missing) showMscdexMissing();
     if (found == MscdexCheck::TooOld) showMscdexTooOld();
     for (int i = 0; i <= 9; ++i)
-        if (i < m.driveCount) m.driveStates[size_t(i)] = DriveState::Available;
-    if (m.currentDrive + 1 > m.driveCount) m.currentDrive = 0;
+        if (i < m.driveCount) m.setDriveState(i, DriveState::Available);
+    if (m.currentDrive + 1 > m.driveCount) m.setCurrentDrive(0);
     return the.driveSelection.probeDrive();
 }
 

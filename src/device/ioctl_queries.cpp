@@ -110,11 +110,11 @@ AddressingChange IoctlQueries::toggleAddressingMode()
 {
     if (decodeDeviceStatus().failed()) return AddressingChange::StatusFailed;
     if (!capabilities.redBook) {
-        mscdex_.addressingMode = AddressingMode::Hsg;
+        mscdex_.setAddressingMode(AddressingMode::Hsg);
         return AddressingChange::NoRedBook;
     }
-    mscdex_.addressingMode =
-        mscdex_.addressingMode == AddressingMode::Hsg ? AddressingMode::RedBook : AddressingMode::Hsg;
+    mscdex_.setAddressingMode(mscdex_.addressingMode == AddressingMode::Hsg ? AddressingMode::RedBook
+                                                                            : AddressingMode::Hsg);
     return AddressingChange::Changed;
 }
 

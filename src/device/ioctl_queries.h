@@ -61,6 +61,14 @@ public:
     std::array<int16_t, 53> driveBytes{};
     DriveModel driveModel;
 
+    // A drive being probed counts as the oldest model until its drive bytes
+    // are read; the name stays as it was.
+    void forgetDriveModel()
+    {
+        driveModel.type = 2;
+        driveModel.revision = 10;
+    }
+
     // The last Q sub-channel report of the position, or what showPosition
     // put in its place.
     const PositionReport& qChannel() const { return qChannel_; }

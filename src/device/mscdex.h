@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -85,6 +86,21 @@ public:
     // thing missing.
     MscdexCheck checkMscdex();
     void toggleErrorReport() { errorReport = !errorReport; }
+    void turnErrorReportOn() { errorReport = true; }
+
+    // The drive-letter table is written by these and by the redirector's
+    // answers; everyone else reads it.
+    void setCurrentDrive(int16_t drive) { currentDrive = drive; }
+    void setDriveState(int drive, DriveState state) { driveStates[std::size_t(drive)] = state; }
+    // Drives 0-9 unknown, before the redirector is asked for them.
+    void forgetDrives()
+    {
+        for (std::size_t i = 0; i <= 9; ++i) {
+            driveStates[i] = DriveState::NoDrive;
+            driveLetters[i] = 0;
+        }
+    }
+    void setAddressingMode(protocol::AddressingMode mode) { addressingMode = mode; }
 
     // An IOCTL control block: byte 0 the code, byte 1 the value given or,
     // without one, whatever the last request that set byte 1 left there.

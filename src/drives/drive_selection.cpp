@@ -151,11 +151,11 @@ ProbeEnd DriveSelection::switchDrive(int target)
     the.keyPanel.clearStop();
     the.playControl.clearStopped();
     if (m.driveStates[size_t(m.currentDrive)] != DriveState::NeedsPower)
-        m.driveStates[size_t(m.currentDrive)] = DriveState::Available;
-    m.driveStates[size_t(target)] = DriveState::Selected;
+        m.setDriveState(m.currentDrive, DriveState::Available);
+    m.setDriveState(target, DriveState::Selected);
     the.discLoading.clearDiscDisplay();
     the.repeatModes.repeatModeToNormal();
-    m.currentDrive = int16_t(target);
+    m.setCurrentDrive(int16_t(target));
     the.tableOfContents.resetAttempts();
     the.discLoading.dropPendingEject();
     the.colours.positionMarkerColour = Colours::greenColour;
@@ -186,9 +186,8 @@ ProbeEnd DriveSelection::probeDrive()
     IoctlQueries& q = the.ioctlQueries;
     DriveSelection& drives = *this;
     for (;;) {
-        m.driveStates[size_t(m.currentDrive)] = DriveState::InUse;
-        q.driveModel.type = 2;
-        q.driveModel.revision = 10;
+        m.setDriveState(m.currentDrive, DriveState::InUse);
+        q.forgetDriveModel();
         the.discLoading.drawDrivePicture();
         the.discLoading.showTrayOut();
         // The drive needs a moment before its status means anything.
@@ -220,7 +219,7 @@ ProbeEnd DriveSelection::probeDrive()
         the.messageLine.holdStatusLine();
     }
     // Every driver knows HSG sectors; Red Book addresses only those that say so.
-    m.addressingMode = q.capabilities.redBook ? protocol::AddressingMode::RedBook : protocol::AddressingMode::Hsg;
+    m.setAddressingMode(q.capabilities.redBook ? protocol::AddressingMode::RedBook : protocol::AddressingMode::Hsg);
     q.readDriveModel();
     drives.showDriveList();
     the.audioChannels.showChannelMode();
@@ -236,7 +235,7 @@ ProbeEnd DriveSelection::probeDrive()
 
 void DriveSelection::promptPowerOn()
 {
-    the.mscdex.driveStates[size_t(the.mscdex.currentDrive)] = DriveState::NeedsPower;
+    the.mscdex.setDriveState(the.mscdex.currentDrive, DriveState::NeedsPower);
     showDriveList();
     // The title stands on the message line at start-up and is longer.
     the.messageLine.clearStatusLine();

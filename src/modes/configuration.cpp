@@ -53,7 +53,7 @@ void Configuration::readOptions()
     int at = findOption('D');
     if (at > 0) {
         int32_t v = numericValue(charactersAfter(at, 1));
-        if (v >= 0 && v <= 7) mscdex_.currentDrive = int16_t(v);
+        if (v >= 0 && v <= 7) mscdex_.setCurrentDrive(int16_t(v));
     }
     at = findOption('P');
     if (at > 0) {
@@ -79,7 +79,7 @@ void Configuration::readOptions()
     else
         rightVolume = leftVolume;
     if (text.find("VS:") != std::string::npos) channelRestartOff = 1;
-    if (text.find("B:bug") != std::string::npos) mscdex_.errorReport = true;
+    if (text.find("B:bug") != std::string::npos) mscdex_.turnErrorReportOn();
 }
 
 } // namespace talv
