@@ -68,7 +68,7 @@ void DiscLoading::showInsertDisc()
     the.display.printAt(TRAY_TOP_ROW + 1, the.drivePicture.column() + 6, "INSERT  DISC");
     if (discReady) clearDiscDisplay();
     if (the.playQueue.queueOn) the.playQueue.toggleQueueMode();
-    the.colours.positionMarkerColour = Colours::greenColour;
+    the.colours.setPositionMarkerColour(Colours::greenColour);
     the.playControl.endPause();
     the.repeatModes.repeatModeToNormal();
     the.playPosition.waitOneSecond();
@@ -235,7 +235,7 @@ void DiscLoading::clearDiscDisplay()
     the.bigDigits.forgetPosition();
     // A pause belongs to the disc that was paused.
     the.playControl.endPause();
-    the.colours.positionMarkerColour = Colours::dimColour;
+    the.colours.setPositionMarkerColour(Colours::dimColour);
     the.screens.drawDigitBox();
     // Until the next disc is read it holds neither audio nor data.
     the.tableOfContents.clearDiscKinds();

@@ -158,7 +158,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
     m.setCurrentDrive(int16_t(target));
     the.tableOfContents.resetAttempts();
     the.discLoading.dropPendingEject();
-    the.colours.positionMarkerColour = Colours::greenColour;
+    the.colours.setPositionMarkerColour(Colours::greenColour);
     keepDriveList = false;
     showDriveList();
     the.keys.keyCode = 'A';

@@ -60,7 +60,7 @@ void PlayQueue::toggleQueueMode()
     queueOn = true;
     // Turning the queue on does not play: the next play takes the head.
     the.repeatModes.repeatModeToNormal();
-    the.colours.positionMarkerColour = C::alertColour;
+    the.colours.setPositionMarkerColour(C::alertColour);
     the.keyPanel.redrawPositionMarker();
 }
 

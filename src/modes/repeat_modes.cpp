@@ -102,21 +102,21 @@ void RepeatModes::cycleRepeatMode()
     switch (repeatMode) {
     case RepeatMode::Normal:
         repeatMode = RepeatMode::TrackRepeat;
-        the.colours.positionMarkerColour = C::lightMagentaColour;
+        the.colours.setPositionMarkerColour(C::lightMagentaColour);
         if (position.trackRangeFirst() == 0 && position.trackRangeLast() == 0)
             position.setTrackRange(the.tableOfContents.lowestTrack, the.tableOfContents.highestTrack);
         showTrackPanel();
         break;
     case RepeatMode::TrackRepeat:
         repeatMode = RepeatMode::SectionRepeat;
-        the.colours.positionMarkerColour = C::lightCyanColour;
+        the.colours.setPositionMarkerColour(C::lightCyanColour);
         position.setPlayRange(position.sectionMarks);
         showTimePanel();
         showSectionMarks();
         break;
     case RepeatMode::SectionRepeat:
         repeatMode = RepeatMode::Normal;
-        the.colours.positionMarkerColour = C::greenColour;
+        the.colours.setPositionMarkerColour(C::greenColour);
         sectionBarState = SectionBar::None;
         removeRepeatPanel();
         break;
@@ -130,13 +130,13 @@ void RepeatModes::toggleSectionRepeat()
     the.messageLine.clearStatusLine();
     if (repeatMode == RepeatMode::Normal) {
         repeatMode = RepeatMode::SectionRepeat;
-        the.colours.positionMarkerColour = C::lightCyanColour;
+        the.colours.setPositionMarkerColour(C::lightCyanColour);
     } else if (repeatMode == RepeatMode::SectionRepeat && sectionBarState == SectionBar::Drawn) {
         // The bar row stays blank; section repeat stays on.
         sectionBarState = SectionBar::TakenAway;
     } else if (repeatMode == RepeatMode::SectionRepeat && (sectionBarState == SectionBar::TakenAway || timePanel)) {
         repeatMode = RepeatMode::Normal;
-        the.colours.positionMarkerColour = C::greenColour;
+        the.colours.setPositionMarkerColour(C::greenColour);
         sectionBarState = SectionBar::None;
     }
     if (timePanel) drawMarkerCap();

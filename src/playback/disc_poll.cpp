@@ -87,7 +87,7 @@ void DiscPoll::pollDisc()
     position.setTrackRange(disc.firstAudioTrack, disc.lastAudioTrack);
     position.takeDiscRange({position.row(disc.lowestTrack).start, disc.leadOut});
     // The channel mode stays: the routing is the drive's, and it keeps it.
-    the.colours.positionMarkerColour = Colours::greenColour;
+    the.colours.setPositionMarkerColour(Colours::greenColour);
     d.setColour(Colours::greenColour, Colours::backColour);
     d.printAt(RULER_ROW, 1, MARKER_GLYPH);
     if (position.sectionMarks.start.minute > 0) {

@@ -30,9 +30,9 @@ bool isBackSkipKey(char c) { return c == '<' || c == ',' || c == ';'; }
 void PlayControl::setMarkerColourByRepeatMode()
 {
     switch (repeatModes_.repeatMode) {
-    case RepeatMode::TrackRepeat: colours_.positionMarkerColour = Colours::lightMagentaColour; break;
-    case RepeatMode::SectionRepeat: colours_.positionMarkerColour = Colours::lightCyanColour; break;
-    default: colours_.positionMarkerColour = Colours::greenColour; break;
+    case RepeatMode::TrackRepeat: colours_.setPositionMarkerColour(Colours::lightMagentaColour); break;
+    case RepeatMode::SectionRepeat: colours_.setPositionMarkerColour(Colours::lightCyanColour); break;
+    default: colours_.setPositionMarkerColour(Colours::greenColour); break;
     }
 }
 
@@ -177,7 +177,7 @@ void PlayControl::playFromTargetTrack()
         leaveSpecialPlay();
     } else {
         if (repeatModes_.repeatMode == RepeatMode::Normal) {
-            colours_.positionMarkerColour = Colours::greenColour;
+            colours_.setPositionMarkerColour(Colours::greenColour);
             keyPanel_.redrawPositionMarker();
         }
     }
