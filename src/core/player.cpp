@@ -2,14 +2,14 @@
 
 namespace talv {
 
-Player::Player(Platform& platform) : platform(platform)
+Player::Player(Platform& platform) : platform(platform) {}
+
+// Events the lower layers report, and what the layers above make of them.
+void Player::requestFailed(const FailedRequest& failure) { messageLine.showRequestError(failure); }
+void Player::audioStopped()
 {
-    // Events the lower layers report, and what the layers above make of them.
-    mscdex.onRequestFailed = [this](const FailedRequest& failure) { messageLine.showRequestError(failure); };
-    driveCommands.onAudioStopped = [this] {
-        tableOfContents.noteAudioStopped();
-        keyPanel.clearPlay();
-    };
+    tableOfContents.noteAudioStopped();
+    keyPanel.clearPlay();
 }
 
 void Player::discInfoAsked() { keyPanel.clearPlay(); }

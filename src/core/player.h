@@ -35,7 +35,7 @@ namespace talv {
 // The whole player: it creates one object per subsystem, layer by layer,
 // hands each the few others it works with, and wires the events that cross
 // layers upward. Nothing is global, so many players can run side by side.
-class Player : private DiscEvents {
+class Player : private DeviceEvents, private DiscEvents {
 public:
     explicit Player(Platform& platform);
     Player(const Player&) = delete;
@@ -47,9 +47,9 @@ public:
     Platform& platform;
 
     // CD device access.
-    Mscdex mscdex{platform};
+    Mscdex mscdex{platform, deviceEvents()};
     IoctlQueries ioctlQueries{mscdex};
-    DriveCommands driveCommands{mscdex};
+    DriveCommands driveCommands{mscdex, deviceEvents()};
     // Display and keyboard.
     Display display{platform};
     Keys keys{platform};
@@ -104,7 +104,12 @@ public:
                        slideCue,      cueAndWalk,      discPoll,      driveSelection, discLoading}};
 
 private:
+    DeviceEvents& deviceEvents() { return *this; }
     DiscEvents& discEvents() { return *this; }
+    // A failed request shows its error line; a stop puts the play symbol
+    // out, and the disc read notes it.
+    void requestFailed(const FailedRequest& failure) override;
+    void audioStopped() override;
     // What the disc model's events show: the activity mark, the play and
     // channel lights, the beep, the Q-mode marks (not while a repeat is on),
     // and the keys typed while a play starts discarded.

@@ -137,8 +137,8 @@ RequestResult Mscdex::sendDeviceRequest(Command command)
     requestStatus = int16_t(s & STATUS_MASK);
     if (!requestFailed(requestStatus)) return {requestStatus, 0};
     requestError = header(header::ERROR_CODE);
-    if (errorReport && onRequestFailed)
-        onRequestFailed({requestError, controlCode_, requestStatus, header(header::LENGTH), code(command)});
+    if (errorReport)
+        events_.requestFailed({requestError, controlCode_, requestStatus, header(header::LENGTH), code(command)});
     return {requestStatus, requestError};
 }
 

@@ -2,12 +2,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/dos/request_protocol.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/platform.h"
+
+#include "device/device_events.h"
 
 namespace talv {
 
@@ -56,7 +57,7 @@ enum class MscdexCheck { Found, Missing, TooOld };
 // evaluation of the status the driver returns, and the drive-letter table.
 class Mscdex {
 public:
-    explicit Mscdex(Platform& platform) : platform_(platform) {}
+    Mscdex(Platform& platform, DeviceEvents& events) : platform_(platform), events_(events) {}
 
     // The drive-letter table and the index every request goes to.
     std::array<int16_t, 11> driveLetters{};
@@ -76,10 +77,9 @@ public:
     int16_t requestStatus{};
     int16_t requestError = 0;
     // The diagnostic switch: failed requests are reported to the listener.
+    // Every failed request is reported while it is on (the message line
+    // shows the error line).
     bool errorReport = false;
-    // Told of every failed request while errorReport is on, before the
-    // request returns (the message line shows the error line).
-    std::function<void(const FailedRequest&)> onRequestFailed;
 
     void clearRequestArea();
     // Installation check, version and drive letters; stops at the first
@@ -133,6 +133,7 @@ private:
     uint32_t transferAddress() const;
 
     Platform& platform_;
+    DeviceEvents& events_;
     // Byte 1 of the transfer buffer as last set: requests that need no value
     // there send what it holds (the drivers ignore or overwrite it).
     int16_t controlByte1_ = 0;

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace talv {
+
+struct FailedRequest;
+
+// What the device layer reports to the layers above: it shows nothing
+// itself. Each does nothing until the player wires it.
+class DeviceEvents {
+public:
+    virtual ~DeviceEvents() = default;
+
+    // A request failed while the error line is switched on; told before the
+    // request returns.
+    virtual void requestFailed(const FailedRequest& failure) { (void)failure; }
+    // A stop request was sent, whatever its outcome.
+    virtual void audioStopped() {}
+};
+
+} // namespace talv
