@@ -83,9 +83,9 @@ void MainLoop::replaySection(char)
     // The replay takes the key; whatever it leaves is kept through the flush.
     Keys& k = the.keys;
     the.sectionReplay.replaySection();
-    k.savedKey = k.keyCommand;
+    k.saveKey();
     k.flushKeys();
-    k.keyCommand = k.savedKey;
+    k.restoreKey();
 }
 
 void MainLoop::setBeginMark(char) { the.repeatModes.setBeginMark(); }

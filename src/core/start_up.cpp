@@ -44,7 +44,7 @@ void StartUp::initialise()
     }
     the.configuration.readOptions();
     the.palette.applyStartPalette();
-    the.keys.keyCode = ' ';
+    the.keys.setKeyCode(' ');
 }
 
 void StartUp::drawStartScreens()

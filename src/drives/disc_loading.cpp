@@ -37,7 +37,7 @@ void DiscLoading::checkDiscOnce()
     IoctlQueries& q = the.ioctlQueries;
     for (;;) {
         const double roundStart = the.platform.clock().now();
-        k.keyCommand = k.readKeyNow();
+        k.readKeyCommand();
         // Space leaves the wait; the main loop comes back if still needed.
         if (k.keyCommand == " ") return;
         if (!k.keyCommand.empty()) handleDiscKey();
@@ -209,16 +209,16 @@ void DiscLoading::handleDiscKey()
     switch (k.keyCommand[0]) {
     case 'A':
         acceptDisc();
-        k.keyCommand.clear();
+        k.clearKeyCommand();
         break;
     case 'E':
         ejectDisc();
-        k.keyCommand.clear();
+        k.clearKeyCommand();
         break;
     case 'D':
         the.driveSelection.selectDrive();
-        k.keyCommand.clear();
-        k.keyCode = 122;
+        k.clearKeyCommand();
+        k.setKeyCode(122);
         break;
     case 27: leaveProgram();
     default: break;

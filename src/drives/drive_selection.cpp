@@ -125,7 +125,7 @@ void DriveSelection::askDriveNumber()
             return;
         }
         if (!digit) {
-            k.keyCode = 122;
+            k.setKeyCode(122);
             keepDriveList = false;
             the.discLoading.checkMediaChange();
             if (the.discLoading.discReady) {
@@ -161,7 +161,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
     the.colours.setPositionMarkerColour(Colours::greenColour);
     keepDriveList = false;
     showDriveList();
-    the.keys.keyCode = 'A';
+    the.keys.setKeyCode('A');
     the.drivePicture.markGone();
     ProbeEnd end = probeDrive();
     the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);

@@ -59,7 +59,7 @@ void SectionReplay::replaySection()
         playSleep();
     }
     // Whatever the play's start wait left, the bar command is not seen again.
-    the.keys.keyCommand.clear();
+    the.keys.clearKeyCommand();
 }
 
 void SectionReplay::playSleep()

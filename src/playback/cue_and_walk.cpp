@@ -67,7 +67,7 @@ void CueAndWalk::walkTracks()
         // A drive that no longer plays has nothing left to sample: the walk
         // ends as after the last track.
         if (!walkSample()) return;
-        if (keys_.keyCommand == NEXT_TRACK_KEY) keys_.keyCommand.clear();
+        if (keys_.keyCommand == NEXT_TRACK_KEY) keys_.clearKeyCommand();
         // Any other key ends the walk; the track being sampled plays on.
         if (!keys_.keyCommand.empty()) return;
         ++walkTrack;
@@ -82,7 +82,7 @@ bool CueAndWalk::walkSample()
         if (!playPosition_.readPosition().playing()) return false;
         bigDigits_.updatePositionDisplay();
         playPosition_.waitForFrames(bigDigits_.framesUntilChange());
-        keys_.keyCommand = keys_.readKeyNow();
+        keys_.readKeyCommand();
         if (!keys_.keyCommand.empty()) return true;
         if (ioctlQueries_.qChannel().trackTime.second > walkSeconds) return true;
     }

@@ -45,7 +45,7 @@ void SlideCue::slideCue()
             return;
         }
         const char key = k.keyCommand.back();
-        k.keyCommand.assign(1, key);
+        k.setKeyCommand(key);
         if (key == RIGHT_ARROW) {
             const int16_t next = int16_t(keyPanel_.shownRulerMinute + 1);
             digits.setRulerMinute(next > digits.discMinutes ? int16_t(0) : next);
@@ -69,7 +69,7 @@ void SlideCue::slideCue()
 void SlideCue::slideRelease()
 {
     PlayPosition& position = playPosition_;
-    keys_.keyCommand.clear();
+    keys_.clearKeyCommand();
     // The frame stays that of the disc's start, the end its lead-out.
     position.resetPlayRange();
     position.setPlayRangeStartSecond(bigDigits_.rulerMinute, 0);

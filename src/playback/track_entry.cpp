@@ -44,7 +44,7 @@ void TrackEntry::showEntry()
     printEntry();
     // Typing ends the wait, so the prompt keeps up with the keys.
     display_.sleepSeconds(1);
-    keys_.keyCode = 0;
+    keys_.setKeyCode(0);
 }
 
 void TrackEntry::readTrackNumber()
@@ -54,7 +54,7 @@ void TrackEntry::readTrackNumber()
     entryText.clear();
     if (k.keyCode >= '1' && k.keyCode <= '9') {
         entryText.assign(1, char(k.keyCode));
-        k.keyCode = 0;
+        k.setKeyCode(0);
         if (entryValue() > last) {
             entryText = std::to_string(last).substr(std::to_string(last).size() - 1);
             return;
@@ -87,7 +87,7 @@ void TrackEntry::readTrackNumber()
             return;
         }
         if (k.keyCode == SPACE) {
-            k.keyCommand.clear();
+            k.clearKeyCommand();
             return;
         }
     }
