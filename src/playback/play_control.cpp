@@ -158,14 +158,7 @@ void PlayControl::skipTrack(char key)
 
 void PlayControl::stepTargetTrack(int step)
 {
-    TableOfContents& disc = tableOfContents_;
-    targetTrack = int16_t(targetTrack + step);
-    if (targetTrack > disc.lastAudioTrack) targetTrack = disc.firstAudioTrack;
-    if (targetTrack < disc.firstAudioTrack) targetTrack = disc.lastAudioTrack;
-    // Data tracks among the audio are stepped over: the drive cannot play them.
-    while (targetTrack > disc.firstAudioTrack && targetTrack < disc.lastAudioTrack &&
-           hasDataBit(playPosition_.row(targetTrack).control))
-        targetTrack = int16_t(targetTrack + step);
+    targetTrack = nextAudioTrack(skipSpan(), targetTrack, step);
     display_.setColour(colours_.digitColour, Colours::backColour);
     bigDigits_.drawDecimal(targetTrack, 6);
 }
@@ -239,23 +232,10 @@ TargetTime PlayControl::startSkipFromPosition()
     return target;
 }
 
-TargetTime PlayControl::stepTargetSeconds(TargetTime from, int step, int16_t firstAllowed, int16_t backFromEnd) const
+SkipSpan PlayControl::skipSpan() const
 {
-    // A step before the first allowed second wraps to near the end of the
-    // audio; a step onto or past that end wraps to the first audio track's
-    // start, the first second a play can start at. The audio ends at the
-    // lead-out, or where a data track closing the disc begins.
     const TableOfContents& disc = tableOfContents_;
-    int16_t endSeconds = playPosition_.discSeconds;
-    if (disc.discHasData) {
-        const MsfTime& audioEnd = playPosition_.row(disc.lastAudioTrack + 1).start;
-        endSeconds = int16_t(audioEnd.minute * 60 + audioEnd.second);
-    }
-    const MsfTime& firstStart = playPosition_.row(disc.firstAudioTrack).start;
-    int16_t targetSeconds = int16_t(from.seconds() + step);
-    if (targetSeconds < firstAllowed) targetSeconds = int16_t(endSeconds - backFromEnd);
-    if (targetSeconds >= endSeconds) targetSeconds = int16_t(firstStart.minute * 60 + firstStart.second);
-    return TargetTime::ofSeconds(targetSeconds);
+    return {disc.trackTable, disc.firstAudioTrack, disc.lastAudioTrack, disc.discHasData, playPosition_.discSeconds};
 }
 
 int16_t PlayControl::audioTrackAfterDataReached() const
@@ -277,7 +257,7 @@ int16_t PlayControl::audioTrackAfterDataReached() const
 
 TargetTime PlayControl::skipTenSeconds(TargetTime from, int step)
 {
-    const TargetTime target = stepTargetSeconds(from, step, 10, 10);
+    const TargetTime target = stepTargetSeconds(skipSpan(), from, step, 10, 10);
     bool discClock = bigDigits_.timeMode == TimeMode::DiscElapsed;
     if (discClock) {
         display_.setColour(colours_.digitColour, Colours::backColour);
@@ -292,7 +272,7 @@ TargetTime PlayControl::skipTenSeconds(TargetTime from, int step)
 
 TargetTime PlayControl::skipMinute(TargetTime from, int step)
 {
-    const TargetTime target = stepTargetSeconds(from, step, 60, 15);
+    const TargetTime target = stepTargetSeconds(skipSpan(), from, step, 60, 15);
     bigDigits_.setRulerMinute(std::min<int16_t>(target.minute, 79));
     if (bigDigits_.timeMode == TimeMode::DiscElapsed) {
         display_.setColour(colours_.digitColour, Colours::backColour);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "playback/skip_steps.h"
+
 namespace talv {
 
 class AudioChannels;
@@ -19,15 +21,6 @@ class PlayPosition;
 class PlayQueue;
 class RepeatModes;
 class TableOfContents;
-
-// The disc time a time skip aims at, to the second.
-struct TargetTime {
-    int16_t minute = 0;
-    int16_t second = 0;
-
-    int16_t seconds() const { return int16_t(60 * minute + second); }
-    static TargetTime ofSeconds(int16_t seconds) { return {int16_t(seconds / 60), int16_t(seconds % 60)}; }
-};
 
 // Play, pause, stop and the skips.
 class PlayControl {
@@ -103,7 +96,8 @@ public:
 
 private:
     void clearTimeSkipIndicators();
-    TargetTime stepTargetSeconds(TargetTime from, int step, int16_t firstAllowed, int16_t backFromEnd) const;
+    // What the skips read of the disc.
+    SkipSpan skipSpan() const;
     // The first audio track after the data tracks the drive last stopped
     // just before; 0 when its last reported position is not there.
     int16_t audioTrackAfterDataReached() const;
