@@ -15,6 +15,7 @@
 #include "modes/audio_channels.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
+#include "playback/continuation.h"
 #include "playback/disc_poll.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
@@ -45,25 +46,19 @@ void PlayControl::playOrContinue()
     if (disc.discHasData && !disc.discHasAudio) return;
     bool idleAtLastTrack = !protocol::requestPlaying(mscdex_.requestStatus) && disc.lastAudioTrack == bigDigits_.currentTrack;
     if (idleAtLastTrack && drives.continuousTwoDrive) drives.continueOnNextDrive();
-    if (idleAtLastTrack && drives.stopAtEnd) {
+    switch (continuation({idleAtLastTrack, drives.stopAtEnd, paused, repeatModes_.repeatMode, playQueue_.queueOn,
+                          disc.discHasData})) {
+    case Continuation::StopAtEnd:
         keyPanel_.lightStop();
         stopped = true;
         return;
-    }
-    if (paused) {
-        pauseOrRelease();
-        return;
-    }
-    if (repeatModes_.repeatMode == RepeatMode::TrackRepeat || repeatModes_.repeatMode == RepeatMode::SectionRepeat) {
-        repeatModes_.restartForRepeat();
-        return;
-    }
-    if (playQueue_.queueOn) {
+    case Continuation::ReleasePause: pauseOrRelease(); return;
+    case Continuation::RestartRepeat: repeatModes_.restartForRepeat(); return;
+    case Continuation::NextQueueTrack:
         playQueue_.nextQueueTrack();
         position.playTrackRange();
         return;
-    }
-    if (disc.discHasData) {
+    case Continuation::PlayTrackRange: {
         repeatModes_.setRepeatTracks(disc.firstAudioTrack, disc.lastAudioTrack);
         // A play that ended at a data track goes on after it; the range
         // itself stays as it was for the next P.
@@ -76,6 +71,8 @@ void PlayControl::playOrContinue()
         }
         position.playTrackRange();
         return;
+    }
+    case Continuation::PlayDisc: break;
     }
     position.resetPlayRange();
     position.playRangeNow();
