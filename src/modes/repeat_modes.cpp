@@ -10,6 +10,7 @@
 #include "disc/table_of_contents.h"
 #include "drives/drive_selection.h"
 #include "modes/audio_channels.h"
+#include "modes/repeat_steps.h"
 #include "modes/section_replay.h"
 #include "playback/play_control.h"
 #include "screen/big_digits.h"
@@ -90,31 +91,29 @@ void RepeatModes::cycleRepeatMode()
 {
     PlayPosition& position = the.playPosition;
     sectionPassCount = 0;
-    if (sectionBarState != SectionBar::None) {
+    const RepeatKeyStep step = repeatKeyStep(repeatMode, sectionBarState, the.keyPanel.repeatPanel);
+    if (step.barCleared) {
         the.messageLine.clearStatusLine();
         sectionBarState = SectionBar::None;
         if (repeatMode == RepeatMode::SectionRepeat) repeatMode = RepeatMode::Normal;
     }
-    if (the.keyPanel.repeatPanel == RepeatPanel::TimePanel && repeatMode == RepeatMode::Normal) {
-        removeRepeatPanel();
-        return;
-    }
-    switch (repeatMode) {
-    case RepeatMode::Normal:
+    switch (step.action) {
+    case RepeatKeyAction::RemovePanel: removeRepeatPanel(); return;
+    case RepeatKeyAction::StartTrackRepeat:
         repeatMode = RepeatMode::TrackRepeat;
         the.colours.setPositionMarkerColour(C::lightMagentaColour);
         if (position.trackRangeFirst() == 0 && position.trackRangeLast() == 0)
             position.setTrackRange(the.tableOfContents.lowestTrack, the.tableOfContents.highestTrack);
         showTrackPanel();
         break;
-    case RepeatMode::TrackRepeat:
+    case RepeatKeyAction::StartSectionRepeat:
         repeatMode = RepeatMode::SectionRepeat;
         the.colours.setPositionMarkerColour(C::lightCyanColour);
         position.setPlayRange(position.sectionMarks);
         showTimePanel();
         showSectionMarks();
         break;
-    case RepeatMode::SectionRepeat:
+    case RepeatKeyAction::BackToNormal:
         repeatMode = RepeatMode::Normal;
         the.colours.setPositionMarkerColour(C::greenColour);
         sectionBarState = SectionBar::None;
@@ -128,17 +127,12 @@ void RepeatModes::toggleSectionRepeat()
 {
     const bool timePanel = the.keyPanel.repeatPanel == RepeatPanel::TimePanel;
     the.messageLine.clearStatusLine();
-    if (repeatMode == RepeatMode::Normal) {
-        repeatMode = RepeatMode::SectionRepeat;
-        the.colours.setPositionMarkerColour(C::lightCyanColour);
-    } else if (repeatMode == RepeatMode::SectionRepeat && sectionBarState == SectionBar::Drawn) {
-        // The bar row stays blank; section repeat stays on.
-        sectionBarState = SectionBar::TakenAway;
-    } else if (repeatMode == RepeatMode::SectionRepeat && (sectionBarState == SectionBar::TakenAway || timePanel)) {
-        repeatMode = RepeatMode::Normal;
-        the.colours.setPositionMarkerColour(C::greenColour);
-        sectionBarState = SectionBar::None;
-    }
+    // The bar row stays blank when the bar is taken away.
+    const SectionKeyStep step = sectionKeyStep(repeatMode, sectionBarState, timePanel);
+    if (step.mode != repeatMode)
+        the.colours.setPositionMarkerColour(step.mode == RepeatMode::SectionRepeat ? C::lightCyanColour : C::greenColour);
+    repeatMode = step.mode;
+    sectionBarState = step.bar;
     if (timePanel) drawMarkerCap();
     if (!timePanel && repeatMode == RepeatMode::SectionRepeat && sectionBarState == SectionBar::None) drawSectionBar();
     the.keyPanel.redrawPositionMarker();
