@@ -95,7 +95,7 @@ void MainLoop::waitWhilePlaying()
         k.readKeyCommand();
         if (!k.keyCommand.empty() || !protocol::requestPlaying(the.mscdex.requestStatus)) return;
         if (!the.keyPanel.playLit) {
-            the.audioChannels.showPlaying();
+            the.playControl.showPlaying();
             the.keyPanel.notePlayLit();
         }
         the.bigDigits.updatePositionDisplay();

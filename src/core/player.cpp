@@ -18,7 +18,7 @@ void Player::driveIdle() { bigDigits.hideActivityDiamond(); }
 bool Player::activityMarkWanted() const { return drivePicture.shown; }
 void Player::tracksKnown() { drivePicture.colourDiscLine(); }
 void Player::rangeRefused() { display.beep(); }
-void Player::playing() { audioChannels.showPlaying(); }
+void Player::playing() { playControl.showPlaying(); }
 void Player::otherReport(int adr)
 {
     if (repeatModes.repeatMode == RepeatMode::Normal) keyPanel.showQModeMark(adr);

@@ -65,8 +65,8 @@ public:
     PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, tableOfContents, discEvents()};
     // Play modes.
     Configuration configuration{mscdex, palette};
-    AudioChannels audioChannels{platform,      display,       keyPanel,      messageLine, ioctlQueries,
-                                driveCommands, playPosition, configuration, playControl};
+    AudioChannels audioChannels{platform,      display,      keyPanel,     messageLine,
+                                ioctlQueries,  driveCommands, playPosition, configuration};
     RepeatModes repeatModes{{platform, display, colours, keyPanel, messageLine, screens, drivePicture, ioctlQueries,
                              tableOfContents, playPosition, audioChannels, playControl, driveSelection,
                              sectionReplay}};

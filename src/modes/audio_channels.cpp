@@ -13,13 +13,12 @@
 
 namespace talv {
 
-void AudioChannels::showPlaying()
+void AudioChannels::lightPlaying()
 {
     Display& d = display_;
     d.setColour(Colours::litColour, Colours::textColour);
     d.printAt(INDICATOR_ROW, 18, PLAY_GLYPH);
     keyPanel_.clearStop();
-    playControl_.clearStopped();
     showChannelMode();
 }
 

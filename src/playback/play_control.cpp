@@ -115,7 +115,7 @@ void PlayControl::stopOrResume()
         stopped = true;
     } else if (discLoading_.discReady) {
         discLoading_.lockDoor();
-        if (!driveCommands_.resumeAudio().failed()) audioChannels_.showPlaying();
+        if (!driveCommands_.resumeAudio().failed()) showPlaying();
         playPosition_.waitForPlayStart();
     }
 }
@@ -293,6 +293,12 @@ void PlayControl::playFromTarget(TargetTime target)
     clearTimeSkipIndicators();
     position.readPosition();
     bigDigits_.updatePositionDisplay();
+}
+
+void PlayControl::showPlaying()
+{
+    audioChannels_.lightPlaying();
+    stopped = false;
 }
 
 void PlayControl::endPause()

@@ -62,6 +62,9 @@ public:
     bool stopped = false;
     int16_t targetTrack = 0;
 
+    // The drive plays: the play and channel lights, and no longer counted
+    // as stopped.
+    void showPlaying();
     void markStopped() { stopped = true; }
     void clearStopped() { stopped = false; }
     // Not paused any more, and the pause symbol out.
