@@ -71,7 +71,7 @@ public:
                              tableOfContents, playPosition, audioChannels, playControl, driveSelection,
                              sectionReplay}};
     PlayQueue playQueue{{display, colours, keys, messageLine, tableOfContents, playPosition, keyPanel, repeatModes,
-                         playControl, trackEntry, shufflePlay}};
+                         playControl, trackEntry, platform}};
     ShufflePlay shufflePlay{{platform, tableOfContents, playQueue, playControl}};
     SectionReplay sectionReplay{{display, colours, keys, messageLine, driveCommands, playPosition, keyPanel, repeatModes,
                                  discLoading}};

@@ -1,12 +1,13 @@
 #include "modes/play_queue.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "input/keys.h"
 #include "modes/repeat_modes.h"
-#include "modes/shuffle_play.h"
 #include "playback/play_control.h"
 #include "playback/track_entry.h"
 #include "screen/colours.h"
@@ -77,6 +78,17 @@ void PlayQueue::nextQueueTrack()
     the.repeatModes.setRepeatTracks(track, the.repeatModes.repeatFinishTrack);
     stepQueue(+1);
     position.setTrackRange(track, track);
+}
+
+void PlayQueue::shuffleQueue()
+{
+    const int n = queueLength;
+    // Every position draws its partner from the whole queue: n draws, and
+    // always a permutation of what was there.
+    for (int i = 1; i <= n; ++i) {
+        const int j = int(std::floor(the.platform.random() * n)) + 1;
+        std::swap(at(i), at(j));
+    }
 }
 
 void PlayQueue::stepQueue(int direction)
@@ -177,7 +189,7 @@ void PlayQueue::handleMenuKey()
     case 'F': fillAscending(); break;
     case 'S':
         // Two entries or fewer are left as they are.
-        if (queueLength > 2) the.shufflePlay.shuffleQueue();
+        if (queueLength > 2) shuffleQueue();
         break;
     case 'C': clearQueue(); break;
     case 'T': toggleQueueMode(); break;

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace talv {
 
 struct Colours;
@@ -13,7 +15,6 @@ class MessageLine;
 class PlayControl;
 class PlayPosition;
 class RepeatModes;
-class ShufflePlay;
 class TableOfContents;
 class TrackEntry;
 
@@ -32,7 +33,7 @@ public:
         RepeatModes& repeatModes;
         PlayControl& playControl;
         TrackEntry& trackEntry;
-        ShufflePlay& shufflePlay;
+        Platform& platform;
     };
     explicit PlayQueue(const Collaborators& uses) : the(uses) {}
 
@@ -57,6 +58,9 @@ public:
     void dropQueueMode() { queueOn = false; }
     // Shuffle play fills the whole queue.
     void setQueueLength(int16_t length) { queueLength = length; }
+
+    // Puts what the queue holds in a random order.
+    void shuffleQueue();
 
     void openQueueMenu();
     void toggleQueueMode();
