@@ -73,7 +73,7 @@ public:
     PlayQueue playQueue{{display, colours, keys, messageLine, tableOfContents, playPosition, keyPanel, repeatModes,
                          playControl, trackEntry, platform}};
     ShufflePlay shufflePlay{{platform, tableOfContents, playQueue, playControl}};
-    SectionReplay sectionReplay{{display, colours, keys, messageLine, driveCommands, playPosition, keyPanel, repeatModes,
+    SectionReplay sectionReplay{{display, colours, keys, messageLine, driveCommands, playPosition, keyPanel,
                                  discLoading}};
     // Playback control.
     PlayControl playControl{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
