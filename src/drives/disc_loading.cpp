@@ -242,7 +242,7 @@ void DiscLoading::clearDiscDisplay()
     the.drivePicture.colourDiscLine();
     d.setColour(Colours::textColour, Colours::backColour);
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));
-    if (!the.driveSelection.keepDriveList) the.repeatModes.removeRepeatPanel();
+    if (!the.keyPanel.keepDriveList) the.repeatModes.removeRepeatPanel();
     discReady = false;
     the.repeatModes.repeatModeToNormal();
     d.setColour(Colours::backColour, Colours::paperAttribute);

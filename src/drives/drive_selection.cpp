@@ -42,13 +42,13 @@ void DriveSelection::showDriveList()
     Display& d = the.display;
     if (the.keyPanel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
     int lastIndex = m.driveCount < 9 ? 7 : std::min<int>(m.driveCount - 1, 9);
-    if (!driveListShown) {
+    if (!the.keyPanel.driveListShown) {
         the.screens.drawInfoBox(56, 20);
         d.setColour(Colours::textColour, Colours::backColour);
         d.printAt(7, 56, "  Drive ");
         d.printAt(9, 56, "  ");
         for (int i = 0; i <= lastIndex; ++i) d.printText(std::to_string(i) + " ");
-        driveListShown = true;
+        the.keyPanel.markDriveListShown();
     }
     int16_t letter = m.driveLetters[size_t(m.currentDrive)];
     const std::string& driveModel = the.ioctlQueries.driveModel.name;
@@ -97,7 +97,7 @@ void DriveSelection::askDriveNumber()
     Display& d = the.display;
     for (;;) {
         int target = 0;
-        keepDriveList = true;
+        the.keyPanel.setKeepDriveList(true);
         the.playControl.clearPromptField();
         d.printText("   Drive Number:  ");
         k.waitKey();
@@ -119,14 +119,14 @@ void DriveSelection::askDriveNumber()
             return;
         }
         if (key == 'S') {
-            keepDriveList = false;
+            the.keyPanel.setKeepDriveList(false);
             the.discLoading.checkMediaChange();
             if (the.discLoading.discReady) the.repeatModes.removeRepeatPanel();
             return;
         }
         if (!digit) {
             k.setKeyCode(122);
-            keepDriveList = false;
+            the.keyPanel.setKeepDriveList(false);
             the.discLoading.checkMediaChange();
             if (the.discLoading.discReady) {
                 the.repeatModes.removeRepeatPanel();
@@ -159,7 +159,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
     the.tableOfContents.resetAttempts();
     the.discLoading.dropPendingEject();
     the.colours.setPositionMarkerColour(Colours::greenColour);
-    keepDriveList = false;
+    the.keyPanel.setKeepDriveList(false);
     showDriveList();
     the.keys.setKeyCode('A');
     the.drivePicture.markGone();

@@ -56,14 +56,8 @@ public:
     bool continuousTwoDrive = false;
     bool playSixOnChanger = false;
     bool stopAtEnd = false;
-    bool driveListShown = false;
-    bool keepDriveList = false;
     int16_t probeAttempts = 0;
 
-    // A repeat panel takes the right box: the drive list is not kept there.
-    void releaseDriveList() { keepDriveList = false; }
-    // The right box was emptied.
-    void markDriveListGone() { driveListShown = false; }
     // Start-up probes its drives afresh.
     void resetProbeAttempts() { probeAttempts = 0; }
 

@@ -8,7 +8,6 @@
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
-#include "drives/drive_selection.h"
 #include "modes/audio_channels.h"
 #include "modes/repeat_steps.h"
 #include "modes/section_replay.h"
@@ -159,8 +158,8 @@ void RepeatModes::drawMarkerCap()
 void RepeatModes::showTrackPanel()
 {
     Display& d = the.display;
-    if (the.keyPanel.repeatPanel == RepeatPanel::TimePanel || the.driveSelection.driveListShown) removeRepeatPanel();
-    the.driveSelection.releaseDriveList();
+    if (the.keyPanel.repeatPanel == RepeatPanel::TimePanel || the.keyPanel.driveListShown) removeRepeatPanel();
+    the.keyPanel.setKeepDriveList(false);
     the.screens.drawInfoBox(TRACK_BOX_COLUMN, TRACK_BOX_WIDTH);
     d.setColour(the.colours.digitColour, C::backColour);
     d.printAt(DIGIT_TOP_ROW, 62, "Track  Repeat");
@@ -174,7 +173,7 @@ void RepeatModes::showTimePanel()
 {
     Display& d = the.display;
     the.keyPanel.setRepeatPanel(RepeatPanel::TimePanel);
-    the.driveSelection.releaseDriveList();
+    the.keyPanel.setKeepDriveList(false);
     showRepeatKeys();
     // The bar row is blanked; the bar counts as drawn still.
     if (sectionBarState == SectionBar::Drawn) the.messageLine.clearStatusLine();
@@ -191,7 +190,7 @@ void RepeatModes::removeRepeatPanel()
 {
     Display& d = the.display;
     the.keyPanel.setRepeatPanel(RepeatPanel::None);
-    the.driveSelection.markDriveListGone();
+    the.keyPanel.markDriveListGone();
     the.sectionReplay.withdrawPlaySleep();
     the.messageLine.clearStatusLine();
     // The heading row's paper, as the main screen laid it.

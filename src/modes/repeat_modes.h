@@ -11,7 +11,6 @@ struct Colours;
 struct MsfTime;
 class Display;
 class DrivePicture;
-class DriveSelection;
 class IoctlQueries;
 class KeyPanel;
 class MessageLine;
@@ -44,7 +43,6 @@ public:
         PlayPosition& playPosition;
         AudioChannels& audioChannels;
         PlayControl& playControl;
-        DriveSelection& driveSelection;
         SectionReplay& sectionReplay;
     };
     explicit RepeatModes(const Collaborators& uses) : the(uses) {}

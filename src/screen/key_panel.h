@@ -34,6 +34,10 @@ public:
     int16_t shownRulerMinute = 0;
     int16_t shownScalePosition = 0;
     RepeatPanel repeatPanel = RepeatPanel::None;
+    // The drive list stands in the right box, and is kept there when the
+    // disc display is cleared.
+    bool driveListShown = false;
+    bool keepDriveList = false;
 
     // The play symbol was lit for the play going on; clearPlay forgets it.
     void notePlayLit() { playLit = true; }
@@ -41,6 +45,10 @@ public:
     void resetRulerMarker() { shownRulerMinute = 0; }
     // Which panel the right box holds; the repeat modes draw it.
     void setRepeatPanel(RepeatPanel panel) { repeatPanel = panel; }
+    void markDriveListShown() { driveListShown = true; }
+    // The right box was emptied.
+    void markDriveListGone() { driveListShown = false; }
+    void setKeepDriveList(bool keep) { keepDriveList = keep; }
 
     // The band, the twelve caps with every indicator off and the space-bar
     // cap; the F9-F12 caps for the repeat panel are the repeat keys' own.
