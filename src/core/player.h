@@ -54,12 +54,13 @@ public:
     Display display{platform};
     Keys keys{platform};
     Colours colours;
+    // The clock first: the key panel draws from what it shows.
+    BigDigits bigDigits{display, colours, keyPanel, tableOfContents, playPosition, ioctlQueries};
     KeyPanel keyPanel{display, colours, bigDigits};
     MessageLine messageLine{display, keyPanel};
     Palette palette{display, messageLine};
     Screens screens{display, colours, messageLine, ioctlQueries};
     DrivePicture drivePicture{display, mscdex, tableOfContents};
-    BigDigits bigDigits{display, colours, keyPanel, tableOfContents, playPosition, ioctlQueries};
     // Disc model.
     TableOfContents tableOfContents{mscdex, driveCommands, discEvents()};
     PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, tableOfContents, discEvents()};

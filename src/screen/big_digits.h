@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "device/position_report.h"
+#include "screen/clock_shown.h"
 
 namespace talv {
 
@@ -39,8 +40,9 @@ inline constexpr std::array<DigitGlyph, 10> DIGIT_GLYPHS = {{
 enum class TimeMode : int16_t { TrackElapsed = 0, TrackRemaining = 1, DiscElapsed = 2, DiscRemaining = 3 };
 
 // The big-digit clock of track, index, minute and second, the time modes
-// and the small number conversions the digits need.
-class BigDigits {
+// and the small number conversions the digits need. What it shows of the
+// position for the ruler and the scale is its ClockShown.
+class BigDigits : public ClockShown {
 public:
     BigDigits(Display& display, const Colours& colours, KeyPanel& keyPanel, const TableOfContents& tableOfContents,
               const PlayPosition& playPosition, const IoctlQueries& ioctlQueries)
@@ -51,9 +53,7 @@ public:
 
     // Display mode, kept for the whole run; only G and Y change it.
     TimeMode timeMode = TimeMode::TrackElapsed;
-    bool trackTime = true;       // modes 0 and 1
     bool remainingTime = false; // modes 1 and 3
-    bool scaleOn = true;         // the track scale follows the position in track time
 
     // Position display.
     int16_t shownTrackBcd = 0;  // track byte last drawn in the track cell
@@ -62,9 +62,6 @@ public:
     int16_t currentScaleDivisor = 0;
     int16_t trackElapsedSeconds = 0;
     int16_t discElapsedSeconds = 0;
-    int16_t rulerMinute = 0;
-    int16_t scalePosition = 0;  // 0-75
-    int16_t discMinutes = 0;    // lead-out minute, at most 79
 
     // The minute the ruler's marker goes to; the lead-out's minute, at most 79.
     void setRulerMinute(int16_t minute) { rulerMinute = minute; }

@@ -4,7 +4,7 @@
 
 namespace talv {
 
-class BigDigits;
+struct ClockShown;
 struct Colours;
 class Display;
 
@@ -15,8 +15,8 @@ enum class RepeatPanel : int16_t { None = 0, TrackPanel = 1, TimePanel = 2 };
 // The key panel with its indicators, the disc ruler and the track scale.
 class KeyPanel {
 public:
-    KeyPanel(Display& display, const Colours& colours, const BigDigits& bigDigits)
-        : display_(display), colours_(colours), bigDigits_(bigDigits)
+    KeyPanel(Display& display, const Colours& colours, const ClockShown& clock)
+        : display_(display), colours_(colours), clock_(clock)
     {
     }
 
@@ -97,7 +97,7 @@ private:
 
     Display& display_;
     const Colours& colours_;
-    const BigDigits& bigDigits_;
+    const ClockShown& clock_;
 };
 
 } // namespace talv
