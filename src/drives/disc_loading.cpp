@@ -14,7 +14,7 @@
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
-#include "playback/play_control.h"
+#include "playback/transport_state.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
@@ -69,7 +69,7 @@ void DiscLoading::showInsertDisc()
     if (discReady) clearDiscDisplay();
     if (the.playQueue.queueOn) the.playQueue.toggleQueueMode();
     the.colours.setPositionMarkerColour(Colours::greenColour);
-    the.playControl.endPause();
+    the.transport.endPause();
     the.repeatModes.repeatModeToNormal();
     the.playPosition.waitOneSecond();
 }
@@ -82,7 +82,7 @@ void DiscLoading::showTrayOut()
         ejectPending = false;
     }
     the.keyPanel.clearStop();
-    the.playControl.clearStopped();
+    the.transport.clearStopped();
     if (the.drivePicture.shown) the.drivePicture.clearTrayLine();
 }
 
@@ -114,7 +114,7 @@ void DiscLoading::finishEject()
     the.playPosition.waitOneSecond();
     // Anything but done and idle, a busy drive too, needs a hand.
     if (eject.status > protocol::STATUS_DONE) {
-        the.playControl.markStopped();
+        the.transport.markStopped();
         ejectPending = true;
         the.messageLine.startMessage();
         the.display.printText("Manual eject needed...");
@@ -122,7 +122,7 @@ void DiscLoading::finishEject()
     }
     q.readDeviceStatus();
     if (!q.deviceStatus.doorOpen) {
-        the.playControl.markStopped();
+        the.transport.markStopped();
         ejectPending = true;
         the.messageLine.startMessage();
         the.display.printText("Remove disc");
@@ -139,7 +139,7 @@ void DiscLoading::acceptDisc()
     }
     the.keyPanel.clearEject();
     ejectPending = false;
-    the.playControl.clearStopped();
+    the.transport.clearStopped();
     if (!q.deviceStatus.doorOpen) return;
     RequestResult close = the.driveCommands.closeTray();
     if (close.failed()) {
@@ -234,7 +234,7 @@ void DiscLoading::clearDiscDisplay()
     the.keyPanel.resetRulerMarker();
     the.bigDigits.forgetPosition();
     // A pause belongs to the disc that was paused.
-    the.playControl.endPause();
+    the.transport.endPause();
     the.colours.setPositionMarkerColour(Colours::dimColour);
     the.screens.drawDigitBox();
     // Until the next disc is read it holds neither audio nor data.

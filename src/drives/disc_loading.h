@@ -15,12 +15,12 @@ class IoctlQueries;
 class KeyPanel;
 class Keys;
 class MessageLine;
-class PlayControl;
 class PlayPosition;
 class PlayQueue;
 class RepeatModes;
 class Screens;
 class TableOfContents;
+class TransportState;
 
 // The disc wait, eject, loading, the drive picture and the lock.
 class DiscLoading {
@@ -48,7 +48,7 @@ public:
         DrivePicture& drivePicture;
         RepeatModes& repeatModes;
         PlayQueue& playQueue;
-        PlayControl& playControl;
+        TransportState& transport;
         DriveSelection& driveSelection;
     };
     explicit DiscLoading(const Collaborators& uses) : the(uses) {}

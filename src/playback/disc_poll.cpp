@@ -12,7 +12,7 @@
 #include "modes/audio_channels.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
-#include "playback/play_control.h"
+#include "playback/transport_state.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
@@ -51,7 +51,7 @@ void DiscPoll::pollDisc()
     the.playQueue.clearQueue();
     the.playQueue.dropQueueMode();
     the.keyPanel.resetRulerMarker();
-    the.playControl.forgetPause();
+    the.transport.forgetPause();
     disc.clearDiscTotals();
     the.bigDigits.showIdleTime();
     int spinUpSeconds = 0;

@@ -301,12 +301,6 @@ void PlayControl::showPlaying()
     stopped = false;
 }
 
-void PlayControl::endPause()
-{
-    if (paused) keyPanel_.clearPause();
-    paused = false;
-}
-
 void PlayControl::enterPause()
 {
     paused = true;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "playback/skip_steps.h"
+#include "playback/transport_state.h"
 
 namespace talv {
 
@@ -22,8 +23,9 @@ class PlayQueue;
 class RepeatModes;
 class TableOfContents;
 
-// Play, pause, stop and the skips.
-class PlayControl {
+// Play, pause, stop and the skips. The pause and stop flags are its
+// TransportState.
+class PlayControl : public TransportState {
 public:
     // What it works with. Many, as it does two jobs: the transport (play,
     // pause, stop and their lights) and the skips with their target time.
@@ -46,7 +48,7 @@ public:
         DiscPoll& discPoll;
     };
     explicit PlayControl(const Collaborators& uses)
-        : display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
+        : TransportState(uses.keyPanel), display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
           ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands),
           tableOfContents_(uses.tableOfContents), playPosition_(uses.playPosition), bigDigits_(uses.bigDigits),
           keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes), playQueue_(uses.playQueue),
@@ -55,22 +57,12 @@ public:
     {
     }
 
-    // Written by the operations of the transport; everyone else reads them.
-    bool paused = false;
-    // Set while a stop (the user's, at the end of the disc, or an eject that
-    // needs a hand) holds the automatic play back.
-    bool stopped = false;
+    // Written by the operations of the transport; everyone else reads it.
     int16_t targetTrack = 0;
 
     // The drive plays: the play and channel lights, and no longer counted
     // as stopped.
     void showPlaying();
-    void markStopped() { stopped = true; }
-    void clearStopped() { stopped = false; }
-    // Not paused any more, and the pause symbol out.
-    void endPause();
-    // Not paused any more; the symbol is left to the caller.
-    void forgetPause() { paused = false; }
     // The track a skip or a cue starts from.
     void setTargetTrack(int16_t track) { targetTrack = track; }
 
