@@ -69,7 +69,7 @@ public:
     AudioChannels audioChannels{platform,      display,      keyPanel,     messageLine,
                                 ioctlQueries,  driveCommands, playPosition, configuration};
     RepeatModes repeatModes{{platform, display, colours, keyPanel, messageLine, screens, drivePicture, ioctlQueries,
-                             tableOfContents, playPosition, audioChannels, playControl, sectionReplay}};
+                             tableOfContents, playPosition, audioChannels, sectionReplay}};
     PlayQueue playQueue{{display, colours, keys, messageLine, tableOfContents, playPosition, keyPanel, repeatModes,
                          playControl, trackEntry, platform}};
     ShufflePlay shufflePlay{{platform, tableOfContents, playQueue, playControl}};

@@ -11,7 +11,6 @@
 #include "modes/audio_channels.h"
 #include "modes/repeat_steps.h"
 #include "modes/section_replay.h"
-#include "playback/play_control.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
@@ -243,21 +242,20 @@ void RepeatModes::redrawPanel()
     }
 }
 
-void RepeatModes::restartForRepeat()
+bool RepeatModes::restartForRepeat()
 {
     PlayPosition& position = the.playPosition;
     if (repeatMode == RepeatMode::TrackRepeat) {
         position.playTrackRange(repeatBeginTrack, repeatFinishTrack);
-        return;
+        return false;
     }
     position.setPlayRange(position.sectionMarks);
     position.playRangeNow();
     ++sectionPassCount;
     // Left alone for hours, the section is not played for ever.
-    if (sectionPassCount > SECTION_PASS_LIMIT) {
-        repeatMode = RepeatMode::Normal;
-        the.playControl.leaveSpecialPlay();
-    }
+    if (sectionPassCount <= SECTION_PASS_LIMIT) return false;
+    repeatMode = RepeatMode::Normal;
+    return true;
 }
 
 void RepeatModes::showRepeatKeys()

@@ -14,7 +14,6 @@ class DrivePicture;
 class IoctlQueries;
 class KeyPanel;
 class MessageLine;
-class PlayControl;
 class PlayPosition;
 class Screens;
 class SectionReplay;
@@ -42,7 +41,6 @@ public:
         TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         AudioChannels& audioChannels;
-        PlayControl& playControl;
         SectionReplay& sectionReplay;
     };
     explicit RepeatModes(const Collaborators& uses) : the(uses) {}
@@ -87,8 +85,10 @@ public:
     void showSectionMarks();
     // The panel drawn again after a paper colour change.
     void redrawPanel();
-    // What the continuation plays in track or section repeat.
-    void restartForRepeat();
+    // What the continuation plays in track or section repeat. True when
+    // section repeat has started its section too often and falls back to
+    // normal play; the caller then leaves any special play.
+    bool restartForRepeat();
 
     // F9-F12 caps and the F9/F10 soft keys for the current repeat panel.
     void showRepeatKeys();

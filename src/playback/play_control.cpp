@@ -53,7 +53,9 @@ void PlayControl::playOrContinue()
         stopped = true;
         return;
     case Continuation::ReleasePause: pauseOrRelease(); return;
-    case Continuation::RestartRepeat: repeatModes_.restartForRepeat(); return;
+    case Continuation::RestartRepeat:
+        if (repeatModes_.restartForRepeat()) leaveSpecialPlay();
+        return;
     case Continuation::NextQueueTrack:
         playQueue_.nextQueueTrack();
         position.playTrackRange();
