@@ -7,6 +7,7 @@
 #include "device/mscdex.h"
 #include "drives/disc_loading.h"
 #include "drives/drive_selection.h"
+#include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/configuration.h"
 #include "modes/play_queue.h"
@@ -22,7 +23,6 @@
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 #include "screen/palette.h"
 #include "screen/screens.h"
@@ -82,10 +82,10 @@ void MainLoop::replaySection(char)
 {
     // The replay takes the key; whatever it leaves is kept through the flush.
     Keys& k = the.keys;
-    the.sectionReplay.replaySection();
-    k.savedKey = k.keyCommand;
+    if (the.sectionReplay.replaySection(the.repeatModes.repeatMode)) the.repeatModes.resetSectionPasses();
+    k.saveKey();
     k.flushKeys();
-    k.keyCommand = k.savedKey;
+    k.restoreKey();
 }
 
 void MainLoop::setBeginMark(char) { the.repeatModes.setBeginMark(); }
@@ -145,7 +145,7 @@ void MainLoop::toggleAddressingMode()
     the.messageLine.holdStatusLine();
 }
 
-void MainLoop::togglePlaySleep(char) { the.sectionReplay.togglePlaySleep(); }
+void MainLoop::togglePlaySleep(char) { the.sectionReplay.togglePlaySleep(the.repeatModes.repeatMode); }
 void MainLoop::unlockDoor(char) { the.discLoading.unlockDoor(); }
 
 void MainLoop::resetDriveWithBeep(char)
@@ -170,7 +170,7 @@ void MainLoop::resetDriveAndReadDisc(char)
 {
     the.driveCommands.resetDrive();
     the.discPoll.waitResetEnd();
-    the.discLoading.discReady = false;
+    the.discLoading.markDiscUnread();
     the.discPoll.pollDisc();
     if (the.discLoading.discReady) releaseAutomaticPlay();
 }

@@ -5,6 +5,7 @@
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
+#include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
@@ -14,7 +15,6 @@
 #include "playback/slide_cue.h"
 #include "screen/big_digits.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 
 namespace talv {
@@ -41,7 +41,7 @@ void MainLoop::mainLoop()
         const bool automaticPlay = k.keyCommand.empty() && !automaticPlayHeld && protocol::requestIdle(m.requestStatus) &&
                                    !q.deviceStatus.doorOpen && !the.tableOfContents.discHasData &&
                                    !the.playControl.paused && !the.playControl.stopped;
-        if (automaticPlay) k.keyCommand.assign(1, 'P');
+        if (automaticPlay) k.setKeyCommand('P');
         const RepeatMode modeBefore = the.repeatModes.repeatMode;
         const bool keyHandled = !k.keyCommand.empty();
         if (k.keyCommand.size() == 2) {
@@ -92,16 +92,16 @@ void MainLoop::waitWhilePlaying()
     for (;;) {
         if (!k.keyCommand.empty()) return;
         the.playPosition.readPosition();
-        k.keyCommand = k.readKeyNow();
+        k.readKeyCommand();
         if (!k.keyCommand.empty() || !protocol::requestPlaying(the.mscdex.requestStatus)) return;
         if (!the.keyPanel.playLit) {
-            the.audioChannels.showPlaying();
-            the.keyPanel.playLit = true;
+            the.playControl.showPlaying();
+            the.keyPanel.notePlayLit();
         }
         the.bigDigits.updatePositionDisplay();
         // Another pass would show the same until the drive has played on.
         the.playPosition.waitForFrames(the.bigDigits.framesUntilChange());
-        k.keyCommand = k.readKeyNow();
+        k.readKeyCommand();
         // The report read before the wait may be up to a second old; a key
         // that marks or pauses acts on the frame playing as it is pressed.
         if (!k.keyCommand.empty()) the.playPosition.readPosition();

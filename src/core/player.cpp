@@ -2,21 +2,34 @@
 
 namespace talv {
 
-Player::Player(Platform& platform) : platform(platform)
+Player::Player(Platform& platform) : platform(platform) {}
+
+// Events the lower layers report, and what the layers above make of them.
+void Player::requestFailed(const FailedRequest& failure) { messageLine.showRequestError(failure); }
+void Player::audioStopped()
 {
-    // Events the lower layers report, and what the layers above make of them.
-    mscdex.onRequestFailed = [this](const FailedRequest& failure) { messageLine.showRequestError(failure); };
-    mscdex.onReadFault = [this] {
-        MsfTime at = playPosition.reportedDiscTime();
-        messageLine.showReadFault(at.minute, at.second);
-    };
-    driveCommands.onAudioStopped = [this] {
-        tableOfContents.audioStopIssued = true;
-        keyPanel.clearPlay();
-    };
-    playPosition.onPlaying = [this] { audioChannels.showPlaying(); };
-    playPosition.marksOtherReports = [this] { return repeatModes.repeatMode == RepeatMode::Normal; };
+    tableOfContents.noteAudioStopped();
+    keyPanel.clearPlay();
 }
+
+void Player::readFault()
+{
+    MsfTime at = playPosition.reportedDiscTime();
+    messageLine.showReadFault(at.minute, at.second);
+}
+
+void Player::discInfoAsked() { keyPanel.clearPlay(); }
+void Player::driveBusy() { bigDigits.showActivityDiamond(); }
+void Player::driveIdle() { bigDigits.hideActivityDiamond(); }
+bool Player::activityMarkWanted() const { return drivePicture.shown; }
+void Player::tracksKnown() { drivePicture.colourDiscLine(); }
+void Player::rangeRefused() { display.beep(); }
+void Player::playing() { playControl.showPlaying(); }
+void Player::otherReport(int adr)
+{
+    if (repeatModes.repeatMode == RepeatMode::Normal) keyPanel.showQModeMark(adr);
+}
+void Player::playStartWaiting() { keys.flushKeys(); }
 
 int Player::run()
 {

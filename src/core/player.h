@@ -8,6 +8,7 @@
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
 #include "drives/drive_selection.h"
+#include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/configuration.h"
 #include "modes/play_queue.h"
@@ -25,7 +26,6 @@
 #include "screen/display.h"
 #include "screen/drive_picture.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 #include "screen/palette.h"
 #include "screen/screens.h"
@@ -35,7 +35,7 @@ namespace talv {
 // The whole player: it creates one object per subsystem, layer by layer,
 // hands each the few others it works with, and wires the events that cross
 // layers upward. Nothing is global, so many players can run side by side.
-class Player {
+class Player : private DeviceEvents, private DiscEvents {
 public:
     explicit Player(Platform& platform);
     Player(const Player&) = delete;
@@ -47,34 +47,33 @@ public:
     Platform& platform;
 
     // CD device access.
-    Mscdex mscdex{platform};
+    Mscdex mscdex{platform, deviceEvents()};
     IoctlQueries ioctlQueries{mscdex};
-    DriveCommands driveCommands{mscdex};
+    DriveCommands driveCommands{mscdex, deviceEvents()};
     // Display and keyboard.
     Display display{platform};
     Keys keys{platform};
     Colours colours;
+    // The clock first: the key panel draws from what it shows.
+    BigDigits bigDigits{display, colours, keyPanel, tableOfContents, playPosition, ioctlQueries};
     KeyPanel keyPanel{display, colours, bigDigits};
     MessageLine messageLine{display, keyPanel};
     Palette palette{display, messageLine};
     Screens screens{display, colours, messageLine, ioctlQueries};
     DrivePicture drivePicture{display, mscdex, tableOfContents};
-    BigDigits bigDigits{display, colours, keyPanel, tableOfContents, playPosition, ioctlQueries};
     // Disc model.
-    TableOfContents tableOfContents{mscdex, driveCommands, display, keyPanel, drivePicture};
-    PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, tableOfContents,
-                              display, keys, drivePicture};
+    TableOfContents tableOfContents{mscdex, driveCommands, discEvents()};
+    PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, tableOfContents, discEvents()};
     // Play modes.
     Configuration configuration{mscdex, palette};
-    AudioChannels audioChannels{platform,      display,       keyPanel,      messageLine, ioctlQueries,
-                                driveCommands, playPosition, configuration, playControl};
+    AudioChannels audioChannels{platform,      display,      keyPanel,     messageLine,
+                                ioctlQueries,  driveCommands, playPosition, configuration};
     RepeatModes repeatModes{{platform, display, colours, keyPanel, messageLine, screens, drivePicture, ioctlQueries,
-                             tableOfContents, playPosition, audioChannels, playControl, driveSelection,
-                             sectionReplay}};
+                             tableOfContents, playPosition, audioChannels, sectionReplay}};
     PlayQueue playQueue{{display, colours, keys, messageLine, tableOfContents, playPosition, keyPanel, repeatModes,
-                         playControl, trackEntry, shufflePlay}};
+                         playControl, trackEntry, platform}};
     ShufflePlay shufflePlay{{platform, tableOfContents, playQueue, playControl}};
-    SectionReplay sectionReplay{{display, colours, keys, messageLine, driveCommands, playPosition, keyPanel, repeatModes,
+    SectionReplay sectionReplay{{display, colours, keys, messageLine, driveCommands, playPosition, keyPanel,
                                  discLoading}};
     // Playback control.
     PlayControl playControl{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
@@ -103,6 +102,27 @@ public:
                        messageLine,   palette,         screens,       repeatModes,    playQueue,
                        shufflePlay,   sectionReplay,   audioChannels, playControl,    trackEntry,
                        slideCue,      cueAndWalk,      discPoll,      driveSelection, discLoading}};
+
+private:
+    DeviceEvents& deviceEvents() { return *this; }
+    DiscEvents& discEvents() { return *this; }
+    // A failed request shows its error line; a stop puts the play symbol
+    // out, and the disc read notes it.
+    void requestFailed(const FailedRequest& failure) override;
+    void audioStopped() override;
+    void readFault() override;
+    // What the disc model's events show: the activity mark, the play and
+    // channel lights, the beep, the Q-mode marks (not while a repeat is on),
+    // and the keys typed while a play starts discarded.
+    void discInfoAsked() override;
+    void driveBusy() override;
+    void driveIdle() override;
+    bool activityMarkWanted() const override;
+    void tracksKnown() override;
+    void rangeRefused() override;
+    void playing() override;
+    void otherReport(int adr) override;
+    void playStartWaiting() override;
 };
 
 } // namespace talv

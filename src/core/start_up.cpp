@@ -4,6 +4,7 @@
 #include "device/mscdex.h"
 #include "drives/disc_loading.h"
 #include "drives/drive_selection.h"
+#include "input/keys.h"
 #include "modes/configuration.h"
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
@@ -12,7 +13,6 @@
 #include "screen/display.h"
 #include "screen/drive_picture.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 #include "screen/palette.h"
 #include "screen/screens.h"
@@ -36,7 +36,7 @@ void StartUp::initialise()
     // Start values are the members' initial values; only what the platform
     // holds needs setting here.
     for (int k = 0; k < 12; ++k) the.platform.assignFunctionKey(k + 1, FUNCTION_KEY_STRINGS[k]);
-    the.configuration.text = the.platform.environment("TALV").value_or("");
+    the.configuration.takeText(the.platform.environment("TALV").value_or(""));
     the.display.setTextMode();
     if (the.configuration.text.empty()) {
         the.palette.applyStartPalette();
@@ -44,7 +44,7 @@ void StartUp::initialise()
     }
     the.configuration.readOptions();
     the.palette.applyStartPalette();
-    the.keys.keyCode = ' ';
+    the.keys.setKeyCode(' ');
 }
 
 void StartUp::drawStartScreens()
@@ -68,7 +68,7 @@ void StartUp::drawMainScreen()
 void StartUp::startUpSequence()
 {
     drawStartScreens();
-    the.drivePicture.shown = false;
+    the.drivePicture.markGone();
     // A drive whose power prompt was answered with D is not ready: the
     // setting waits until it answers, or the drive chosen next gets its own.
     const ProbeEnd end = findDrives();
@@ -84,19 +84,16 @@ void StartUp::startUpSequence()
 ProbeEnd StartUp::findDrives()
 {
     Mscdex& m = the.mscdex;
-    the.driveSelection.probeAttempts = 0;
-    the.drivePicture.shown = false;
-    for (int i = 0; i <= 9; ++i) {
-        m.driveStates[size_t(i)] = DriveState::NoDrive;
-        m.driveLetters[size_t(i)] = 0;
-    }
+    the.driveSelection.resetProbeAttempts();
+    the.drivePicture.markGone();
+    m.forgetDrives();
     the.driveSelection.showDriveList();
     MscdexCheck found = m.checkMscdex();
     if (found == MscdexCheck::Missing) showMscdexMissing();
     if (found == MscdexCheck::TooOld) showMscdexTooOld();
     for (int i = 0; i <= 9; ++i)
-        if (i < m.driveCount) m.driveStates[size_t(i)] = DriveState::Available;
-    if (m.currentDrive + 1 > m.driveCount) m.currentDrive = 0;
+        if (i < m.driveCount) m.setDriveState(i, DriveState::Available);
+    if (m.currentDrive + 1 > m.driveCount) m.setCurrentDrive(0);
     return the.driveSelection.probeDrive();
 }
 

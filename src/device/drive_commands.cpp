@@ -43,7 +43,7 @@ RequestResult DriveCommands::sendWithoutAddress(Command command)
 RequestResult DriveCommands::stopAudio()
 {
     RequestResult r = sendWithoutAddress(Command::StopAudio);
-    if (onAudioStopped) onAudioStopped();
+    events_.audioStopped();
     return r;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "device/mscdex.h"
@@ -27,17 +26,13 @@ struct PlayStart {
 // resume, channels, reset, eject, close, lock and unlock.
 class DriveCommands {
 public:
-    explicit DriveCommands(Mscdex& mscdex) : mscdex_(mscdex) {}
+    DriveCommands(Mscdex& mscdex, DeviceEvents& events) : mscdex_(mscdex), events_(events) {}
 
     // The routing and volume of each output, as last sent.
     std::array<ChannelPair, 4> channelSetting{};
     // The drive has not taken the setting yet: it was reset since, or the
     // drive was not ready when it was sent.
     bool channelSettingOwed = false;
-
-    // Told after every stop request (the disc read notes it, the panel
-    // puts the play symbol out).
-    std::function<void()> onAudioStopped;
 
     // A play or a seek over `sectors` sectors; a range of less than one
     // sector sends nothing and gives no result.
@@ -60,6 +55,7 @@ private:
     RequestResult sendWithoutAddress(protocol::Command command);
 
     Mscdex& mscdex_;
+    DeviceEvents& events_;
 };
 
 } // namespace talv

@@ -38,8 +38,12 @@ QChannelRead IoctlQueries::readQChannel()
     RequestResult r = mscdex_.sendControlBlock(IoctlInput::QChannel, Q_CHANNEL_BYTE1);
     if (r.failed()) return {r, 0};
     const int adr = mscdex_.transfer(block::Q_CONTROL_ADR) & ADR_MASK;
-    if (adr == ADR_POSITION)
-        for (int i = block::Q_CONTROL_ADR; i <= block::Q_DISC_FRAME; ++i) qChannel[size_t(i)] = mscdex_.transfer(i);
+    if (adr == ADR_POSITION) {
+        std::array<uint8_t, 10> bytes{};
+        for (int i = block::Q_CONTROL_ADR; i <= block::Q_DISC_FRAME; ++i)
+            bytes[size_t(i - block::Q_CONTROL_ADR)] = mscdex_.transfer(i);
+        qChannel_ = PositionReport::decode(bytes);
+    }
     return {r, adr};
 }
 
@@ -106,11 +110,11 @@ AddressingChange IoctlQueries::toggleAddressingMode()
 {
     if (decodeDeviceStatus().failed()) return AddressingChange::StatusFailed;
     if (!capabilities.redBook) {
-        mscdex_.addressingMode = AddressingMode::Hsg;
+        mscdex_.setAddressingMode(AddressingMode::Hsg);
         return AddressingChange::NoRedBook;
     }
-    mscdex_.addressingMode =
-        mscdex_.addressingMode == AddressingMode::Hsg ? AddressingMode::RedBook : AddressingMode::Hsg;
+    mscdex_.setAddressingMode(mscdex_.addressingMode == AddressingMode::Hsg ? AddressingMode::RedBook
+                                                                            : AddressingMode::Hsg);
     return AddressingChange::Changed;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "device/mscdex.h"
+#include "device/position_report.h"
 
 namespace talv {
 
@@ -53,15 +54,27 @@ class IoctlQueries {
 public:
     explicit IoctlQueries(Mscdex& mscdex) : mscdex_(mscdex) {}
 
-    // Bytes 1-10 of the last Q sub-channel report of the position; index 0
-    // is unused.
-    std::array<int16_t, 11> qChannel{};
     // The last device status read, whatever its request's outcome.
     DeviceStatus deviceStatus;
     Capabilities capabilities;
     // Drive bytes 1-52 as last read; index 0 is unused.
     std::array<int16_t, 53> driveBytes{};
     DriveModel driveModel;
+
+    // A drive being probed counts as the oldest model until its drive bytes
+    // are read; the name stays as it was.
+    void forgetDriveModel()
+    {
+        driveModel.type = 2;
+        driveModel.revision = 10;
+    }
+
+    // The last Q sub-channel report of the position, or what showPosition
+    // put in its place.
+    const PositionReport& qChannel() const { return qChannel_; }
+    // The position shown until the drive reports again: a cue point the
+    // drive is held at, before it has played from it.
+    void showPosition(const PositionReport& shown) { qChannel_ = shown; }
 
     // qChannel takes the report only when it is a position: a catalogue
     // number or an ISRC laid over the position bytes would read as a time.
@@ -81,6 +94,7 @@ public:
 
 private:
     Mscdex& mscdex_;
+    PositionReport qChannel_;
 };
 
 } // namespace talv

@@ -137,10 +137,10 @@ RequestResult Mscdex::sendDeviceRequest(Command command)
     requestStatus = int16_t(s & STATUS_MASK);
     if (!requestFailed(requestStatus)) return {requestStatus, 0};
     requestError = header(header::ERROR_CODE);
-    if (errorReport && onRequestFailed)
-        onRequestFailed({requestError, controlCode_, requestStatus, header(header::LENGTH), code(command)});
-    else if (requestError == int16_t(DriverError::ReadFault) && onReadFault)
-        onReadFault();
+    if (errorReport)
+        events_.requestFailed({requestError, controlCode_, requestStatus, header(header::LENGTH), code(command)});
+    else if (requestError == int16_t(DriverError::ReadFault))
+        events_.readFault();
     return {requestStatus, requestError};
 }
 

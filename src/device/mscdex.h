@@ -1,12 +1,14 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/dos/request_protocol.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/platform.h"
+
+#include "device/device_events.h"
 
 namespace talv {
 
@@ -55,7 +57,7 @@ enum class MscdexCheck { Found, Missing, TooOld };
 // evaluation of the status the driver returns, and the drive-letter table.
 class Mscdex {
 public:
-    explicit Mscdex(Platform& platform) : platform_(platform) {}
+    Mscdex(Platform& platform, DeviceEvents& events) : platform_(platform), events_(events) {}
 
     // The drive-letter table and the index every request goes to.
     std::array<int16_t, 11> driveLetters{};
@@ -75,20 +77,30 @@ public:
     int16_t requestStatus{};
     int16_t requestError = 0;
     // The diagnostic switch: failed requests are reported to the listener.
+    // Every failed request is reported while it is on (the message line
+    // shows the error line).
     bool errorReport = false;
-    // Told of every failed request while errorReport is on, before the
-    // request returns (the message line shows the error line).
-    std::function<void(const FailedRequest&)> onRequestFailed;
-    // Told of a request the drive failed with a read fault while errorReport
-    // is off: the music could not be read there, and all the user would
-    // otherwise notice is a play that stopped or silence.
-    std::function<void()> onReadFault;
 
     void clearRequestArea();
     // Installation check, version and drive letters; stops at the first
     // thing missing.
     MscdexCheck checkMscdex();
     void toggleErrorReport() { errorReport = !errorReport; }
+    void turnErrorReportOn() { errorReport = true; }
+
+    // The drive-letter table is written by these and by the redirector's
+    // answers; everyone else reads it.
+    void setCurrentDrive(int16_t drive) { currentDrive = drive; }
+    void setDriveState(int drive, DriveState state) { driveStates[std::size_t(drive)] = state; }
+    // Drives 0-9 unknown, before the redirector is asked for them.
+    void forgetDrives()
+    {
+        for (std::size_t i = 0; i <= 9; ++i) {
+            driveStates[i] = DriveState::NoDrive;
+            driveLetters[i] = 0;
+        }
+    }
+    void setAddressingMode(protocol::AddressingMode mode) { addressingMode = mode; }
 
     // An IOCTL control block: byte 0 the code, byte 1 the value given or,
     // without one, whatever the last request that set byte 1 left there.
@@ -121,6 +133,7 @@ private:
     uint32_t transferAddress() const;
 
     Platform& platform_;
+    DeviceEvents& events_;
     // Byte 1 of the transfer buffer as last set: requests that need no value
     // there send what it holds (the drivers ignore or overwrite it).
     int16_t controlByte1_ = 0;

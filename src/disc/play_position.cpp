@@ -6,10 +6,6 @@
 #include "platform/dos/cd_time.h"
 
 #include "device/ioctl_queries.h"
-#include "screen/colours.h"
-#include "screen/display.h"
-#include "screen/drive_picture.h"
-#include "screen/keys.h"
 
 namespace talv {
 
@@ -30,8 +26,7 @@ int32_t PlayPosition::msfToFrames(const MsfTime& t)
 
 MsfTime PlayPosition::reportedDiscTime() const
 {
-    const auto& q = ioctlQueries_.qChannel;
-    return {q[block::Q_DISC_MINUTE], q[block::Q_DISC_SECOND], q[block::Q_DISC_FRAME]};
+    return ioctlQueries_.qChannel().discTime;
 }
 
 int32_t PlayPosition::playEndFrame() const
@@ -71,10 +66,10 @@ std::optional<RequestResult> PlayPosition::sendRange(Command command)
 std::optional<RequestResult> PlayPosition::sendChecked(Command command, PlayStart start, int32_t sectors)
 {
     if (sectors < 1) {
-        display_.beep();
+        events_.rangeRefused();
         return std::nullopt;
     }
-    tableOfContents_.showActivityDiamond();
+    events_.driveBusy();
     return driveCommands_.sendPlayRequest(command, start, sectors);
 }
 
@@ -86,7 +81,7 @@ void PlayPosition::playRangeNow()
     sendRange(Command::PlayAudio);
     // The last request's status, even when the range was too short to send.
     constexpr int doneAndBusy = STATUS_DONE | STATUS_BUSY;
-    if ((mscdex_.requestStatus & doneAndBusy) == doneAndBusy && onPlaying) onPlaying();
+    if ((mscdex_.requestStatus & doneAndBusy) == doneAndBusy) events_.playing();
     readPosition();
     waitForPlayStart();
 }
@@ -120,35 +115,47 @@ const TrackRow& PlayPosition::row(int track) const
     return tableOfContents_.trackTable[size_t(track)];
 }
 
+void PlayPosition::setTrackRange(int16_t first, int16_t last)
+{
+    trackRangeFirst_ = first;
+    trackRangeLast_ = last;
+}
+
+void PlayPosition::playTrackRange(int16_t first, int16_t last)
+{
+    setTrackRange(first, last);
+    playTrackRange();
+}
+
 void PlayPosition::playTrackRange()
 {
     TableOfContents& disc = tableOfContents_;
     if (disc.discHasAudio && disc.discHasData) {
-        if (disc.firstAudioTrack > trackRangeFirst) trackRangeFirst = disc.firstAudioTrack;
+        if (disc.firstAudioTrack > trackRangeFirst_) trackRangeFirst_ = disc.firstAudioTrack;
         // A range that runs into the data tracks closing an enhanced disc
         // ends with the last audio track. Data tracks before the audio do
         // not move the end: a range of one track stays that track.
-        if (disc.lastDataTrack > disc.lastAudioTrack && disc.lastDataTrack <= trackRangeLast)
-            trackRangeLast = disc.lastAudioTrack;
-        int bound = trackRangeLast;
-        for (int counter = trackRangeFirst; counter <= bound; ++counter) {
-            if (hasDataBit(row(trackRangeFirst + 1).control)) trackRangeLast = int16_t(trackRangeFirst + 1);
-            if (hasDataBit(row(trackRangeLast).control)) --trackRangeLast;
-            if (trackRangeFirst > trackRangeLast) break;
+        if (disc.lastDataTrack > disc.lastAudioTrack && disc.lastDataTrack <= trackRangeLast_)
+            trackRangeLast_ = disc.lastAudioTrack;
+        int bound = trackRangeLast_;
+        for (int counter = trackRangeFirst_; counter <= bound; ++counter) {
+            if (hasDataBit(row(trackRangeFirst_ + 1).control)) trackRangeLast_ = int16_t(trackRangeFirst_ + 1);
+            if (hasDataBit(row(trackRangeLast_).control)) --trackRangeLast_;
+            if (trackRangeFirst_ > trackRangeLast_) break;
         }
-        if (trackRangeFirst > trackRangeLast) {
-            display_.beep();
+        if (trackRangeFirst_ > trackRangeLast_) {
+            events_.rangeRefused();
             return;
         }
     }
-    playRange.start = row(trackRangeFirst).start;
-    playRange.end = row(trackRangeLast + 1).start;
+    playRange.start = row(trackRangeFirst_).start;
+    playRange.end = row(trackRangeLast_ + 1).start;
     playRangeNow();
 }
 
 void PlayPosition::seekToRangeStart()
 {
-    if (drivePicture_.shown) tableOfContents_.showActivityDiamond();
+    if (events_.activityMarkWanted()) events_.driveBusy();
     driveCommands_.stopAudio();
     // A seek may go anywhere in the disc, wherever the last play ended: it
     // is checked against the disc's own end, and leaves the end kept from
@@ -157,10 +164,29 @@ void PlayPosition::seekToRangeStart()
     int32_t discEnd = discEndFrame - END_GUARD_FRAMES;
     PlayStart start = convertRange(startAddress, discEnd);
     sendChecked(Command::Seek, start, discEnd - startAddress - 1);
-    tableOfContents_.hideActivityDiamond();
+    events_.driveIdle();
 }
 
 void PlayPosition::resetPlayRange() { playRange = discRange; }
+
+void PlayPosition::setPlayRangeStartSecond(int16_t minute, int16_t second)
+{
+    playRange.start.minute = minute;
+    playRange.start.second = second;
+}
+
+void PlayPosition::takeDiscLength(const MsfTime& leadOut)
+{
+    discSeconds = int16_t(leadOut.minute * 60 + leadOut.second);
+    discEndFrame = int32_t(discSeconds) * int32_t(FRAMES_PER_SECOND) + leadOut.frame - 1;
+}
+
+void PlayPosition::takeDiscRange(const MsfRange& disc)
+{
+    discRange = disc;
+    sectionMarks.end = discRange.end;
+    playRange.end = discRange.end;
+}
 
 RequestResult PlayPosition::readPosition()
 {
@@ -173,17 +199,9 @@ RequestResult PlayPosition::readPosition()
         if (attempt > 0) platform_.sleepUntil(platform_.clock().now() + NEXT_REPORT_SECONDS);
         r = q.readQChannel();
         if (r.request.failed() || r.adr == ADR_POSITION) break;
-        if (r.adr > ADR_POSITION && marksOtherReports && marksOtherReports()) showQModeMark(r.adr);
+        if (r.adr > ADR_POSITION) events_.otherReport(r.adr);
     }
     return r.request;
-}
-
-void PlayPosition::showQModeMark(int adr)
-{
-    Display& d = display_;
-    d.setColour(Colours::busyMarkColour, Colours::backColour);
-    if (adr == ADR_CATALOGUE) d.printAt(RULER_ROW, 80, chr(240));
-    if (adr == ADR_ISRC) d.printAt(RULER_ROW, 79, chr(240));
 }
 
 void PlayPosition::waitForPlayStart()
@@ -196,19 +214,19 @@ void PlayPosition::waitForPlayStart()
     const double end = (type < 3 || type > 5) ? MOST_MODELS : type == 5 ? MODEL_5 : LONGEST;
     for (;;) {
         double elapsed = std::fabs(platform_.timeOfDay() - t0);
-        if (elapsed > DIAMOND_OUT && drivePicture_.shown) tableOfContents_.hideActivityDiamond();
-        keys_.flushKeys();
+        if (elapsed > DIAMOND_OUT && events_.activityMarkWanted()) events_.driveIdle();
+        events_.playStartWaiting();
         if (elapsed > MOST_MODELS && (type < 3 || type > 5)) break;
         if (elapsed > MODEL_5 && type == 5) break;
         if (elapsed >= LONGEST) break;
         // Keys typed meanwhile are flushed at the next step; one that ends
         // the program stays pending, so the wait must not end on keys.
-        const double next = elapsed <= DIAMOND_OUT && drivePicture_.shown ? DIAMOND_OUT : end;
+        const double next = elapsed <= DIAMOND_OUT && events_.activityMarkWanted() ? DIAMOND_OUT : end;
         platform_.sleepUntil(platform_.timeOfDayDeadline(next - elapsed));
     }
     if (ioctlQueries_.readDeviceStatus().failed()) {
         waitOneSecond();
-        keys_.flushKeys();
+        events_.playStartWaiting();
     }
 }
 

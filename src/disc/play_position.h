@@ -1,18 +1,15 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "device/drive_commands.h"
+#include "disc/disc_events.h"
 #include "disc/table_of_contents.h"
 #include "platform/platform.h"
 
 namespace talv {
 
-class Display;
-class DrivePicture;
 class IoctlQueries;
-class Keys;
 
 struct MsfRange {
     MsfTime start;
@@ -23,30 +20,36 @@ struct MsfRange {
 class PlayPosition {
 public:
     PlayPosition(Platform& platform, Mscdex& mscdex, IoctlQueries& ioctlQueries, DriveCommands& driveCommands,
-                 TableOfContents& tableOfContents, Display& display, Keys& keys, const DrivePicture& drivePicture)
+                 TableOfContents& tableOfContents, DiscEvents& events)
         : platform_(platform), mscdex_(mscdex), ioctlQueries_(ioctlQueries), driveCommands_(driveCommands),
-          tableOfContents_(tableOfContents), display_(display), keys_(keys), drivePicture_(drivePicture)
+          tableOfContents_(tableOfContents), events_(events)
     {
     }
 
-    // Told when a play request leaves the drive playing (the play symbol
-    // and the channel indicator light).
-    std::function<void()> onPlaying;
-    // Asked before a report of another Q mode is marked on the ruler; the
-    // marks stay off while a repeat is on.
-    std::function<bool()> marksOtherReports;
-
+    // The ranges and the disc's length, written by the operations below;
+    // everyone else reads them.
     MsfRange playRange;
     MsfRange discRange{{0, 2, 0}, {80, 0, 0}};
     MsfRange sectionMarks;
-    int16_t trackRangeFirst = 0;
-    int16_t trackRangeLast = 0;
     int32_t discEndFrame = 0;
     // The end address of the last play computed; a seek leaves it alone.
     int32_t playEndAddress = 0;
     // The frames the last play or seek computed, sent or not.
     int32_t playLength = 0;
     int16_t discSeconds = 0;
+
+    // The range the next play or seek takes.
+    void setPlayRange(const MsfRange& range) { playRange = range; }
+    void setPlayRangeStart(const MsfTime& start) { playRange.start = start; }
+    void setPlayRangeEnd(const MsfTime& end) { playRange.end = end; }
+    // The start moved to a whole second; its frame stays as it was.
+    void setPlayRangeStartSecond(int16_t minute, int16_t second);
+    void setSectionMarks(const MsfRange& marks) { sectionMarks = marks; }
+    // A new disc's length from its lead-out, and the last frame before it.
+    void takeDiscLength(const MsfTime& leadOut);
+    // A new disc's range, from its first track to its lead-out; the section
+    // and the play end at the lead-out.
+    void takeDiscRange(const MsfRange& disc);
 
     void computeEndAddress();
     // The start of playRange as a play request carries it; in HSG mode the
@@ -59,6 +62,15 @@ public:
     // The drive plays audio only: a range that starts in a data track
     // starts after it, one that runs into a data track ends where it begins.
     void keepRangeToAudio();
+    // The range of tracks a play of the track range takes, first to last.
+    int16_t trackRangeFirst() const { return trackRangeFirst_; }
+    int16_t trackRangeLast() const { return trackRangeLast_; }
+    // Keeps the range for a later play of it.
+    void setTrackRange(int16_t first, int16_t last);
+    // Keeps the range and plays it; on a disc with data tracks the range
+    // kept is the one left after them.
+    void playTrackRange(int16_t first, int16_t last);
+    // Plays the range kept.
     void playTrackRange();
     // Moves the head to playRange's start and leaves the drive stopped; any
     // start before the disc's end is taken.
@@ -82,7 +94,6 @@ public:
     MsfTime reportedDiscTime() const;
     // The track table row of a track number, kept inside the table.
     const TrackRow& row(int track) const;
-    void showQModeMark(int adr);
 
 private:
     Platform& platform_;
@@ -90,9 +101,9 @@ private:
     IoctlQueries& ioctlQueries_;
     DriveCommands& driveCommands_;
     TableOfContents& tableOfContents_;
-    Display& display_;
-    Keys& keys_;
-    const DrivePicture& drivePicture_;
+    DiscEvents& events_;
+    int16_t trackRangeFirst_ = 0;
+    int16_t trackRangeLast_ = 0;
 
     // The start bytes of playRange, and in HSG mode both addresses as sectors.
     PlayStart convertRange(int32_t& startAddress, int32_t& endAddress) const;

@@ -4,10 +4,6 @@
 #include "platform/dos/cd_time.h"
 
 #include "device/drive_commands.h"
-#include "screen/colours.h"
-#include "screen/display.h"
-#include "screen/drive_picture.h"
-#include "screen/key_panel.h"
 
 namespace talv {
 
@@ -21,8 +17,8 @@ bool TableOfContents::readDiscInfo(const std::function<bool()>& waitWhileNotRead
     for (;;) {
         lowestTrack = 0;
         highestTrack = 0;
-        keyPanel_.clearPlay();
-        showActivityDiamond();
+        events_.discInfoAsked();
+        events_.driveBusy();
         RequestResult r = m.sendControlBlock(IoctlInput::AudioDiskInfo);
         lowestTrack = m.transfer(block::DISK_FIRST_TRACK);
         highestTrack = m.transfer(block::DISK_LAST_TRACK);
@@ -30,7 +26,7 @@ bool TableOfContents::readDiscInfo(const std::function<bool()>& waitWhileNotRead
         leadOut.second = m.transfer(block::DISK_LEAD_OUT + 1);
         leadOut.minute = m.transfer(block::DISK_LEAD_OUT + 2);
         if (!r.failed()) return true;
-        hideActivityDiamond();
+        events_.driveIdle();
         // A disc that is still spinning up is not an unreadable one.
         bool spinningUp = r.error == code(DriverError::NotReady) && !r.busy();
         if (spinningUp && waitWhileNotReady && waitWhileNotReady()) continue;
@@ -60,7 +56,7 @@ bool TableOfContents::buildTrackTable()
     discHasData = false;
     discHasAudio = false;
     firstDataTrack = lastDataTrack = firstAudioTrack = lastAudioTrack = 0;
-    showActivityDiamond();
+    events_.driveBusy();
     if (highestTrack == 0) return false;
     // Track numbers come from the drive; the table has rows 0-100 and the
     // lead-out needs the row after the last track, so tracks stop at 99.
@@ -88,7 +84,7 @@ bool TableOfContents::buildTrackTable()
         return false;
     }
     trackTable[size_t(last + 1)].start = leadOut;
-    drivePicture_.colourDiscLine();
+    events_.tracksKnown();
     for (int t = std::max<int>(lowestTrack, 0); t <= last; ++t) {
         TrackRow& row = trackTable[size_t(t)];
         const TrackRow& next = trackTable[size_t(t + 1)];
@@ -99,7 +95,7 @@ bool TableOfContents::buildTrackTable()
         int16_t product = int16_t(row.lengthSeconds * 10);
         row.scaledLength = int16_t(product / 74);
     }
-    hideActivityDiamond();
+    events_.driveIdle();
     return true;
 }
 
@@ -108,24 +104,6 @@ bool TableOfContents::readTrackTable()
     for (int attempt = 0; attempt < 3; ++attempt)
         if (buildTrackTable()) return true;
     return false;
-}
-
-void TableOfContents::showActivityDiamond()
-{
-    Display& d = display_;
-    d.setColour(Colours::alertColour, Colours::backColour);
-    if (highestTrack == 0) d.setColour(Colours::yellowColour);
-    if (lastAudioTrack == 0) d.setColour(Colours::litColour);
-    d.placeCursor(BOX_TOP_ROW + 2, 4);
-    d.printText(MARKER_GLYPH);
-}
-
-void TableOfContents::hideActivityDiamond()
-{
-    Display& d = display_;
-    d.setColour(Display::KEEP, Colours::backColour);
-    d.placeCursor(BOX_TOP_ROW + 2, 4);
-    d.printText(" ");
 }
 
 } // namespace talv

@@ -4,20 +4,12 @@
 #include <functional>
 
 #include "device/mscdex.h"
+#include "device/position_report.h"
+#include "disc/disc_events.h"
 
 namespace talv {
 
-class Display;
 class DriveCommands;
-class DrivePicture;
-class KeyPanel;
-
-struct MsfTime {
-    int16_t minute = 0;
-    int16_t second = 0;
-    int16_t frame = 0;
-    bool operator==(const MsfTime&) const = default;
-};
 
 struct TrackRow {
     MsfTime start;
@@ -29,10 +21,8 @@ struct TrackRow {
 // The table of contents and the track table.
 class TableOfContents {
 public:
-    TableOfContents(Mscdex& mscdex, DriveCommands& driveCommands, Display& display, KeyPanel& keyPanel,
-                    DrivePicture& drivePicture)
-        : mscdex_(mscdex), driveCommands_(driveCommands), display_(display), keyPanel_(keyPanel),
-          drivePicture_(drivePicture)
+    TableOfContents(Mscdex& mscdex, DriveCommands& driveCommands, DiscEvents& events)
+        : mscdex_(mscdex), driveCommands_(driveCommands), events_(events)
     {
     }
 
@@ -61,15 +51,33 @@ public:
     // The track table, asked up to three times like the disc info (every
     // failed attempt ends with a stop); false when a track never answered.
     bool readTrackTable();
-    void showActivityDiamond();
-    void hideActivityDiamond();
+
+    // The table is written by the reads above and the operations below;
+    // everyone else reads it.
+    // Until the next disc is read it holds neither audio nor data.
+    void clearDiscKinds()
+    {
+        discHasAudio = false;
+        discHasData = false;
+    }
+    // The last track and the lead-out's minute and second gone before a
+    // disc is read; the lead-out's frame stays.
+    void clearDiscTotals()
+    {
+        leadOut.minute = 0;
+        leadOut.second = 0;
+        highestTrack = 0;
+    }
+    // A drive switched to starts its reads without failed attempts.
+    void resetAttempts() { attemptCounter = 0; }
+    // A stop request went to the drive: a play that the disc read stopped
+    // is started again once the disc is known.
+    void noteAudioStopped() { audioStopIssued = true; }
 
 private:
     Mscdex& mscdex_;
     DriveCommands& driveCommands_;
-    Display& display_;
-    KeyPanel& keyPanel_;
-    DrivePicture& drivePicture_;
+    DiscEvents& events_;
 };
 
 } // namespace talv

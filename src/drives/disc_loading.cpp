@@ -8,18 +8,18 @@
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
 #include "drives/drive_selection.h"
+#include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/configuration.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
-#include "playback/play_control.h"
+#include "playback/transport_state.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/drive_picture.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 #include "screen/screens.h"
 
@@ -37,7 +37,7 @@ void DiscLoading::checkDiscOnce()
     IoctlQueries& q = the.ioctlQueries;
     for (;;) {
         const double roundStart = the.platform.clock().now();
-        k.keyCommand = k.readKeyNow();
+        k.readKeyCommand();
         // Space leaves the wait; the main loop comes back if still needed.
         if (k.keyCommand == " ") return;
         if (!k.keyCommand.empty()) handleDiscKey();
@@ -68,9 +68,9 @@ void DiscLoading::showInsertDisc()
     the.display.printAt(TRAY_TOP_ROW + 1, the.drivePicture.column() + 6, "INSERT  DISC");
     if (discReady) clearDiscDisplay();
     if (the.playQueue.queueOn) the.playQueue.toggleQueueMode();
-    the.colours.positionMarkerColour = Colours::greenColour;
-    endPause();
-    the.repeatModes.repeatMode = RepeatMode::Normal;
+    the.colours.setPositionMarkerColour(Colours::greenColour);
+    the.transport.endPause();
+    the.repeatModes.repeatModeToNormal();
     the.playPosition.waitOneSecond();
 }
 
@@ -82,7 +82,7 @@ void DiscLoading::showTrayOut()
         ejectPending = false;
     }
     the.keyPanel.clearStop();
-    the.playControl.stopped = false;
+    the.transport.clearStopped();
     if (the.drivePicture.shown) the.drivePicture.clearTrayLine();
 }
 
@@ -110,11 +110,11 @@ void DiscLoading::finishEject()
     if (status.busy()) c.stopAudio();
     unlockDoor();
     RequestResult eject = c.requestEject();
-    the.tableOfContents.hideActivityDiamond();
+    the.bigDigits.hideActivityDiamond();
     the.playPosition.waitOneSecond();
     // Anything but done and idle, a busy drive too, needs a hand.
     if (eject.status > protocol::STATUS_DONE) {
-        the.playControl.stopped = true;
+        the.transport.markStopped();
         ejectPending = true;
         the.messageLine.startMessage();
         the.display.printText("Manual eject needed...");
@@ -122,7 +122,7 @@ void DiscLoading::finishEject()
     }
     q.readDeviceStatus();
     if (!q.deviceStatus.doorOpen) {
-        the.playControl.stopped = true;
+        the.transport.markStopped();
         ejectPending = true;
         the.messageLine.startMessage();
         the.display.printText("Remove disc");
@@ -139,7 +139,7 @@ void DiscLoading::acceptDisc()
     }
     the.keyPanel.clearEject();
     ejectPending = false;
-    the.playControl.stopped = false;
+    the.transport.clearStopped();
     if (!q.deviceStatus.doorOpen) return;
     RequestResult close = the.driveCommands.closeTray();
     if (close.failed()) {
@@ -209,16 +209,16 @@ void DiscLoading::handleDiscKey()
     switch (k.keyCommand[0]) {
     case 'A':
         acceptDisc();
-        k.keyCommand.clear();
+        k.clearKeyCommand();
         break;
     case 'E':
         ejectDisc();
-        k.keyCommand.clear();
+        k.clearKeyCommand();
         break;
     case 'D':
         the.driveSelection.selectDrive();
-        k.keyCommand.clear();
-        k.keyCode = 122;
+        k.clearKeyCommand();
+        k.setKeyCode(122);
         break;
     case 27: leaveProgram();
     default: break;
@@ -231,32 +231,22 @@ void DiscLoading::clearDiscDisplay()
     the.messageLine.clearStatusLine();
     d.setColour(Colours::dimColour, Colours::backColour);
     d.printAt(RULER_ROW, 1, repeatChar(80, 254));
-    the.keyPanel.shownRulerMinute = 0;
-    the.bigDigits.rulerMinute = 0;
-    // The next disc's first report draws its track and takes its lengths,
-    // even when it names the track that was last shown.
-    the.bigDigits.shownTrackBcd = 0;
+    the.keyPanel.resetRulerMarker();
+    the.bigDigits.forgetPosition();
     // A pause belongs to the disc that was paused.
-    endPause();
-    the.colours.positionMarkerColour = Colours::dimColour;
+    the.transport.endPause();
+    the.colours.setPositionMarkerColour(Colours::dimColour);
     the.screens.drawDigitBox();
     // Until the next disc is read it holds neither audio nor data.
-    the.tableOfContents.discHasAudio = false;
-    the.tableOfContents.discHasData = false;
+    the.tableOfContents.clearDiscKinds();
     the.drivePicture.colourDiscLine();
     d.setColour(Colours::textColour, Colours::backColour);
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));
-    if (!the.driveSelection.keepDriveList) the.repeatModes.removeRepeatPanel();
+    if (!the.keyPanel.keepDriveList) the.repeatModes.removeRepeatPanel();
     discReady = false;
-    the.repeatModes.repeatMode = RepeatMode::Normal;
+    the.repeatModes.repeatModeToNormal();
     d.setColour(Colours::backColour, Colours::paperAttribute);
     d.printAt(SCALE_ROW, 3, repeatChar(76, 196));
-}
-
-void DiscLoading::endPause()
-{
-    if (the.playControl.paused) the.keyPanel.clearPause();
-    the.playControl.paused = false;
 }
 
 void DiscLoading::checkMediaChange()

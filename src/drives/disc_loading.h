@@ -15,12 +15,12 @@ class IoctlQueries;
 class KeyPanel;
 class Keys;
 class MessageLine;
-class PlayControl;
 class PlayPosition;
 class PlayQueue;
 class RepeatModes;
 class Screens;
 class TableOfContents;
+class TransportState;
 
 // The disc wait, eject, loading, the drive picture and the lock.
 class DiscLoading {
@@ -48,7 +48,7 @@ public:
         DrivePicture& drivePicture;
         RepeatModes& repeatModes;
         PlayQueue& playQueue;
-        PlayControl& playControl;
+        TransportState& transport;
         DriveSelection& driveSelection;
     };
     explicit DiscLoading(const Collaborators& uses) : the(uses) {}
@@ -59,6 +59,13 @@ public:
     bool ejectPending = false;
     // Set once the disc wait has drawn the drive picture; each poll clears it.
     bool insertPictureDrawn = false;
+
+    void markDiscReady() { discReady = true; }
+    // The disc must be read again: a reset drive.
+    void markDiscUnread() { discReady = false; }
+    // A drive switched to has no eject waiting.
+    void dropPendingEject() { ejectPending = false; }
+    void forgetInsertPicture() { insertPictureDrawn = false; }
 
     void waitForDisc();
     void checkDiscOnce();
@@ -87,8 +94,6 @@ private:
     // an unreadable disc is given back.
     void finishEject();
     void sendDoorLock(bool lock, int colour);
-    // Not paused any more, and the pause symbol out.
-    void endPause();
     // Esc: the door unlocked, the closing screen, the end.
     [[noreturn]] void leaveProgram();
 

@@ -8,6 +8,7 @@
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
 #include "drives/drive_selection.h"
+#include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/configuration.h"
 #include "modes/play_queue.h"
@@ -19,7 +20,6 @@
 #include "screen/display.h"
 #include "screen/drive_picture.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 #include "screen/screens.h"
 
@@ -42,13 +42,13 @@ void DriveSelection::showDriveList()
     Display& d = the.display;
     if (the.keyPanel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
     int lastIndex = m.driveCount < 9 ? 7 : std::min<int>(m.driveCount - 1, 9);
-    if (!driveListShown) {
+    if (!the.keyPanel.driveListShown) {
         the.screens.drawInfoBox(56, 20);
         d.setColour(Colours::textColour, Colours::backColour);
         d.printAt(7, 56, "  Drive ");
         d.printAt(9, 56, "  ");
         for (int i = 0; i <= lastIndex; ++i) d.printText(std::to_string(i) + " ");
-        driveListShown = true;
+        the.keyPanel.markDriveListShown();
     }
     int16_t letter = m.driveLetters[size_t(m.currentDrive)];
     const std::string& driveModel = the.ioctlQueries.driveModel.name;
@@ -97,7 +97,7 @@ void DriveSelection::askDriveNumber()
     Display& d = the.display;
     for (;;) {
         int target = 0;
-        keepDriveList = true;
+        the.keyPanel.setKeepDriveList(true);
         the.playControl.clearPromptField();
         d.printText("   Drive Number:  ");
         k.waitKey();
@@ -119,14 +119,14 @@ void DriveSelection::askDriveNumber()
             return;
         }
         if (key == 'S') {
-            keepDriveList = false;
+            the.keyPanel.setKeepDriveList(false);
             the.discLoading.checkMediaChange();
             if (the.discLoading.discReady) the.repeatModes.removeRepeatPanel();
             return;
         }
         if (!digit) {
-            k.keyCode = 122;
-            keepDriveList = false;
+            k.setKeyCode(122);
+            the.keyPanel.setKeepDriveList(false);
             the.discLoading.checkMediaChange();
             if (the.discLoading.discReady) {
                 the.repeatModes.removeRepeatPanel();
@@ -149,23 +149,23 @@ ProbeEnd DriveSelection::switchDrive(int target)
     if (target < 0 || target > 9) target = 0;
     if (m.driveLetters[size_t(target)] < m.driveLetters[0]) target = 0;
     the.keyPanel.clearStop();
-    the.playControl.stopped = false;
+    the.playControl.clearStopped();
     if (m.driveStates[size_t(m.currentDrive)] != DriveState::NeedsPower)
-        m.driveStates[size_t(m.currentDrive)] = DriveState::Available;
-    m.driveStates[size_t(target)] = DriveState::Selected;
+        m.setDriveState(m.currentDrive, DriveState::Available);
+    m.setDriveState(target, DriveState::Selected);
     the.discLoading.clearDiscDisplay();
-    the.repeatModes.repeatMode = RepeatMode::Normal;
-    m.currentDrive = int16_t(target);
-    the.tableOfContents.attemptCounter = 0;
-    the.discLoading.ejectPending = false;
-    the.colours.positionMarkerColour = Colours::greenColour;
-    keepDriveList = false;
+    the.repeatModes.repeatModeToNormal();
+    m.setCurrentDrive(int16_t(target));
+    the.tableOfContents.resetAttempts();
+    the.discLoading.dropPendingEject();
+    the.colours.setPositionMarkerColour(Colours::greenColour);
+    the.keyPanel.setKeepDriveList(false);
     showDriveList();
-    the.keys.keyCode = 'A';
-    the.drivePicture.shown = false;
+    the.keys.setKeyCode('A');
+    the.drivePicture.markGone();
     ProbeEnd end = probeDrive();
     the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);
-    the.audioChannels.channelMode = ChannelMode::Stereo;
+    the.audioChannels.setChannelMode(ChannelMode::Stereo);
     // A drive left at its power-on prompt is not ready for them.
     if (end == ProbeEnd::Accepted) the.driveCommands.setAudioChannels();
     return end;
@@ -186,9 +186,8 @@ ProbeEnd DriveSelection::probeDrive()
     IoctlQueries& q = the.ioctlQueries;
     DriveSelection& drives = *this;
     for (;;) {
-        m.driveStates[size_t(m.currentDrive)] = DriveState::InUse;
-        q.driveModel.type = 2;
-        q.driveModel.revision = 10;
+        m.setDriveState(m.currentDrive, DriveState::InUse);
+        q.forgetDriveModel();
         the.discLoading.drawDrivePicture();
         the.discLoading.showTrayOut();
         // The drive needs a moment before its status means anything.
@@ -220,11 +219,11 @@ ProbeEnd DriveSelection::probeDrive()
         the.messageLine.holdStatusLine();
     }
     // Every driver knows HSG sectors; Red Book addresses only those that say so.
-    m.addressingMode = q.capabilities.redBook ? protocol::AddressingMode::RedBook : protocol::AddressingMode::Hsg;
+    m.setAddressingMode(q.capabilities.redBook ? protocol::AddressingMode::RedBook : protocol::AddressingMode::Hsg);
     q.readDriveModel();
     drives.showDriveList();
     the.audioChannels.showChannelMode();
-    the.drivePicture.shown = false;
+    the.drivePicture.markGone();
     the.discLoading.drawDrivePicture();
     if (q.capabilities.doorClosed)
         the.discLoading.showTrayIn();
@@ -236,7 +235,7 @@ ProbeEnd DriveSelection::probeDrive()
 
 void DriveSelection::promptPowerOn()
 {
-    the.mscdex.driveStates[size_t(the.mscdex.currentDrive)] = DriveState::NeedsPower;
+    the.mscdex.setDriveState(the.mscdex.currentDrive, DriveState::NeedsPower);
     showDriveList();
     // The title stands on the message line at start-up and is longer.
     the.messageLine.clearStatusLine();

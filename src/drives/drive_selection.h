@@ -56,9 +56,10 @@ public:
     bool continuousTwoDrive = false;
     bool playSixOnChanger = false;
     bool stopAtEnd = false;
-    bool driveListShown = false;
-    bool keepDriveList = false;
     int16_t probeAttempts = 0;
+
+    // Start-up probes its drives afresh.
+    void resetProbeAttempts() { probeAttempts = 0; }
 
     void selectDrive();
     void showDriveList();

@@ -13,13 +13,12 @@
 
 namespace talv {
 
-void AudioChannels::showPlaying()
+void AudioChannels::lightPlaying()
 {
     Display& d = display_;
     d.setColour(Colours::litColour, Colours::textColour);
     d.printAt(INDICATOR_ROW, 18, PLAY_GLYPH);
     keyPanel_.clearStop();
-    playControl_.stopped = false;
     showChannelMode();
 }
 
@@ -96,7 +95,7 @@ void AudioChannels::cycleChannelMode()
             PlayPosition& position = playPosition_;
             position.resetPlayRange();
             position.readPosition();
-            position.playRange.start = position.reportedDiscTime();
+            position.setPlayRangeStart(position.reportedDiscTime());
             position.playRangeNow();
         }
     }
@@ -123,7 +122,7 @@ void AudioChannels::applyChannelMode()
 
 void AudioChannels::toggleChannelRestart()
 {
-    configuration_.channelRestartOff = configuration_.channelRestartOff == 1 ? 0 : 1;
+    configuration_.toggleChannelRestartOff();
     showChannelMode();
 }
 

@@ -11,7 +11,6 @@ class DriveCommands;
 class IoctlQueries;
 class KeyPanel;
 class MessageLine;
-class PlayControl;
 class PlayPosition;
 
 // How the first two outputs are fed. Mute silences both and keeps their
@@ -31,18 +30,21 @@ class AudioChannels {
 public:
     AudioChannels(Platform& platform, Display& display, KeyPanel& keyPanel, MessageLine& messageLine,
                   IoctlQueries& ioctlQueries, DriveCommands& driveCommands, PlayPosition& playPosition,
-                  Configuration& configuration, PlayControl& playControl)
+                  Configuration& configuration)
         : platform_(platform), display_(display), keyPanel_(keyPanel), messageLine_(messageLine),
           ioctlQueries_(ioctlQueries), driveCommands_(driveCommands), playPosition_(playPosition),
-          configuration_(configuration), playControl_(playControl)
+          configuration_(configuration)
     {
     }
 
     ChannelMode channelMode = ChannelMode::Stereo;
 
-    // The play symbol lit, the stop symbol out and the drive no longer
-    // counted as stopped; then the channel indicator.
-    void showPlaying();
+    // The mode kept; applyChannelMode sends it.
+    void setChannelMode(ChannelMode mode) { channelMode = mode; }
+
+    // The play symbol lit and the stop symbol out; then the channel
+    // indicator.
+    void lightPlaying();
     void showChannelMode();
     void cycleChannelMode();
     void toggleChannelRestart();
@@ -60,7 +62,6 @@ private:
     DriveCommands& driveCommands_;
     PlayPosition& playPosition_;
     Configuration& configuration_;
-    PlayControl& playControl_;
 };
 
 } // namespace talv

@@ -53,22 +53,22 @@ void Configuration::readOptions()
     int at = findOption('D');
     if (at > 0) {
         int32_t v = numericValue(charactersAfter(at, 1));
-        if (v >= 0 && v <= 7) mscdex_.currentDrive = int16_t(v);
+        if (v >= 0 && v <= 7) mscdex_.setCurrentDrive(int16_t(v));
     }
     at = findOption('P');
     if (at > 0) {
         int32_t v = numericValue(charactersAfter(at, 2));
-        if (v >= 0 && v <= 63) palette.startPaper = int16_t(v);
+        if (v >= 0 && v <= 63) palette.setStartPaper(int16_t(v));
     }
     at = findOption('I');
     if (at > 0) {
         int32_t v = numericValue(charactersAfter(at, 2));
-        if (v >= 0 && v <= 63) palette.startInk = int16_t(v);
+        if (v >= 0 && v <= 63) palette.setStartInk(int16_t(v));
         // Even a rejected ink value makes the comparison: paper and ink
         // must never be the same colour.
         if (palette.startPaper == palette.startInk) {
-            palette.startPaper = 17;
-            palette.startInk = 63;
+            palette.setStartPaper(17);
+            palette.setStartInk(63);
         }
     }
     size_t found = text.find("VL:");
@@ -79,7 +79,7 @@ void Configuration::readOptions()
     else
         rightVolume = leftVolume;
     if (text.find("VS:") != std::string::npos) channelRestartOff = 1;
-    if (text.find("B:bug") != std::string::npos) mscdex_.errorReport = true;
+    if (text.find("B:bug") != std::string::npos) mscdex_.turnErrorReportOn();
 }
 
 } // namespace talv

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace talv {
 
@@ -19,6 +20,10 @@ public:
 
     // The variable's text, as read at start-up.
     std::string text;
+
+    void takeText(std::string read) { text = std::move(read); }
+    // The K key.
+    void toggleChannelRestartOff() { channelRestartOff = channelRestartOff == 1 ? 0 : 1; }
 
     // Applies every option the text holds: the start drive, the colours,
     // the volumes, the channel restart and the error line.

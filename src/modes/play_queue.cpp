@@ -1,17 +1,18 @@
 #include "modes/play_queue.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
+#include "input/keys.h"
 #include "modes/repeat_modes.h"
-#include "modes/shuffle_play.h"
-#include "playback/track_entry.h"
 #include "playback/play_control.h"
+#include "playback/track_entry.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 
 namespace talv {
@@ -59,8 +60,8 @@ void PlayQueue::toggleQueueMode()
     showQueueLabel();
     queueOn = true;
     // Turning the queue on does not play: the next play takes the head.
-    the.repeatModes.repeatMode = RepeatMode::Normal;
-    the.colours.positionMarkerColour = C::alertColour;
+    the.repeatModes.repeatModeToNormal();
+    the.colours.setPositionMarkerColour(C::alertColour);
     the.keyPanel.redrawPositionMarker();
 }
 
@@ -71,14 +72,23 @@ void PlayQueue::nextQueueTrack()
     if (track == 0) {
         // An empty queue plays the disc once, then the queue is off.
         toggleQueueMode();
-        position.trackRangeFirst = 1;
-        position.trackRangeLast = the.tableOfContents.highestTrack;
+        position.setTrackRange(1, the.tableOfContents.highestTrack);
         return;
     }
-    the.repeatModes.repeatBeginTrack = track;
-    position.trackRangeFirst = track;
+    the.repeatModes.setRepeatTracks(track, the.repeatModes.repeatFinishTrack);
     stepQueue(+1);
-    position.trackRangeLast = track;
+    position.setTrackRange(track, track);
+}
+
+void PlayQueue::shuffleQueue()
+{
+    const int n = queueLength;
+    // Every position draws its partner from the whole queue: n draws, and
+    // always a permutation of what was there.
+    for (int i = 1; i <= n; ++i) {
+        const int j = int(std::floor(the.platform.random() * n)) + 1;
+        std::swap(at(i), at(j));
+    }
 }
 
 void PlayQueue::stepQueue(int direction)
@@ -179,7 +189,7 @@ void PlayQueue::handleMenuKey()
     case 'F': fillAscending(); break;
     case 'S':
         // Two entries or fewer are left as they are.
-        if (queueLength > 2) the.shufflePlay.shuffleQueue();
+        if (queueLength > 2) shuffleQueue();
         break;
     case 'C': clearQueue(); break;
     case 'T': toggleQueueMode(); break;

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace talv {
 
 struct Colours;
@@ -13,7 +15,6 @@ class MessageLine;
 class PlayControl;
 class PlayPosition;
 class RepeatModes;
-class ShufflePlay;
 class TableOfContents;
 class TrackEntry;
 
@@ -32,7 +33,7 @@ public:
         RepeatModes& repeatModes;
         PlayControl& playControl;
         TrackEntry& trackEntry;
-        ShufflePlay& shufflePlay;
+        Platform& platform;
     };
     explicit PlayQueue(const Collaborators& uses) : the(uses) {}
 
@@ -52,6 +53,14 @@ public:
     int16_t head() const { return queueTracks[0]; }
     // The entry at a position 1..queueLength.
     int16_t& at(int position) { return queueTracks[std::size_t(position - 1)]; }
+
+    // The queue mode off with nothing shown: a new disc.
+    void dropQueueMode() { queueOn = false; }
+    // Shuffle play fills the whole queue.
+    void setQueueLength(int16_t length) { queueLength = length; }
+
+    // Puts what the queue holds in a random order.
+    void shuffleQueue();
 
     void openQueueMenu();
     void toggleQueueMode();

@@ -8,10 +8,9 @@
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
-#include "drives/drive_selection.h"
 #include "modes/audio_channels.h"
+#include "modes/repeat_steps.h"
 #include "modes/section_replay.h"
-#include "playback/play_control.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
@@ -40,84 +39,81 @@ constexpr int SECTION_BAR_GLYPH = 22;
 int wholeSeconds(const MsfTime& t) { return 60 * t.minute + t.second; }
 } // namespace
 
-int16_t RepeatModes::reportedTrack() const
-{
-    return BigDigits::bcdToDecimal(the.ioctlQueries.qChannel[protocol::block::Q_TRACK]);
-}
+int16_t RepeatModes::reportedTrack() const { return the.ioctlQueries.qChannel().track.value(); }
 
 void RepeatModes::setBeginMark()
 {
     PlayPosition& position = the.playPosition;
     if (repeatMode == RepeatMode::TrackRepeat) {
-        repeatBeginTrack = position.trackRangeFirst = reportedTrack();
+        repeatBeginTrack = reportedTrack();
+        position.setTrackRange(repeatBeginTrack, position.trackRangeLast());
         showRepeatTracks();
         return;
     }
     moveBeginMark(position.reportedDiscTime());
     if (the.keyPanel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
     showSectionMarks();
-    position.playRange = position.sectionMarks;
+    position.setPlayRange(position.sectionMarks);
 }
 
 void RepeatModes::moveBeginMark(const MsfTime& begin)
 {
     PlayPosition& position = the.playPosition;
     // Frames are not compared: a finish in the same second goes too.
-    if (wholeSeconds(position.sectionMarks.end) <= wholeSeconds(begin))
-        position.sectionMarks.end = position.discRange.end;
-    position.sectionMarks.start = begin;
+    MsfRange marks = position.sectionMarks;
+    if (wholeSeconds(marks.end) <= wholeSeconds(begin)) marks.end = position.discRange.end;
+    marks.start = begin;
+    position.setSectionMarks(marks);
 }
 
 void RepeatModes::setFinishMark()
 {
     PlayPosition& position = the.playPosition;
     if (repeatMode == RepeatMode::TrackRepeat) {
-        repeatFinishTrack = position.trackRangeLast = reportedTrack();
+        repeatFinishTrack = reportedTrack();
+        position.setTrackRange(position.trackRangeFirst(), repeatFinishTrack);
         showRepeatTracks();
         return;
     }
     const MsfTime finish = position.reportedDiscTime();
-    if (wholeSeconds(finish) <= wholeSeconds(position.sectionMarks.start))
-        position.sectionMarks.start = position.discRange.start;
-    position.sectionMarks.end = finish;
+    MsfRange marks = position.sectionMarks;
+    if (wholeSeconds(finish) <= wholeSeconds(marks.start)) marks.start = position.discRange.start;
+    marks.end = finish;
+    position.setSectionMarks(marks);
     if (the.keyPanel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
     showSectionMarks();
-    position.playRange = position.sectionMarks;
+    position.setPlayRange(position.sectionMarks);
 }
 
 void RepeatModes::cycleRepeatMode()
 {
     PlayPosition& position = the.playPosition;
     sectionPassCount = 0;
-    if (sectionBarState != SectionBar::None) {
+    const RepeatKeyStep step = repeatKeyStep(repeatMode, sectionBarState, the.keyPanel.repeatPanel);
+    if (step.barCleared) {
         the.messageLine.clearStatusLine();
         sectionBarState = SectionBar::None;
         if (repeatMode == RepeatMode::SectionRepeat) repeatMode = RepeatMode::Normal;
     }
-    if (the.keyPanel.repeatPanel == RepeatPanel::TimePanel && repeatMode == RepeatMode::Normal) {
-        removeRepeatPanel();
-        return;
-    }
-    switch (repeatMode) {
-    case RepeatMode::Normal:
+    switch (step.action) {
+    case RepeatKeyAction::RemovePanel: removeRepeatPanel(); return;
+    case RepeatKeyAction::StartTrackRepeat:
         repeatMode = RepeatMode::TrackRepeat;
-        the.colours.positionMarkerColour = C::lightMagentaColour;
-        if (position.trackRangeFirst == 0 && position.trackRangeLast == 0) {
-            position.trackRangeFirst = the.tableOfContents.lowestTrack;
-            position.trackRangeLast = the.tableOfContents.highestTrack;
-        }
+        the.colours.setPositionMarkerColour(C::lightMagentaColour);
+        if (position.trackRangeFirst() == 0 && position.trackRangeLast() == 0)
+            position.setTrackRange(the.tableOfContents.lowestTrack, the.tableOfContents.highestTrack);
         showTrackPanel();
         break;
-    case RepeatMode::TrackRepeat:
+    case RepeatKeyAction::StartSectionRepeat:
         repeatMode = RepeatMode::SectionRepeat;
-        the.colours.positionMarkerColour = C::lightCyanColour;
-        position.playRange = position.sectionMarks;
+        the.colours.setPositionMarkerColour(C::lightCyanColour);
+        position.setPlayRange(position.sectionMarks);
         showTimePanel();
         showSectionMarks();
         break;
-    case RepeatMode::SectionRepeat:
+    case RepeatKeyAction::BackToNormal:
         repeatMode = RepeatMode::Normal;
-        the.colours.positionMarkerColour = C::greenColour;
+        the.colours.setPositionMarkerColour(C::greenColour);
         sectionBarState = SectionBar::None;
         removeRepeatPanel();
         break;
@@ -129,17 +125,12 @@ void RepeatModes::toggleSectionRepeat()
 {
     const bool timePanel = the.keyPanel.repeatPanel == RepeatPanel::TimePanel;
     the.messageLine.clearStatusLine();
-    if (repeatMode == RepeatMode::Normal) {
-        repeatMode = RepeatMode::SectionRepeat;
-        the.colours.positionMarkerColour = C::lightCyanColour;
-    } else if (repeatMode == RepeatMode::SectionRepeat && sectionBarState == SectionBar::Drawn) {
-        // The bar row stays blank; section repeat stays on.
-        sectionBarState = SectionBar::TakenAway;
-    } else if (repeatMode == RepeatMode::SectionRepeat && (sectionBarState == SectionBar::TakenAway || timePanel)) {
-        repeatMode = RepeatMode::Normal;
-        the.colours.positionMarkerColour = C::greenColour;
-        sectionBarState = SectionBar::None;
-    }
+    // The bar row stays blank when the bar is taken away.
+    const SectionKeyStep step = sectionKeyStep(repeatMode, sectionBarState, timePanel);
+    if (step.mode != repeatMode)
+        the.colours.setPositionMarkerColour(step.mode == RepeatMode::SectionRepeat ? C::lightCyanColour : C::greenColour);
+    repeatMode = step.mode;
+    sectionBarState = step.bar;
     if (timePanel) drawMarkerCap();
     if (!timePanel && repeatMode == RepeatMode::SectionRepeat && sectionBarState == SectionBar::None) drawSectionBar();
     the.keyPanel.redrawPositionMarker();
@@ -166,22 +157,22 @@ void RepeatModes::drawMarkerCap()
 void RepeatModes::showTrackPanel()
 {
     Display& d = the.display;
-    if (the.keyPanel.repeatPanel == RepeatPanel::TimePanel || the.driveSelection.driveListShown) removeRepeatPanel();
-    the.driveSelection.keepDriveList = false;
+    if (the.keyPanel.repeatPanel == RepeatPanel::TimePanel || the.keyPanel.driveListShown) removeRepeatPanel();
+    the.keyPanel.setKeepDriveList(false);
     the.screens.drawInfoBox(TRACK_BOX_COLUMN, TRACK_BOX_WIDTH);
     d.setColour(the.colours.digitColour, C::backColour);
     d.printAt(DIGIT_TOP_ROW, 62, "Track  Repeat");
     d.printAt(DIGIT_TOP_ROW + 1, 69, "Begin");
     d.printAt(DIGIT_TOP_ROW + 2, 69, "Finish");
-    the.keyPanel.repeatPanel = RepeatPanel::TrackPanel;
+    the.keyPanel.setRepeatPanel(RepeatPanel::TrackPanel);
     showRepeatTracks();
 }
 
 void RepeatModes::showTimePanel()
 {
     Display& d = the.display;
-    the.keyPanel.repeatPanel = RepeatPanel::TimePanel;
-    the.driveSelection.keepDriveList = false;
+    the.keyPanel.setRepeatPanel(RepeatPanel::TimePanel);
+    the.keyPanel.setKeepDriveList(false);
     showRepeatKeys();
     // The bar row is blanked; the bar counts as drawn still.
     if (sectionBarState == SectionBar::Drawn) the.messageLine.clearStatusLine();
@@ -197,9 +188,9 @@ void RepeatModes::showTimePanel()
 void RepeatModes::removeRepeatPanel()
 {
     Display& d = the.display;
-    the.keyPanel.repeatPanel = RepeatPanel::None;
-    the.driveSelection.driveListShown = false;
-    the.sectionReplay.playSleepAvailable = false;
+    the.keyPanel.setRepeatPanel(RepeatPanel::None);
+    the.keyPanel.markDriveListGone();
+    the.sectionReplay.withdrawPlaySleep();
     the.messageLine.clearStatusLine();
     // The heading row's paper, as the main screen laid it.
     d.setColour(C::backColour, C::paperAttribute);
@@ -251,23 +242,20 @@ void RepeatModes::redrawPanel()
     }
 }
 
-void RepeatModes::restartForRepeat()
+bool RepeatModes::restartForRepeat()
 {
     PlayPosition& position = the.playPosition;
     if (repeatMode == RepeatMode::TrackRepeat) {
-        position.trackRangeFirst = repeatBeginTrack;
-        position.trackRangeLast = repeatFinishTrack;
-        position.playTrackRange();
-        return;
+        position.playTrackRange(repeatBeginTrack, repeatFinishTrack);
+        return false;
     }
-    position.playRange = position.sectionMarks;
+    position.setPlayRange(position.sectionMarks);
     position.playRangeNow();
     ++sectionPassCount;
     // Left alone for hours, the section is not played for ever.
-    if (sectionPassCount > SECTION_PASS_LIMIT) {
-        repeatMode = RepeatMode::Normal;
-        the.playControl.leaveSpecialPlay();
-    }
+    if (sectionPassCount <= SECTION_PASS_LIMIT) return false;
+    repeatMode = RepeatMode::Normal;
+    return true;
 }
 
 void RepeatModes::showRepeatKeys()

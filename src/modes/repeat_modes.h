@@ -11,11 +11,9 @@ struct Colours;
 struct MsfTime;
 class Display;
 class DrivePicture;
-class DriveSelection;
 class IoctlQueries;
 class KeyPanel;
 class MessageLine;
-class PlayControl;
 class PlayPosition;
 class Screens;
 class SectionReplay;
@@ -43,8 +41,6 @@ public:
         TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         AudioChannels& audioChannels;
-        PlayControl& playControl;
-        DriveSelection& driveSelection;
         SectionReplay& sectionReplay;
     };
     explicit RepeatModes(const Collaborators& uses) : the(uses) {}
@@ -52,11 +48,24 @@ public:
     // A section is started again at most this many times after the first.
     static constexpr int16_t SECTION_PASS_LIMIT = 32;
 
+    // Written by the operations below; the others read them.
     RepeatMode repeatMode = RepeatMode::Normal;
     SectionBar sectionBarState = SectionBar::None;
     int16_t sectionPassCount = 0;
     int16_t repeatBeginTrack = 0;
     int16_t repeatFinishTrack = 0;
+
+    // Repeat mode back to normal; the panel and the marker's colour are
+    // left to the caller.
+    void repeatModeToNormal() { repeatMode = RepeatMode::Normal; }
+    // The tracks a track repeat plays, begin to finish.
+    void setRepeatTracks(int16_t begin, int16_t finish)
+    {
+        repeatBeginTrack = begin;
+        repeatFinishTrack = finish;
+    }
+    // The section's starts counted afresh: a replay of it by hand.
+    void resetSectionPasses() { sectionPassCount = 0; }
 
     // The keys: R, S (F9 with the time panel), B (F11) and F (F12).
     void cycleRepeatMode();
@@ -76,8 +85,10 @@ public:
     void showSectionMarks();
     // The panel drawn again after a paper colour change.
     void redrawPanel();
-    // What the continuation plays in track or section repeat.
-    void restartForRepeat();
+    // What the continuation plays in track or section repeat. True when
+    // section repeat has started its section too often and falls back to
+    // normal play; the caller then leaves any special play.
+    bool restartForRepeat();
 
     // F9-F12 caps and the F9/F10 soft keys for the current repeat panel.
     void showRepeatKeys();

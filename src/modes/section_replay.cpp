@@ -7,11 +7,11 @@
 #include "device/drive_commands.h"
 #include "disc/play_position.h"
 #include "drives/disc_loading.h"
+#include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 
 namespace talv {
@@ -31,11 +31,10 @@ int32_t SectionReplay::shownSleepSeconds(int32_t playLength)
     return int32_t(std::nearbyint(double(playLength) / double(FRAMES_PER_SECOND)));
 }
 
-void SectionReplay::togglePlaySleep()
+void SectionReplay::togglePlaySleep(RepeatMode mode)
 {
-    const RepeatModes& repeat = the.repeatModes;
     playSleepAvailable = !playSleepAvailable;
-    if (playSleepAvailable && repeat.repeatMode == RepeatMode::SectionRepeat &&
+    if (playSleepAvailable && mode == RepeatMode::SectionRepeat &&
         the.keyPanel.repeatPanel == RepeatPanel::TimePanel) {
         the.display.setColour(C::textColour, C::backColour);
         the.display.printAt(STATUS_ROW, AVAILABLE_COLUMN, "Play Sleep Available");
@@ -45,24 +44,23 @@ void SectionReplay::togglePlaySleep()
     playSleepAvailable = false;
 }
 
-void SectionReplay::replaySection()
+bool SectionReplay::replaySection(RepeatMode mode)
 {
     PlayPosition& position = the.playPosition;
-    RepeatModes& repeat = the.repeatModes;
-    position.playRange = position.sectionMarks;
+    position.setPlayRange(position.sectionMarks);
     // In normal play the replay runs on to the end of the disc.
-    if (repeat.repeatMode == RepeatMode::Normal) position.playRange.end = position.discRange.end;
-    if (!playSleepAvailable || repeat.repeatMode != RepeatMode::SectionRepeat) {
+    if (mode == RepeatMode::Normal) position.setPlayRangeEnd(position.discRange.end);
+    const bool atOnce = !playSleepAvailable || mode != RepeatMode::SectionRepeat;
+    if (atOnce)
         position.playRangeNow();
-        repeat.sectionPassCount = 0;
-    } else {
-        playSleep();
-    }
+    else
+        playSleep(mode);
     // Whatever the play's start wait left, the bar command is not seen again.
-    the.keys.keyCommand.clear();
+    the.keys.clearKeyCommand();
+    return atOnce;
 }
 
-void SectionReplay::playSleep()
+void SectionReplay::playSleep(RepeatMode mode)
 {
     Display& d = the.display;
     PlayPosition& position = the.playPosition;
@@ -89,7 +87,7 @@ void SectionReplay::playSleep()
     d.setColour(the.colours.digitColour, C::backColour);
     d.printAt(PROMPT_ROW, SLEEP_COLUMN, spaces(21));
     // Play-sleep is withdrawn after one use.
-    togglePlaySleep();
+    togglePlaySleep(mode);
     d.setColour(the.colours.positionMarkerColour, C::textColour);
     d.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "modes/repeat_modes.h"
+
 namespace talv {
 
 struct Colours;
@@ -11,7 +13,6 @@ class KeyPanel;
 class Keys;
 class MessageLine;
 class PlayPosition;
-class RepeatModes;
 
 // Section replay ("|") and play-sleep ("="): the section again at once, or
 // after three beeps while the player does nothing else.
@@ -25,7 +26,6 @@ public:
         DriveCommands& driveCommands;
         PlayPosition& playPosition;
         KeyPanel& keyPanel;
-        RepeatModes& repeatModes;
         DiscLoading& discLoading;
     };
     explicit SectionReplay(const Collaborators& uses) : the(uses) {}
@@ -37,14 +37,20 @@ public:
     // Play-sleep is offered: only in section repeat with the time panel.
     bool playSleepAvailable = false;
 
-    void replaySection();
-    void togglePlaySleep();
+    // The time panel gone: play-sleep is offered no more.
+    void withdrawPlaySleep() { playSleepAvailable = false; }
+
+    // The section again, in the repeat mode given: at once, or after
+    // play-sleep in section repeat. True when it played at once, which
+    // starts the section's count of passes afresh.
+    bool replaySection(RepeatMode mode);
+    void togglePlaySleep(RepeatMode mode);
     // The sleep for a play of this many frames: seconds rounded to the
     // nearest (ties to even), at least the minimum.
     static int32_t shownSleepSeconds(int32_t playLength);
 
 private:
-    void playSleep();
+    void playSleep(RepeatMode mode);
 
     Collaborators the;
 };

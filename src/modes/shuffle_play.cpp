@@ -1,8 +1,5 @@
 #include "modes/shuffle_play.h"
 
-#include <cmath>
-#include <utility>
-
 #include "disc/table_of_contents.h"
 #include "modes/play_queue.h"
 #include "playback/play_control.h"
@@ -21,22 +18,10 @@ void ShufflePlay::startShufflePlay()
         queue.emptyQueue();
         return;
     }
-    queue.queueLength = last;
+    queue.setQueueLength(last);
     for (int i = 1; i <= last; ++i) queue.at(i) = int16_t(last - i + 1);
-    shuffleQueue();
+    queue.shuffleQueue();
     the.playControl.playOrContinue();
-}
-
-void ShufflePlay::shuffleQueue()
-{
-    PlayQueue& queue = the.playQueue;
-    const int n = queue.queueLength;
-    // Every position draws its partner from the whole queue: n draws, and
-    // always a permutation of what was there.
-    for (int i = 1; i <= n; ++i) {
-        const int j = int(std::floor(the.platform.random() * n)) + 1;
-        std::swap(queue.at(i), queue.at(j));
-    }
 }
 
 } // namespace talv

@@ -23,8 +23,6 @@ public:
 
     // "/": queue mode on with every track shuffled, or off again.
     void startShufflePlay();
-    // Puts what the queue holds in a random order.
-    void shuffleQueue();
 
 private:
     Collaborators the;

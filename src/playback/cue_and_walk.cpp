@@ -4,12 +4,12 @@
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
+#include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "playback/play_control.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 
 namespace talv {
@@ -21,7 +21,6 @@ const KeyCommand NEXT_TRACK_KEY = "'";
 
 void CueAndWalk::cueTrackStart()
 {
-    using namespace protocol::block;
     PlayPosition& position = playPosition_;
     PlayControl& control = playControl_;
     if (control.paused) {
@@ -30,18 +29,17 @@ void CueAndWalk::cueTrackStart()
         return;
     }
     position.readPosition();
-    auto& q = ioctlQueries_.qChannel;
-    control.targetTrack = BigDigits::bcdToDecimal(q[Q_TRACK]);
+    PositionReport shown = ioctlQueries_.qChannel();
+    control.setTargetTrack(shown.track.value());
     position.resetPlayRange();
     const MsfTime start = position.row(control.targetTrack).start;
-    position.playRange.start = start;
+    position.setPlayRangeStart(start);
     // The clock shows the track start while the drive is held there.
-    q[Q_DISC_MINUTE] = start.minute;
-    q[Q_DISC_SECOND] = start.second;
-    q[Q_DISC_FRAME] = start.frame;
-    q[Q_INDEX] = 0;
-    q[Q_TRACK_MINUTE] = 0;
-    q[Q_TRACK_SECOND] = 0;
+    shown.discTime = start;
+    shown.index = {};
+    shown.trackTime.minute = 0;
+    shown.trackTime.second = 0;
+    ioctlQueries_.showPosition(shown);
     bigDigits_.updatePositionDisplay();
     if (repeatModes_.repeatMode == RepeatMode::SectionRepeat) {
         repeatModes_.moveBeginMark(start);
@@ -60,18 +58,16 @@ void CueAndWalk::walkTracks()
     messageLine_.clearStatusLine();
     if (keyPanel_.repeatPanel != RepeatPanel::None) repeatModes_.removeRepeatPanel();
     playControl_.leaveSpecialPlay();
-    colours_.positionMarkerColour = Colours::lightBlueColour;
+    colours_.setPositionMarkerColour(Colours::lightBlueColour);
     keyPanel_.redrawPositionMarker();
     walkTrack = 1;
     walkSeconds = 17;
     for (;;) {
-        position.trackRangeFirst = walkTrack;
-        position.trackRangeLast = tableOfContents_.lastAudioTrack;
-        position.playTrackRange();
+        position.playTrackRange(walkTrack, tableOfContents_.lastAudioTrack);
         // A drive that no longer plays has nothing left to sample: the walk
         // ends as after the last track.
         if (!walkSample()) return;
-        if (keys_.keyCommand == NEXT_TRACK_KEY) keys_.keyCommand.clear();
+        if (keys_.keyCommand == NEXT_TRACK_KEY) keys_.clearKeyCommand();
         // Any other key ends the walk; the track being sampled plays on.
         if (!keys_.keyCommand.empty()) return;
         ++walkTrack;
@@ -86,9 +82,9 @@ bool CueAndWalk::walkSample()
         if (!playPosition_.readPosition().playing()) return false;
         bigDigits_.updatePositionDisplay();
         playPosition_.waitForFrames(bigDigits_.framesUntilChange());
-        keys_.keyCommand = keys_.readKeyNow();
+        keys_.readKeyCommand();
         if (!keys_.keyCommand.empty()) return true;
-        if (ioctlQueries_.qChannel[protocol::block::Q_TRACK_SECOND] > walkSeconds) return true;
+        if (ioctlQueries_.qChannel().trackTime.second > walkSeconds) return true;
     }
 }
 

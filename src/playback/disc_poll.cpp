@@ -8,16 +8,16 @@
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
+#include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
-#include "playback/play_control.h"
+#include "playback/transport_state.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/drive_picture.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 
 namespace talv {
@@ -33,7 +33,7 @@ void DiscPoll::pollDisc()
     loading.checkDiscOnce();
     if (loading.discReady == 1) return;
     if (!the.drivePicture.shown) loading.drawDrivePicture();
-    loading.insertPictureDrawn = 0;
+    loading.forgetInsertPicture();
     if (the.drivePicture.shown) loading.showTrayIn();
     if (loading.ejectPending) {
         // The tray line blinks while the disc waits to be taken or accepted.
@@ -42,26 +42,24 @@ void DiscPoll::pollDisc()
         d.sleepSeconds(1);
         return;
     }
-    the.repeatModes.repeatMode = RepeatMode::Normal;
+    the.repeatModes.repeatModeToNormal();
     loading.lockDoor();
     position.resetPlayRange();
     loading.checkMediaChange();
     captureSectionStart();
     loading.clearDiscDisplay();
     the.playQueue.clearQueue();
-    the.playQueue.queueOn = false;
-    the.keyPanel.shownRulerMinute = 0;
-    the.playControl.paused = false;
-    disc.leadOut.minute = 0;
-    disc.leadOut.second = 0;
-    disc.highestTrack = 0;
+    the.playQueue.dropQueueMode();
+    the.keyPanel.resetRulerMarker();
+    the.transport.forgetPause();
+    disc.clearDiscTotals();
     the.bigDigits.showIdleTime();
     int spinUpSeconds = 0;
     if (!disc.readDiscInfo([&] { return loading.waitForSpinUp(spinUpSeconds++); })) loading.rejectDisc();
     the.ioctlQueries.readDeviceStatus();
     if (the.ioctlQueries.deviceStatus.doorOpen) m.countLastRequestFailed();
     if (protocol::requestFailed(m.requestStatus)) {
-        disc.hideActivityDiamond();
+        the.bigDigits.hideActivityDiamond();
         loading.clearDiscDisplay();
         return;
     }
@@ -74,11 +72,10 @@ void DiscPoll::pollDisc()
         return;
     }
     if (disc.highestTrack == 0) return;
-    the.bigDigits.discMinutes = std::min<int16_t>(disc.leadOut.minute, 79);
+    the.bigDigits.setDiscMinutes(std::min<int16_t>(disc.leadOut.minute, 79));
     the.bigDigits.showDiscTotals();
-    loading.discReady = 1;
-    position.discSeconds = int16_t(disc.leadOut.minute * 60 + disc.leadOut.second);
-    position.discEndFrame = int32_t(position.discSeconds) * int32_t(FRAMES_PER_SECOND) + disc.leadOut.frame - 1;
+    loading.markDiscReady();
+    position.takeDiscLength(disc.leadOut);
     // A table whose tracks cannot be read is an unreadable disc: nothing of
     // it can be played.
     if (!disc.readTrackTable()) {
@@ -86,35 +83,29 @@ void DiscPoll::pollDisc()
         return;
     }
     if (disc.discHasData) drawTrackDots(the.keys.keyCommand == "~");
-    the.repeatModes.repeatBeginTrack = disc.firstAudioTrack;
-    the.repeatModes.repeatFinishTrack = disc.lastAudioTrack;
-    position.trackRangeLast = disc.lastAudioTrack;
-    position.trackRangeFirst = disc.firstAudioTrack;
-    position.discRange.start = position.row(disc.lowestTrack).start;
-    position.discRange.end = disc.leadOut;
-    position.sectionMarks.end = position.discRange.end;
-    position.playRange.end = position.discRange.end;
+    the.repeatModes.setRepeatTracks(disc.firstAudioTrack, disc.lastAudioTrack);
+    position.setTrackRange(disc.firstAudioTrack, disc.lastAudioTrack);
+    position.takeDiscRange({position.row(disc.lowestTrack).start, disc.leadOut});
     // The channel mode stays: the routing is the drive's, and it keeps it.
-    the.colours.positionMarkerColour = Colours::greenColour;
+    the.colours.setPositionMarkerColour(Colours::greenColour);
     d.setColour(Colours::greenColour, Colours::backColour);
     d.printAt(RULER_ROW, 1, MARKER_GLYPH);
     if (position.sectionMarks.start.minute > 0) {
         // A play the read interrupted goes on from where the drive was.
-        position.playRange.start = position.sectionMarks.start;
+        position.setPlayRangeStart(position.sectionMarks.start);
         if (disc.audioStopIssued) position.playRangeNow();
     }
-    position.playRange.start = position.discRange.start;
-    position.sectionMarks.start = position.discRange.start;
+    position.setPlayRangeStart(position.discRange.start);
+    position.setSectionMarks({position.discRange.start, position.sectionMarks.end});
 }
 
 void DiscPoll::captureSectionStart()
 {
     PlayPosition& position = the.playPosition;
-    position.sectionMarks = position.discRange;
+    position.setSectionMarks(position.discRange);
     position.readPosition();
-    if (protocol::requestPlaying(the.mscdex.requestStatus)) {
-        position.sectionMarks.start = position.reportedDiscTime();
-    }
+    if (protocol::requestPlaying(the.mscdex.requestStatus))
+        position.setSectionMarks({position.reportedDiscTime(), position.sectionMarks.end});
 }
 
 void DiscPoll::drawTrackDots(bool numbers)

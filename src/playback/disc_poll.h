@@ -14,11 +14,11 @@ class KeyPanel;
 class Keys;
 class MessageLine;
 class Mscdex;
-class PlayControl;
 class PlayPosition;
 class PlayQueue;
 class RepeatModes;
 class TableOfContents;
+class TransportState;
 
 // Bringing a new disc in.
 class DiscPoll {
@@ -40,7 +40,7 @@ public:
         DrivePicture& drivePicture;
         RepeatModes& repeatModes;
         PlayQueue& playQueue;
-        PlayControl& playControl;
+        TransportState& transport;
         DiscLoading& discLoading;
     };
     explicit DiscPoll(const Collaborators& uses) : the(uses) {}

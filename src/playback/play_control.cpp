@@ -11,15 +11,16 @@
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
 #include "drives/drive_selection.h"
+#include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
+#include "playback/continuation.h"
 #include "playback/disc_poll.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 
 namespace talv {
 
@@ -30,9 +31,9 @@ bool isBackSkipKey(char c) { return c == '<' || c == ',' || c == ';'; }
 void PlayControl::setMarkerColourByRepeatMode()
 {
     switch (repeatModes_.repeatMode) {
-    case RepeatMode::TrackRepeat: colours_.positionMarkerColour = Colours::lightMagentaColour; break;
-    case RepeatMode::SectionRepeat: colours_.positionMarkerColour = Colours::lightCyanColour; break;
-    default: colours_.positionMarkerColour = Colours::greenColour; break;
+    case RepeatMode::TrackRepeat: colours_.setPositionMarkerColour(Colours::lightMagentaColour); break;
+    case RepeatMode::SectionRepeat: colours_.setPositionMarkerColour(Colours::lightCyanColour); break;
+    default: colours_.setPositionMarkerColour(Colours::greenColour); break;
     }
 }
 
@@ -45,39 +46,35 @@ void PlayControl::playOrContinue()
     if (disc.discHasData && !disc.discHasAudio) return;
     bool idleAtLastTrack = !protocol::requestPlaying(mscdex_.requestStatus) && disc.lastAudioTrack == bigDigits_.currentTrack;
     if (idleAtLastTrack && drives.continuousTwoDrive) drives.continueOnNextDrive();
-    if (idleAtLastTrack && drives.stopAtEnd) {
+    switch (continuation({idleAtLastTrack, drives.stopAtEnd, paused, repeatModes_.repeatMode, playQueue_.queueOn,
+                          disc.discHasData})) {
+    case Continuation::StopAtEnd:
         keyPanel_.lightStop();
         stopped = true;
         return;
-    }
-    if (paused) {
-        pauseOrRelease();
+    case Continuation::ReleasePause: pauseOrRelease(); return;
+    case Continuation::RestartRepeat:
+        if (repeatModes_.restartForRepeat()) leaveSpecialPlay();
         return;
-    }
-    if (repeatModes_.repeatMode == RepeatMode::TrackRepeat || repeatModes_.repeatMode == RepeatMode::SectionRepeat) {
-        repeatModes_.restartForRepeat();
-        return;
-    }
-    if (playQueue_.queueOn) {
+    case Continuation::NextQueueTrack:
         playQueue_.nextQueueTrack();
         position.playTrackRange();
         return;
-    }
-    if (disc.discHasData) {
-        repeatModes_.repeatBeginTrack = disc.firstAudioTrack;
-        repeatModes_.repeatFinishTrack = disc.lastAudioTrack;
+    case Continuation::PlayTrackRange: {
+        repeatModes_.setRepeatTracks(disc.firstAudioTrack, disc.lastAudioTrack);
         // A play that ended at a data track goes on after it; the range
         // itself stays as it was for the next P.
         const int16_t after = audioTrackAfterDataReached();
-        const int16_t first = position.trackRangeFirst;
-        if (!protocol::requestPlaying(mscdex_.requestStatus) && after > first && after <= position.trackRangeLast) {
-            position.trackRangeFirst = after;
-            position.playTrackRange();
-            position.trackRangeFirst = first;
+        const int16_t first = position.trackRangeFirst();
+        if (!protocol::requestPlaying(mscdex_.requestStatus) && after > first && after <= position.trackRangeLast()) {
+            position.playTrackRange(after, position.trackRangeLast());
+            position.setTrackRange(first, position.trackRangeLast());
             return;
         }
         position.playTrackRange();
         return;
+    }
+    case Continuation::PlayDisc: break;
     }
     position.resetPlayRange();
     position.playRangeNow();
@@ -97,9 +94,9 @@ void PlayControl::pauseOrRelease()
 {
     RepeatModes& repeat = repeatModes_;
     PlayPosition& position = playPosition_;
-    if (repeat.repeatMode == RepeatMode::TrackRepeat) repeat.repeatMode = RepeatMode::Normal;
+    if (repeat.repeatMode == RepeatMode::TrackRepeat) repeat.repeatModeToNormal();
     if (paused) {
-        if (repeat.repeatMode == RepeatMode::SectionRepeat) position.playRange.end = position.sectionMarks.end;
+        if (repeat.repeatMode == RepeatMode::SectionRepeat) position.setPlayRangeEnd(position.sectionMarks.end);
         leaveSpecialPlay();
         position.playRangeNow();
         return;
@@ -108,7 +105,7 @@ void PlayControl::pauseOrRelease()
     driveCommands_.stopAudio();
     enterPause();
     position.resetPlayRange();
-    position.playRange.start = position.reportedDiscTime();
+    position.setPlayRangeStart(position.reportedDiscTime());
 }
 
 void PlayControl::stopOrResume()
@@ -120,7 +117,7 @@ void PlayControl::stopOrResume()
         stopped = true;
     } else if (discLoading_.discReady) {
         discLoading_.lockDoor();
-        if (!driveCommands_.resumeAudio().failed()) audioChannels_.showPlaying();
+        if (!driveCommands_.resumeAudio().failed()) showPlaying();
         playPosition_.waitForPlayStart();
     }
 }
@@ -147,11 +144,10 @@ void PlayControl::skipTrack(char key)
         playFromTargetTrack();
         return;
     }
-    using namespace protocol::block;
-    const auto& q = ioctlQueries_.qChannel;
-    targetTrack = bigDigits_.bcdToDecimal(q[Q_TRACK]);
+    const PositionReport& q = ioctlQueries_.qChannel();
+    targetTrack = q.track.value();
     // More than five seconds into a track, back goes to its own start.
-    if (step == -1 && (q[Q_TRACK_MINUTE] > 0 || q[Q_TRACK_SECOND] > 5)) {
+    if (step == -1 && (q.trackTime.minute > 0 || q.trackTime.second > 5)) {
         playFromTargetTrack();
         return;
     }
@@ -161,14 +157,7 @@ void PlayControl::skipTrack(char key)
 
 void PlayControl::stepTargetTrack(int step)
 {
-    TableOfContents& disc = tableOfContents_;
-    targetTrack = int16_t(targetTrack + step);
-    if (targetTrack > disc.lastAudioTrack) targetTrack = disc.firstAudioTrack;
-    if (targetTrack < disc.firstAudioTrack) targetTrack = disc.lastAudioTrack;
-    // Data tracks among the audio are stepped over: the drive cannot play them.
-    while (targetTrack > disc.firstAudioTrack && targetTrack < disc.lastAudioTrack &&
-           hasDataBit(playPosition_.row(targetTrack).control))
-        targetTrack = int16_t(targetTrack + step);
+    targetTrack = nextAudioTrack(skipSpan(), targetTrack, step);
     display_.setColour(colours_.digitColour, Colours::backColour);
     bigDigits_.drawDecimal(targetTrack, 6);
 }
@@ -176,17 +165,15 @@ void PlayControl::stepTargetTrack(int step)
 void PlayControl::playFromTargetTrack()
 {
     PlayPosition& position = playPosition_;
-    position.trackRangeFirst = targetTrack;
-    position.trackRangeLast = tableOfContents_.lastAudioTrack;
     if (paused || playQueue_.queueOn) {
         leaveSpecialPlay();
     } else {
         if (repeatModes_.repeatMode == RepeatMode::Normal) {
-            colours_.positionMarkerColour = Colours::greenColour;
+            colours_.setPositionMarkerColour(Colours::greenColour);
             keyPanel_.redrawPositionMarker();
         }
     }
-    position.playTrackRange();
+    position.playTrackRange(targetTrack, tableOfContents_.lastAudioTrack);
     keyPanel_.clearTrackBack();
     keyPanel_.clearTrackForward();
     keys_.flushKeys();
@@ -217,53 +204,37 @@ void PlayControl::skipTime(char key)
         pauseOrRelease();
         return;
     }
-    startSkipFromPosition();
+    TargetTime target = startSkipFromPosition();
     if (protocol::requestPlaying(mscdex_.requestStatus)) {
         switch (key) {
-        case '}': skipMinute(60); break;
-        case '{': skipMinute(-60); break;
-        case ']': skipTenSeconds(10); break;
-        case '[': skipTenSeconds(-10); break;
+        case '}': target = skipMinute(target, 60); break;
+        case '{': target = skipMinute(target, -60); break;
+        case ']': target = skipTenSeconds(target, 10); break;
+        case '[': target = skipTenSeconds(target, -10); break;
         default: break;
         }
     } else {
         const MsfTime& start = playPosition_.row(tableOfContents_.firstAudioTrack).start;
-        targetMinute = start.minute;
-        targetSecond = start.second;
+        target = {start.minute, start.second};
     }
-    playFromTarget();
+    playFromTarget(target);
 }
 
-void PlayControl::startSkipFromPosition()
+TargetTime PlayControl::startSkipFromPosition()
 {
     playPosition_.resetPlayRange();
     playPosition_.readPosition();
-    MsfTime reported = playPosition_.reportedDiscTime();
-    targetMinute = reported.minute;
-    targetSecond = reported.second;
-    targetSeconds = int16_t(60 * targetMinute + targetSecond);
-    bigDigits_.rulerMinute = std::min<int16_t>(targetMinute, 79);
+    const MsfTime reported = playPosition_.reportedDiscTime();
+    const TargetTime target{reported.minute, reported.second};
+    bigDigits_.setRulerMinute(std::min<int16_t>(target.minute, 79));
     keyPanel_.redrawPositionMarker();
+    return target;
 }
 
-void PlayControl::stepTargetSeconds(int step, int16_t firstAllowed, int16_t backFromEnd)
+SkipSpan PlayControl::skipSpan() const
 {
-    // A step before the first allowed second wraps to near the end of the
-    // audio; a step onto or past that end wraps to the first audio track's
-    // start, the first second a play can start at. The audio ends at the
-    // lead-out, or where a data track closing the disc begins.
     const TableOfContents& disc = tableOfContents_;
-    int16_t endSeconds = playPosition_.discSeconds;
-    if (disc.discHasData) {
-        const MsfTime& audioEnd = playPosition_.row(disc.lastAudioTrack + 1).start;
-        endSeconds = int16_t(audioEnd.minute * 60 + audioEnd.second);
-    }
-    const MsfTime& firstStart = playPosition_.row(disc.firstAudioTrack).start;
-    targetSeconds = int16_t(targetSeconds + step);
-    if (targetSeconds < firstAllowed) targetSeconds = int16_t(endSeconds - backFromEnd);
-    if (targetSeconds >= endSeconds) targetSeconds = int16_t(firstStart.minute * 60 + firstStart.second);
-    targetMinute = int16_t(targetSeconds / 60);
-    targetSecond = int16_t(targetSeconds % 60);
+    return {disc.trackTable, disc.firstAudioTrack, disc.lastAudioTrack, disc.discHasData, playPosition_.discSeconds};
 }
 
 int16_t PlayControl::audioTrackAfterDataReached() const
@@ -283,36 +254,37 @@ int16_t PlayControl::audioTrackAfterDataReached() const
     return 0;
 }
 
-void PlayControl::skipTenSeconds(int step)
+TargetTime PlayControl::skipTenSeconds(TargetTime from, int step)
 {
-    stepTargetSeconds(step, 10, 10);
+    const TargetTime target = stepTargetSeconds(skipSpan(), from, step, 10, 10);
     bool discClock = bigDigits_.timeMode == TimeMode::DiscElapsed;
     if (discClock) {
         display_.setColour(colours_.digitColour, Colours::backColour);
-        bigDigits_.drawDecimal(targetSecond, 36);
+        bigDigits_.drawDecimal(target.second, 36);
     }
-    if (targetMinute == keyPanel_.shownRulerMinute) return;
-    if (discClock) bigDigits_.drawDecimal(targetMinute, 26);
-    bigDigits_.rulerMinute = std::min<int16_t>(targetMinute, 79);
+    if (target.minute == keyPanel_.shownRulerMinute) return target;
+    if (discClock) bigDigits_.drawDecimal(target.minute, 26);
+    bigDigits_.setRulerMinute(std::min<int16_t>(target.minute, 79));
     keyPanel_.redrawPositionMarker();
+    return target;
 }
 
-void PlayControl::skipMinute(int step)
+TargetTime PlayControl::skipMinute(TargetTime from, int step)
 {
-    stepTargetSeconds(step, 60, 15);
-    bigDigits_.rulerMinute = std::min<int16_t>(targetMinute, 79);
+    const TargetTime target = stepTargetSeconds(skipSpan(), from, step, 60, 15);
+    bigDigits_.setRulerMinute(std::min<int16_t>(target.minute, 79));
     if (bigDigits_.timeMode == TimeMode::DiscElapsed) {
         display_.setColour(colours_.digitColour, Colours::backColour);
-        bigDigits_.drawDecimal(targetMinute, 26);
+        bigDigits_.drawDecimal(target.minute, 26);
     }
     keyPanel_.redrawPositionMarker();
+    return target;
 }
 
-void PlayControl::playFromTarget()
+void PlayControl::playFromTarget(TargetTime target)
 {
     PlayPosition& position = playPosition_;
-    position.playRange.start.minute = targetMinute;
-    position.playRange.start.second = targetSecond;
+    position.setPlayRangeStartSecond(target.minute, target.second);
     if (paused || playQueue_.queueOn) {
         leaveSpecialPlay();
     } else {
@@ -323,6 +295,12 @@ void PlayControl::playFromTarget()
     clearTimeSkipIndicators();
     position.readPosition();
     bigDigits_.updatePositionDisplay();
+}
+
+void PlayControl::showPlaying()
+{
+    audioChannels_.lightPlaying();
+    stopped = false;
 }
 
 void PlayControl::enterPause()

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "playback/skip_steps.h"
+#include "playback/transport_state.h"
+
 namespace talv {
 
 class AudioChannels;
@@ -20,8 +23,9 @@ class PlayQueue;
 class RepeatModes;
 class TableOfContents;
 
-// Play, pause, stop and the skips.
-class PlayControl {
+// Play, pause, stop and the skips. The pause and stop flags are its
+// TransportState.
+class PlayControl : public TransportState {
 public:
     // What it works with. Many, as it does two jobs: the transport (play,
     // pause, stop and their lights) and the skips with their target time.
@@ -44,7 +48,7 @@ public:
         DiscPoll& discPoll;
     };
     explicit PlayControl(const Collaborators& uses)
-        : display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
+        : TransportState(uses.keyPanel), display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
           ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands),
           tableOfContents_(uses.tableOfContents), playPosition_(uses.playPosition), bigDigits_(uses.bigDigits),
           keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes), playQueue_(uses.playQueue),
@@ -53,12 +57,14 @@ public:
     {
     }
 
-    bool paused = false;
-    bool stopped = false;
-    int16_t targetSeconds = 0;
-    int16_t targetMinute = 0;
-    int16_t targetSecond = 0;
+    // Written by the operations of the transport; everyone else reads it.
     int16_t targetTrack = 0;
+
+    // The drive plays: the play and channel lights, and no longer counted
+    // as stopped.
+    void showPlaying();
+    // The track a skip or a cue starts from.
+    void setTargetTrack(int16_t track) { targetTrack = track; }
 
     void playOrContinue();
     void pauseOrRelease();
@@ -73,15 +79,20 @@ public:
     void clearPromptField();
     void stepTargetTrack(int step);
     void playFromTargetTrack();
-    void startSkipFromPosition();
-    void skipMinute(int step);
-    void skipTenSeconds(int step);
-    void playFromTarget();
+    // The disc time the drive reports, after a position read from the
+    // whole disc's range.
+    TargetTime startSkipFromPosition();
+    // The target a step of a minute or of ten seconds from another leads
+    // to, shown on the ruler and in a disc clock.
+    TargetTime skipMinute(TargetTime from, int step);
+    TargetTime skipTenSeconds(TargetTime from, int step);
+    void playFromTarget(TargetTime target);
     void setMarkerColourByRepeatMode();
 
 private:
     void clearTimeSkipIndicators();
-    void stepTargetSeconds(int step, int16_t firstAllowed, int16_t backFromEnd);
+    // What the skips read of the disc.
+    SkipSpan skipSpan() const;
     // The first audio track after the data tracks the drive last stopped
     // just before; 0 when its last reported position is not there.
     int16_t audioTrackAfterDataReached() const;

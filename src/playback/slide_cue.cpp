@@ -6,13 +6,13 @@
 #include "device/mscdex.h"
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
+#include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "playback/play_control.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
-#include "screen/keys.h"
 #include "screen/message_line.h"
 
 namespace talv {
@@ -34,10 +34,10 @@ void SlideCue::slideCue()
     Keys& k = keys_;
     BigDigits& digits = bigDigits_;
     if (k.keyCommand.size() < 2) return;
-    repeatModes_.repeatMode = RepeatMode::Normal;
+    repeatModes_.repeatModeToNormal();
     if (repeatModes_.sectionBarState == SectionBar::Drawn) messageLine_.clearStatusLine();
     playControl_.leaveSpecialPlay();
-    digits.discMinutes = std::min<int16_t>(digits.discMinutes, LAST_RULER_MINUTE);
+    digits.setDiscMinutes(std::min<int16_t>(digits.discMinutes, LAST_RULER_MINUTE));
     for (;;) {
         // An ordinary key plays from the minute and is taken by it.
         if (k.keyCommand.size() < 2) {
@@ -45,14 +45,14 @@ void SlideCue::slideCue()
             return;
         }
         const char key = k.keyCommand.back();
-        k.keyCommand.assign(1, key);
+        k.setKeyCommand(key);
         if (key == RIGHT_ARROW) {
-            digits.rulerMinute = int16_t(keyPanel_.shownRulerMinute + 1);
-            if (digits.rulerMinute > digits.discMinutes) digits.rulerMinute = 0;
+            const int16_t next = int16_t(keyPanel_.shownRulerMinute + 1);
+            digits.setRulerMinute(next > digits.discMinutes ? int16_t(0) : next);
         }
         if (key == LEFT_ARROW) {
-            digits.rulerMinute = int16_t(keyPanel_.shownRulerMinute - 1);
-            if (digits.rulerMinute < 0) digits.rulerMinute = digits.discMinutes;
+            const int16_t before = int16_t(keyPanel_.shownRulerMinute - 1);
+            digits.setRulerMinute(before < 0 ? digits.discMinutes : before);
         }
         keyPanel_.redrawPositionMarker();
         display_.setColour(colours_.digitColour, Colours::backColour);
@@ -69,11 +69,10 @@ void SlideCue::slideCue()
 void SlideCue::slideRelease()
 {
     PlayPosition& position = playPosition_;
-    keys_.keyCommand.clear();
+    keys_.clearKeyCommand();
     // The frame stays that of the disc's start, the end its lead-out.
     position.resetPlayRange();
-    position.playRange.start.minute = bigDigits_.rulerMinute;
-    position.playRange.start.second = 0;
+    position.setPlayRangeStartSecond(bigDigits_.rulerMinute, 0);
     position.playRangeNow();
     position.readPosition();
     playControl_.leaveSpecialPlay();
@@ -81,19 +80,17 @@ void SlideCue::slideRelease()
 
 void SlideCue::slidePreview()
 {
-    using namespace protocol::block;
     PlayPosition& position = playPosition_;
     const TableOfContents& disc = tableOfContents_;
     const int16_t minute = bigDigits_.rulerMinute;
     // The display shows the cue point until the drive reports again.
-    auto& q = ioctlQueries_.qChannel;
-    q[Q_DISC_MINUTE] = minute;
-    q[Q_DISC_SECOND] = 0;
-    q[Q_DISC_FRAME] = 0;
-    q[Q_TRACK] = 0;
-    q[Q_INDEX] = 0;
-    q[Q_TRACK_MINUTE] = 0;
-    position.playRange.start = {minute, 0, 0};
+    PositionReport shown = ioctlQueries_.qChannel();
+    shown.discTime = {minute, 0, 0};
+    shown.track = {};
+    shown.index = {};
+    shown.trackTime.minute = 0;
+    ioctlQueries_.showPosition(shown);
+    position.setPlayRangeStart({minute, 0, 0});
     keyPanel_.clearPlay();
     savedChannelMode = audioChannels_.channelMode;
     if (disc.discHasData) position.seekToRangeStart();
@@ -101,19 +98,19 @@ void SlideCue::slidePreview()
     // a play too short to be heard, with both outputs silenced.
     if (protocol::requestFailed(mscdex_.requestStatus) || (disc.discHasAudio && !disc.discHasData)) {
         savedChannelMode = audioChannels_.channelMode;
-        audioChannels_.channelMode = ChannelMode::Mute;
+        audioChannels_.setChannelMode(ChannelMode::Mute);
         audioChannels_.applyChannelMode();
-        position.playRange.end = {minute, 0, CUE_PLAY_FRAMES};
+        position.setPlayRangeEnd({minute, 0, CUE_PLAY_FRAMES});
         position.playRangeNow();
         position.readPosition();
-        audioChannels_.channelMode = savedChannelMode;
+        audioChannels_.setChannelMode(savedChannelMode);
         audioChannels_.applyChannelMode();
         // The silent play drew the muted mode's blank in the F10 cap.
         audioChannels_.showChannelMode();
     }
     playControl_.enterPause();
     bigDigits_.updatePositionDisplay();
-    bigDigits_.rulerMinute = minute;
+    bigDigits_.setRulerMinute(minute);
 }
 
 } // namespace talv

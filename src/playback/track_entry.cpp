@@ -4,11 +4,11 @@
 
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
+#include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "playback/play_control.h"
 #include "screen/colours.h"
 #include "screen/display.h"
-#include "screen/keys.h"
 
 namespace talv {
 
@@ -44,7 +44,7 @@ void TrackEntry::showEntry()
     printEntry();
     // Typing ends the wait, so the prompt keeps up with the keys.
     display_.sleepSeconds(1);
-    keys_.keyCode = 0;
+    keys_.setKeyCode(0);
 }
 
 void TrackEntry::readTrackNumber()
@@ -54,7 +54,7 @@ void TrackEntry::readTrackNumber()
     entryText.clear();
     if (k.keyCode >= '1' && k.keyCode <= '9') {
         entryText.assign(1, char(k.keyCode));
-        k.keyCode = 0;
+        k.setKeyCode(0);
         if (entryValue() > last) {
             entryText = std::to_string(last).substr(std::to_string(last).size() - 1);
             return;
@@ -87,7 +87,7 @@ void TrackEntry::readTrackNumber()
             return;
         }
         if (k.keyCode == SPACE) {
-            k.keyCommand.clear();
+            k.clearKeyCommand();
             return;
         }
     }
@@ -95,8 +95,7 @@ void TrackEntry::readTrackNumber()
 
 void TrackEntry::loadTrackRange()
 {
-    playPosition_.trackRangeFirst = repeatModes_.repeatBeginTrack;
-    playPosition_.trackRangeLast = repeatModes_.repeatFinishTrack;
+    playPosition_.setTrackRange(repeatModes_.repeatBeginTrack, repeatModes_.repeatFinishTrack);
 }
 
 void TrackEntry::enterStartTrack()
@@ -114,23 +113,23 @@ void TrackEntry::enterStartTrack()
             control.clearPromptField();
             return;
         }
-        repeat.repeatBeginTrack = entryValue();
-        if (repeat.repeatBeginTrack < disc.firstAudioTrack) {
-            repeat.repeatBeginTrack = disc.firstAudioTrack;
-            break;
-        }
-        if (repeat.repeatBeginTrack <= last) break;
+        // Every number typed is kept at once: an Esc at the next prompt
+        // leaves it.
+        const int16_t typed = entryValue();
+        const bool beforeAudio = typed < disc.firstAudioTrack;
+        repeat.setRepeatTracks(beforeAudio ? disc.firstAudioTrack : typed, repeat.repeatFinishTrack);
+        if (beforeAudio || typed <= last) break;
     }
     if (trackRepeat) {
         loadTrackRange();
         repeat.showRepeatTracks();
     }
-    if (last == repeat.repeatBeginTrack) {
-        repeat.repeatFinishTrack = repeat.repeatBeginTrack;
-    } else {
+    int16_t begin = repeat.repeatBeginTrack;
+    int16_t finish = begin;
+    if (last != begin) {
         control.clearPromptField();
         if (!trackRepeat) {
-            repeat.repeatFinishTrack = last;
+            finish = last;
         } else {
             display_.printText("      End Track: ");
             readTrackNumber();
@@ -138,15 +137,15 @@ void TrackEntry::enterStartTrack()
                 control.clearPromptField();
                 return;
             }
-            repeat.repeatFinishTrack = entryValue();
+            finish = entryValue();
         }
         // An empty end means the last audio track; a range typed backwards
         // is turned round.
-        if (repeat.repeatFinishTrack < disc.firstAudioTrack) repeat.repeatFinishTrack = last;
-        if (repeat.repeatBeginTrack > repeat.repeatFinishTrack)
-            std::swap(repeat.repeatBeginTrack, repeat.repeatFinishTrack);
-        if (repeat.repeatFinishTrack > last) repeat.repeatFinishTrack = last;
+        if (finish < disc.firstAudioTrack) finish = last;
+        if (begin > finish) std::swap(begin, finish);
+        if (finish > last) finish = last;
     }
+    repeat.setRepeatTracks(begin, finish);
     loadTrackRange();
     control.clearPromptField();
     repeat.showRepeatTracks();

@@ -43,23 +43,15 @@ void BigDigits::drawDigitPair(int tens, int units, int column)
 
 void BigDigits::drawDecimal(int16_t value, int column)
 {
-    splitDecimal(value);
-    drawDigitPair(splitTens, splitUnits, column);
+    const DigitPair digits = splitDecimal(value);
+    drawDigitPair(digits.tens, digits.units, column);
 }
 
-void BigDigits::splitDecimal(int16_t value)
+DigitPair BigDigits::splitDecimal(int16_t value)
 {
     // C++ division truncates toward zero and the remainder keeps the sign of
     // the value, so a negative value yields digits that draw nothing.
-    splitTens = int16_t(value / 10);
-    splitUnits = int16_t(value % 10);
-}
-
-int16_t BigDigits::splitBcd(int16_t bcd)
-{
-    splitTens = int16_t((bcd >> 4) & 0x0F);
-    splitUnits = int16_t(bcd & 0x0F);
-    return bcdToDecimal(bcd);
+    return {int16_t(value / 10), int16_t(value % 10)};
 }
 
 int16_t BigDigits::bcdToDecimal(int16_t bcd)
@@ -97,12 +89,12 @@ void BigDigits::showControlIndicators()
 {
     Display& d = display_;
     using namespace protocol;
-    const int16_t controlAdr = ioctlQueries_.qChannel[block::Q_CONTROL_ADR];
+    const int16_t control = ioctlQueries_.qChannel().control;
     d.setColour(Colours::litColour, Colours::backColour);
     d.printAt(7, 5, " ");
-    d.printAt(9, 5, (controlAdr & CONTROL_COPY_PERMITTED) ? DOT_GLYPH : std::string(" "));
+    d.printAt(9, 5, (control & CONTROL_COPY_PERMITTED) ? DOT_GLYPH : std::string(" "));
     // Four-channel audio alone shows nothing.
-    switch (controlAdr & (CONTROL_FOUR_CHANNEL | CONTROL_DATA | CONTROL_PRE_EMPHASIS)) {
+    switch (control & (CONTROL_FOUR_CHANNEL | CONTROL_DATA | CONTROL_PRE_EMPHASIS)) {
     case CONTROL_PRE_EMPHASIS: d.printAt(7, 5, DOT_GLYPH); break;
     case CONTROL_DATA: d.printAt(7, 5, "*"); break;
     case CONTROL_FOUR_CHANNEL | CONTROL_DATA: d.printAt(7, 5, chr(240)); break;
@@ -122,29 +114,27 @@ void BigDigits::takeTrackLengths()
 
 void BigDigits::updatePositionDisplay()
 {
-    using namespace protocol::block;
-    const auto& q = ioctlQueries_.qChannel;
+    const PositionReport& q = ioctlQueries_.qChannel();
     showControlIndicators();
     display_.setColour(colours_.digitColour);
 
-    if (q[Q_TRACK] != shownTrackBcd) {
-        shownTrackBcd = q[Q_TRACK];
-        currentTrack = splitBcd(q[Q_TRACK]);
-        drawDigitPair(splitTens, splitUnits, TRACK_CELL);
+    if (q.track.bcd() != shownTrackBcd) {
+        shownTrackBcd = q.track.bcd();
+        currentTrack = q.track.value();
+        drawDigitPair(q.track.tens, q.track.units, TRACK_CELL);
         takeTrackLengths();
     }
-    splitBcd(q[Q_INDEX]);
-    drawDigitPair(splitTens, splitUnits, INDEX_CELL);
+    drawDigitPair(q.index.tens, q.index.units, INDEX_CELL);
 
-    if (timeMode == TimeMode::DiscRemaining) discElapsedSeconds = int16_t(q[Q_DISC_MINUTE] * 60 + q[Q_DISC_SECOND]);
-    rulerMinute = q[Q_DISC_MINUTE] > discMinutes ? discMinutes : q[Q_DISC_MINUTE];
-    if (timeMode == TimeMode::TrackElapsed || timeMode == TimeMode::TrackRemaining) trackElapsedSeconds = int16_t(q[Q_TRACK_MINUTE] * 60 + q[Q_TRACK_SECOND]);
+    if (timeMode == TimeMode::DiscRemaining) discElapsedSeconds = int16_t(q.discTime.minute * 60 + q.discTime.second);
+    rulerMinute = q.discTime.minute > discMinutes ? discMinutes : q.discTime.minute;
+    if (timeMode == TimeMode::TrackElapsed || timeMode == TimeMode::TrackRemaining) trackElapsedSeconds = int16_t(q.trackTime.minute * 60 + q.trackTime.second);
 
     int16_t minutes = 0, seconds = 0;
     switch (timeMode) {
     case TimeMode::TrackElapsed:
-        minutes = q[Q_TRACK_MINUTE];
-        seconds = q[Q_TRACK_SECOND];
+        minutes = q.trackTime.minute;
+        seconds = q.trackTime.second;
         break;
     case TimeMode::TrackRemaining: {
         int16_t left = int16_t(currentTrackSeconds - trackElapsedSeconds);
@@ -153,8 +143,8 @@ void BigDigits::updatePositionDisplay()
         break;
     }
     case TimeMode::DiscElapsed:
-        minutes = q[Q_DISC_MINUTE];
-        seconds = q[Q_DISC_SECOND];
+        minutes = q.discTime.minute;
+        seconds = q.discTime.second;
         break;
     case TimeMode::DiscRemaining: {
         int16_t left = int16_t(playPosition_.discSeconds - discElapsedSeconds);
@@ -181,19 +171,18 @@ void BigDigits::updatePositionDisplay()
 
 int32_t BigDigits::framesUntilChange() const
 {
-    using namespace protocol::block;
     constexpr int32_t FRAMES = int32_t(FRAMES_PER_SECOND);
-    const auto& q = ioctlQueries_.qChannel;
+    const PositionReport& q = ioctlQueries_.qChannel();
     const int32_t head = PlayPosition::msfToFrames(playPosition_.reportedDiscTime());
     int32_t due = FRAMES;
     auto consider = [&](int32_t frames) {
         if (frames > 0 && frames < due) due = frames;
     };
-    consider(FRAMES - q[Q_DISC_FRAME]);
+    consider(FRAMES - q.discTime.frame);
     if (trackTime) {
         // In a pregap the track's time counts down to the track's start.
-        const bool countingDown = q[Q_INDEX] == 0;
-        consider(countingDown ? q[Q_TRACK_FRAME] + 1 : FRAMES - q[Q_TRACK_FRAME]);
+        const bool countingDown = q.index.value() == 0;
+        consider(countingDown ? q.trackTime.frame + 1 : FRAMES - q.trackTime.frame);
     }
     const TableOfContents& disc = tableOfContents_;
     for (int t = std::max<int>(disc.lowestTrack, 1); t <= std::min<int>(disc.highestTrack, 99); ++t) {
@@ -225,6 +214,25 @@ void BigDigits::toggleTrackScale()
     timeMode = TimeMode::TrackElapsed;
     trackTime = true;
     remainingTime = false;
+}
+
+void BigDigits::showActivityDiamond()
+{
+    Display& d = display_;
+    const TableOfContents& disc = tableOfContents_;
+    d.setColour(Colours::alertColour, Colours::backColour);
+    if (disc.highestTrack == 0) d.setColour(Colours::yellowColour);
+    if (disc.lastAudioTrack == 0) d.setColour(Colours::litColour);
+    d.placeCursor(BOX_TOP_ROW + 2, 4);
+    d.printText(MARKER_GLYPH);
+}
+
+void BigDigits::hideActivityDiamond()
+{
+    Display& d = display_;
+    d.setColour(Display::KEEP, Colours::backColour);
+    d.placeCursor(BOX_TOP_ROW + 2, 4);
+    d.printText(" ");
 }
 
 } // namespace talv

@@ -2,6 +2,9 @@
 #include <array>
 #include <cstdint>
 
+#include "device/position_report.h"
+#include "screen/clock_shown.h"
+
 namespace talv {
 
 struct Colours;
@@ -37,8 +40,9 @@ inline constexpr std::array<DigitGlyph, 10> DIGIT_GLYPHS = {{
 enum class TimeMode : int16_t { TrackElapsed = 0, TrackRemaining = 1, DiscElapsed = 2, DiscRemaining = 3 };
 
 // The big-digit clock of track, index, minute and second, the time modes
-// and the small number conversions the digits need.
-class BigDigits {
+// and the small number conversions the digits need. What it shows of the
+// position for the ruler and the scale is its ClockShown.
+class BigDigits : public ClockShown {
 public:
     BigDigits(Display& display, const Colours& colours, KeyPanel& keyPanel, const TableOfContents& tableOfContents,
               const PlayPosition& playPosition, const IoctlQueries& ioctlQueries)
@@ -49,9 +53,7 @@ public:
 
     // Display mode, kept for the whole run; only G and Y change it.
     TimeMode timeMode = TimeMode::TrackElapsed;
-    bool trackTime = true;       // modes 0 and 1
     bool remainingTime = false; // modes 1 and 3
-    bool scaleOn = true;         // the track scale follows the position in track time
 
     // Position display.
     int16_t shownTrackBcd = 0;  // track byte last drawn in the track cell
@@ -60,13 +62,17 @@ public:
     int16_t currentScaleDivisor = 0;
     int16_t trackElapsedSeconds = 0;
     int16_t discElapsedSeconds = 0;
-    int16_t rulerMinute = 0;
-    int16_t scalePosition = 0;  // 0-75
-    int16_t discMinutes = 0;    // lead-out minute, at most 79
 
-    // Results of splitDecimal and splitBcd.
-    int16_t splitTens = 0;
-    int16_t splitUnits = 0;
+    // The minute the ruler's marker goes to; the lead-out's minute, at most 79.
+    void setRulerMinute(int16_t minute) { rulerMinute = minute; }
+    void setDiscMinutes(int16_t minutes) { discMinutes = minutes; }
+    // Back to no position: the ruler at minute 0, and the next report draws
+    // its track and takes its lengths even when it names the track last shown.
+    void forgetPosition()
+    {
+        rulerMinute = 0;
+        shownTrackBcd = 0;
+    }
 
     // Glyphs in the current colours on rows 7-9; a digit outside 0-9 draws
     // nothing. The cursor ends at column 1 of the row below the glyph.
@@ -76,9 +82,9 @@ public:
     void drawDecimal(int16_t value, int column);
 
     // tens = value / 10, units = value % 10 (truncating, sign of the value).
-    void splitDecimal(int16_t value);
-    // tens = high four bits, units = low four bits; returns bcdToDecimal.
-    int16_t splitBcd(int16_t bcd);
+    static DigitPair splitDecimal(int16_t value);
+    // tens = high four bits, units = low four bits; its value is bcdToDecimal's.
+    static DigitPair splitBcd(int16_t bcd) { return DigitPair::fromBcd(bcd); }
     static int16_t bcdToDecimal(int16_t bcd);
 
     void showIdleTime();
@@ -92,6 +98,10 @@ public:
     int32_t framesUntilChange() const;
     void cycleTimeMode();
     void toggleTrackScale();
+    // The mark left of the track digits while the drive is busy: red, yellow
+    // before the disc's tracks are known, lit before its audio is.
+    void showActivityDiamond();
+    void hideActivityDiamond();
 
 private:
     void showControlIndicators();

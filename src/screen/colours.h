@@ -25,6 +25,9 @@ struct Colours {
     // The ruler marker tells the play mode; the digits follow the text colour.
     int positionMarkerColour = greenColour;
     int digitColour = textColour;
+
+    void setPositionMarkerColour(int colour) { positionMarkerColour = colour; }
+    void setDigitColour(int colour) { digitColour = colour; }
 };
 
 // Fixed rows of the main screen.

@@ -22,6 +22,9 @@ public:
     // erased: the key panel beside it stands from then on.
     bool placed = false;
 
+    // The screen under the picture was drawn anew: it stands no more.
+    void markGone() { shown = false; }
+
     // Column L of the picture.
     int column() const;
     // The grey face with its top and bottom edges; marks the picture shown.

@@ -1,6 +1,8 @@
 #include "screen/key_panel.h"
 
-#include "screen/big_digits.h"
+#include "platform/dos/request_protocol.h"
+
+#include "screen/clock_shown.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 
@@ -148,7 +150,7 @@ void KeyPanel::drawMarkKeys()
 
 void KeyPanel::lightRulerMinutes()
 {
-    int last = bigDigits_.discMinutes > 79 ? 79 : bigDigits_.discMinutes;
+    int last = clock_.discMinutes > 79 ? 79 : clock_.discMinutes;
     if (last < 0) return;
     display_.printAt(RULER_ROW, 1, repeatChar(last + 1, 254));
 }
@@ -156,7 +158,7 @@ void KeyPanel::lightRulerMinutes()
 void KeyPanel::redrawPositionMarker()
 {
     Display& d = display_;
-    const int16_t minute = bigDigits_.rulerMinute;
+    const int16_t minute = clock_.rulerMinute;
     d.setColour(Display::KEEP, C::backColour);
     // The cell the marker leaves is restored whether or not it lies within
     // the disc's minutes.
@@ -173,7 +175,7 @@ void KeyPanel::redrawPositionMarker()
 void KeyPanel::moveScaleMark()
 {
     Display& d = display_;
-    const BigDigits& digits = bigDigits_;
+    const ClockShown& digits = clock_;
     const bool active = digits.trackTime && digits.scaleOn;
     if (digits.scalePosition != shownScalePosition || !active) {
         d.setColour(C::backColour, C::paperAttribute);
@@ -184,6 +186,14 @@ void KeyPanel::moveScaleMark()
         d.setColour(C::scaleMarkColour, C::paperAttribute);
         d.printAt(SCALE_ROW, shownScalePosition + SCALE_LEFT, chr(196));
     }
+}
+
+void KeyPanel::showQModeMark(int adr)
+{
+    Display& d = display_;
+    d.setColour(Colours::busyMarkColour, Colours::backColour);
+    if (adr == protocol::ADR_CATALOGUE) d.printAt(RULER_ROW, 80, chr(240));
+    if (adr == protocol::ADR_ISRC) d.printAt(RULER_ROW, 79, chr(240));
 }
 
 } // namespace talv

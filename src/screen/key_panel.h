@@ -4,7 +4,7 @@
 
 namespace talv {
 
-class BigDigits;
+struct ClockShown;
 struct Colours;
 class Display;
 
@@ -15,8 +15,8 @@ enum class RepeatPanel : int16_t { None = 0, TrackPanel = 1, TimePanel = 2 };
 // The key panel with its indicators, the disc ruler and the track scale.
 class KeyPanel {
 public:
-    KeyPanel(Display& display, const Colours& colours, const BigDigits& bigDigits)
-        : display_(display), colours_(colours), bigDigits_(bigDigits)
+    KeyPanel(Display& display, const Colours& colours, const ClockShown& clock)
+        : display_(display), colours_(colours), clock_(clock)
     {
     }
 
@@ -34,6 +34,21 @@ public:
     int16_t shownRulerMinute = 0;
     int16_t shownScalePosition = 0;
     RepeatPanel repeatPanel = RepeatPanel::None;
+    // The drive list stands in the right box, and is kept there when the
+    // disc display is cleared.
+    bool driveListShown = false;
+    bool keepDriveList = false;
+
+    // The play symbol was lit for the play going on; clearPlay forgets it.
+    void notePlayLit() { playLit = true; }
+    // The ruler's marker back at minute 0, as for a disc not read yet.
+    void resetRulerMarker() { shownRulerMinute = 0; }
+    // Which panel the right box holds; the repeat modes draw it.
+    void setRepeatPanel(RepeatPanel panel) { repeatPanel = panel; }
+    void markDriveListShown() { driveListShown = true; }
+    // The right box was emptied.
+    void markDriveListGone() { driveListShown = false; }
+    void setKeepDriveList(bool keep) { keepDriveList = keep; }
 
     // The band, the twelve caps with every indicator off and the space-bar
     // cap; the F9-F12 caps for the repeat panel are the repeat keys' own.
@@ -72,6 +87,9 @@ public:
     void lightRulerMinutes();
     void redrawPositionMarker();
     void moveScaleMark();
+    // The mark at the ruler's right end for a report of another Q mode:
+    // column 80 for the catalogue number, 79 for an ISRC.
+    void showQModeMark(int adr);
 
 private:
     void drawIndicator(const Indicator& indicator, bool lit);
@@ -79,7 +97,7 @@ private:
 
     Display& display_;
     const Colours& colours_;
-    const BigDigits& bigDigits_;
+    const ClockShown& clock_;
 };
 
 } // namespace talv

@@ -16,6 +16,10 @@ public:
     int16_t paperColour = 17;
     int16_t inkColour = 63;
 
+    // The colours the start-up palette loads, as the configuration gives them.
+    void setStartPaper(int16_t colour) { startPaper = colour; }
+    void setStartInk(int16_t colour) { startInk = colour; }
+
     void applyStartPalette();
     // The Z, X and V keys: the colours only.
     void changePaperColour(char key);

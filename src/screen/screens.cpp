@@ -58,7 +58,7 @@ void Screens::drawHelpPageBehind()
 void Screens::drawMainScreenGround()
 {
     Display& d = display_;
-    colours_.digitColour = C::textColour;
+    colours_.setDigitColour(C::textColour);
     d.setColour(C::backColour, C::paperAttribute);
     d.clearScreen();
     d.printText(repeatChar(80, 205));

@@ -1,6 +1,8 @@
 // The player's folders form layers, and no file includes a header of a
 // layer above its own: core, then playback, modes and drives, then disc
-// and screen, then device, then the platform.
+// and screen, then device and input (the keyboard routines), then the
+// platform. The disc model draws nothing and reads no keys: it uses
+// neither the screen nor input, though their layers would allow it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,9 +17,20 @@
 namespace {
 
 const std::map<std::string, int> LAYER_OF_FOLDER = {
-    {"platform", 0}, {"device", 1}, {"disc", 2},   {"screen", 2},
+    {"platform", 0}, {"device", 1}, {"input", 1},  {"disc", 2}, {"screen", 2},
     {"playback", 3}, {"modes", 3},  {"drives", 3}, {"core", 4},
 };
+
+// Folders a folder may not use although their layers are not above its own.
+const std::multimap<std::string, std::string> KEPT_APART = {{"disc", "screen"}, {"disc", "input"}};
+
+bool keptApart(const std::string& folder, const std::string& target)
+{
+    auto [first, last] = KEPT_APART.equal_range(folder);
+    for (auto it = first; it != last; ++it)
+        if (it->second == target) return true;
+    return false;
+}
 
 // The folder a quoted include names, when it is one of the player's.
 std::optional<std::string> includedFolder(const std::string& line)
@@ -29,14 +42,15 @@ std::optional<std::string> includedFolder(const std::string& line)
     return m[1].str();
 }
 
-// "file: includes folder/" for every include of a higher layer in the text.
+// "file: includes folder/" for every include of a higher layer, or of a
+// folder kept apart, in the text.
 std::vector<std::string> upwardIncludes(const std::string& folder, const std::string& file, std::istream& text)
 {
     std::vector<std::string> found;
     std::string line;
     while (std::getline(text, line)) {
         std::optional<std::string> target = includedFolder(line);
-        if (target && LAYER_OF_FOLDER.at(*target) > LAYER_OF_FOLDER.at(folder))
+        if (target && (LAYER_OF_FOLDER.at(*target) > LAYER_OF_FOLDER.at(folder) || keptApart(folder, *target)))
             found.push_back(file + ": " + line + " (" + folder + " may not use " + *target + ")");
     }
     return found;
@@ -54,6 +68,9 @@ TEST(Layering, TheRuleCatchesAnUpwardInclude)
         {"screen", "#include \"disc/play_position.h\"\n#include \"device/mscdex.h\"\n", 0},  // same layer, below
         {"modes", "#include \"playback/play_control.h\"\n#include <string>\n", 0},
         {"platform", "#  include \"device/mscdex.h\"\n", 1},
+        {"input", "#include \"screen/display.h\"\n#include \"device/mscdex.h\"\n", 1},
+        {"disc", "#include \"input/keys.h\"\n#include \"screen/display.h\"\n", 2},
+        {"screen", "#include \"input/keys.h\"\n#include \"disc/table_of_contents.h\"\n", 0},
     };
     for (const Case& c : cases) {
         std::istringstream text(c.text);

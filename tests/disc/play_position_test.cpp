@@ -118,9 +118,7 @@ TEST(PlayRange, TrackRangesLeaveDataTracksOut)
         SCOPED_TRACE(c.name);
         ReadDisc d(c.disc);
         PlayPosition& pos = d.player.playPosition;
-        pos.trackRangeFirst = int16_t(c.first);
-        pos.trackRangeLast = int16_t(c.last);
-        pos.playTrackRange();
+        pos.playTrackRange(int16_t(c.first), int16_t(c.last));
         if (c.playFirst == 0) {
             EXPECT_TRUE(d.trace.empty());
             EXPECT_EQ(d.platform.beeps.size(), 1u);
@@ -138,9 +136,7 @@ TEST(PlayRange, AudioOnlyDiscMakesNoEmptinessTest)
 {
     ReadDisc d(sixtyMinuteDisc());
     PlayPosition& pos = d.player.playPosition;
-    pos.trackRangeFirst = 3;
-    pos.trackRangeLast = 1;
-    pos.playTrackRange();
+    pos.playTrackRange(3, 1);
     // The drive is stopped, then the backwards range is refused.
     EXPECT_EQ(d.trace.front().command, code(Command::StopAudio));
     EXPECT_EQ(d.requestCount(Command::PlayAudio), 0u);
@@ -271,13 +267,13 @@ TEST(Position, FailedReadKeepsTheLastPosition)
     VirtualDriveConfig c = driveWith(sixtyMinuteDisc());
     DirectPlayer d(oneDrive(c));
     d.player.playPosition.readPosition();
-    auto before = d.player.ioctlQueries.qChannel;
+    const PositionReport before = d.player.ioctlQueries.qChannel();
     d.drive().setPowered(false);
     d.player.playPosition.readPosition();
     EXPECT_EQ(d.requestCount(IoctlInput::QChannel), 2u);
     EXPECT_TRUE(protocol::requestFailed(d.lastStatus()));
     // The player's copy of the report is what the clock is drawn from.
-    EXPECT_EQ(d.player.ioctlQueries.qChannel, before);
+    EXPECT_EQ(d.player.ioctlQueries.qChannel(), before);
 }
 
 TEST(Position, CatalogueAndIsrcReportsNeverShowAsAPosition)
@@ -290,19 +286,20 @@ TEST(Position, CatalogueAndIsrcReportsNeverShowAsAPosition)
     disc.isrcs = {"USTV19600001", "USTV19600002", "USTV19600003"};
     Rig rig;
     rig.load(oneDrive(driveWith(disc)));
-    const std::array<int16_t, 11>& q = rig.player.ioctlQueries.qChannel;
+    const IoctlQueries& queries = rig.player.ioctlQueries;
     std::string wrong;
     auto checkShown = [&] {
-        using namespace protocol::block;
-        if (q[Q_CONTROL_ADR] == 0 || !wrong.empty()) return !wrong.empty();
-        const uint32_t discFrame = msfFrames(uint32_t(q[Q_DISC_MINUTE]), uint32_t(q[Q_DISC_SECOND]), uint32_t(q[Q_DISC_FRAME]));
-        const int track = q[Q_TRACK];
+        const PositionReport& q = queries.qChannel();
+        const int controlAdr = q.control | q.adr;
+        if (controlAdr == 0 || !wrong.empty()) return !wrong.empty();
+        const uint32_t discFrame = msfFrames(uint32_t(q.discTime.minute), uint32_t(q.discTime.second), uint32_t(q.discTime.frame));
+        const int track = q.track.value();
         const bool onDisc = discFrame >= disc.tracks.front().start && discFrame < disc.leadOut;
         const bool sameTrack = track >= 1 && track <= 3 && disc.trackIndexAt(discFrame) == track - 1;
-        const uint32_t trackFrame = msfFrames(uint32_t(q[Q_TRACK_MINUTE]), uint32_t(q[Q_TRACK_SECOND]), uint32_t(q[Q_TRACK_FRAME]));
+        const uint32_t trackFrame = msfFrames(uint32_t(q.trackTime.minute), uint32_t(q.trackTime.second), uint32_t(q.trackTime.frame));
         const bool sameTime = sameTrack && discFrame - disc.tracks[size_t(track - 1)].start == trackFrame;
-        if ((q[Q_CONTROL_ADR] & protocol::ADR_MASK) != protocol::ADR_POSITION || !onDisc || !sameTime)
-            wrong = "the player holds the report " + std::to_string(q[Q_CONTROL_ADR]) + " " + std::to_string(track) +
+        if (q.adr != protocol::ADR_POSITION || !onDisc || !sameTime)
+            wrong = "the player holds the report " + std::to_string(controlAdr) + " " + std::to_string(track) +
                     " at disc frame " + std::to_string(discFrame);
         return !wrong.empty();
     };

@@ -15,7 +15,7 @@ void expectEmptyRightBox(Rig& rig)
     EXPECT_EQ(rig.background(8, 70), Colours::backColour);
     EXPECT_EQ(rig.text(5, 57, 78), std::string(22, ' '));
     EXPECT_EQ(rig.player.keyPanel.repeatPanel, RepeatPanel::None);
-    EXPECT_FALSE(rig.player.driveSelection.driveListShown);
+    EXPECT_FALSE(rig.player.keyPanel.driveListShown);
 }
 
 TEST(RightBox, EmptyOnceTheDiscIsRead)

@@ -31,8 +31,8 @@ TEST(DiscPoll, NewDiscSetsTheDiscWideValues)
     EXPECT_EQ(p.playPosition.discRange.end, (MsfTime{80, 12, 40}));
     EXPECT_EQ(p.playPosition.sectionMarks.start, p.playPosition.discRange.start);
     EXPECT_EQ(p.playPosition.sectionMarks.end, p.playPosition.discRange.end);
-    EXPECT_EQ(p.playPosition.trackRangeFirst, 1);
-    EXPECT_EQ(p.playPosition.trackRangeLast, 3);
+    EXPECT_EQ(p.playPosition.trackRangeFirst(), 1);
+    EXPECT_EQ(p.playPosition.trackRangeLast(), 3);
     EXPECT_EQ(p.repeatModes.repeatBeginTrack, 1);
     EXPECT_EQ(p.repeatModes.repeatFinishTrack, 3);
     EXPECT_EQ(p.playQueue.queueLength, 1);

@@ -177,8 +177,8 @@ TEST(TrackEntry, EndTrackInTrackRepeatSetsTheRangeWithoutPlaying)
         }
         run.press({c.keys.back()});
         const Player& p = run.rig.player;
-        EXPECT_EQ(p.playPosition.trackRangeFirst, c.first);
-        EXPECT_EQ(p.playPosition.trackRangeLast, c.last);
+        EXPECT_EQ(p.playPosition.trackRangeFirst(), c.first);
+        EXPECT_EQ(p.playPosition.trackRangeLast(), c.last);
         EXPECT_EQ(p.repeatModes.repeatBeginTrack, c.first);
         EXPECT_EQ(p.repeatModes.repeatFinishTrack, c.last);
         // The new range waits for the current play to end.
@@ -193,12 +193,12 @@ TEST(TrackEntry, EscAtTheEndPromptKeepsTheStartTrack)
     Player& p = run.rig.player;
     p.repeatModes.repeatMode = RepeatMode::TrackRepeat;
     p.repeatModes.repeatFinishTrack = 9;
-    p.playPosition.trackRangeLast = 9;
+    p.playPosition.setTrackRange(p.playPosition.trackRangeFirst(), 9);
     run.press({"4", ESC});
     EXPECT_EQ(p.repeatModes.repeatBeginTrack, 4);
-    EXPECT_EQ(p.playPosition.trackRangeFirst, 4);
+    EXPECT_EQ(p.playPosition.trackRangeFirst(), 4);
     EXPECT_EQ(p.repeatModes.repeatFinishTrack, 9);
-    EXPECT_EQ(p.playPosition.trackRangeLast, 9);
+    EXPECT_EQ(p.playPosition.trackRangeLast(), 9);
     EXPECT_TRUE(run.newPlays().empty());
     EXPECT_EQ(run.prompt(), std::string(23, ' '));
     // Esc ended the entry only; the next one ends the program.

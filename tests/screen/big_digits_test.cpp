@@ -31,10 +31,10 @@ protected:
 
     void report(int controlAdr, int track, int index, int trackMinute, int trackSecond, int discMinute, int discSecond)
     {
-        auto& q = player.ioctlQueries.qChannel;
         // Bytes 6 and 10 are the frames, byte 7 is not used here.
-        q = {0, int16_t(controlAdr), int16_t(track), int16_t(index), int16_t(trackMinute), int16_t(trackSecond), 0, 0,
-             int16_t(discMinute), int16_t(discSecond), 0};
+        player.ioctlQueries.showPosition(PositionReport::decode({uint8_t(controlAdr), uint8_t(track), uint8_t(index),
+                                                          uint8_t(trackMinute), uint8_t(trackSecond), 0, 0,
+                                                          uint8_t(discMinute), uint8_t(discSecond), 0}));
     }
 
     void setMode(int mode)
@@ -77,18 +77,19 @@ TEST_F(BigDigitsTest, NumberSplits)
         int16_t tens, units;
     } decimals[] = {{42, 4, 2}, {7, 0, 7}, {100, 10, 0}, {-5, 0, -5}, {-75, -7, -5}};
     for (const Case& c : decimals) {
-        digits.splitDecimal(c.value);
-        EXPECT_EQ(digits.splitTens, c.tens) << c.value;
-        EXPECT_EQ(digits.splitUnits, c.units) << c.value;
+        const DigitPair split = BigDigits::splitDecimal(c.value);
+        EXPECT_EQ(split.tens, c.tens) << c.value;
+        EXPECT_EQ(split.units, c.units) << c.value;
     }
     struct BcdCase {
         int16_t bcd;
         int16_t tens, units, decimal;
     } bcds[] = {{0x09, 0, 9, 9}, {0x12, 1, 2, 12}, {0x25, 2, 5, 25}, {0x99, 9, 9, 99}, {0xAA, 10, 10, 110}};
     for (const BcdCase& c : bcds) {
-        EXPECT_EQ(digits.splitBcd(c.bcd), c.decimal) << c.bcd;
-        EXPECT_EQ(digits.splitTens, c.tens) << c.bcd;
-        EXPECT_EQ(digits.splitUnits, c.units) << c.bcd;
+        const DigitPair split = BigDigits::splitBcd(c.bcd);
+        EXPECT_EQ(split.value(), c.decimal) << c.bcd;
+        EXPECT_EQ(split.tens, c.tens) << c.bcd;
+        EXPECT_EQ(split.units, c.units) << c.bcd;
         EXPECT_EQ(BigDigits::bcdToDecimal(c.bcd), c.decimal);
     }
 }
@@ -272,7 +273,10 @@ TEST_F(BigDigitsTest, ControlAndCopyIndicators)
     for (const Case& c : cases) {
         fill(7, 5, 5, 'x');
         fill(9, 5, 5, 'x');
-        player.ioctlQueries.qChannel[1] = int16_t(c.controlAdr);
+        PositionReport q = player.ioctlQueries.qChannel();
+        q.control = int16_t(c.controlAdr & protocol::CONTROL_MASK);
+        q.adr = int16_t(c.controlAdr & protocol::ADR_MASK);
+        player.ioctlQueries.showPosition(q);
         digits.updatePositionDisplay();
         EXPECT_EQ(text(7, 5, 5), c.row7) << std::hex << c.controlAdr;
         EXPECT_EQ(text(9, 5, 5), c.row9) << std::hex << c.controlAdr;

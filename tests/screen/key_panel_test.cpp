@@ -145,7 +145,7 @@ TEST_F(KeyPanelTest, StopAndEjectPutThePlaySymbolOut)
 
     // Those that put the stop symbol out also end the stopped state.
     for (const std::function<void()>& unstop : std::initializer_list<std::function<void()>>{
-             [&] { player.audioChannels.showPlaying(); }, [&] { player.discLoading.showTrayOut(); }}) {
+             [&] { player.playControl.showPlaying(); }, [&] { player.discLoading.showTrayOut(); }}) {
         panel.lightStop();
         player.playControl.stopped = true;
         unstop();

@@ -1,4 +1,4 @@
-#include "screen/keys.h"
+#include "input/keys.h"
 
 namespace talv {
 

@@ -10,9 +10,20 @@ class Keys {
 public:
     explicit Keys(Platform& platform) : platform_(platform) {}
 
+    // Written by the operations below; everyone else reads them.
     KeyCommand keyCommand;
     int16_t keyCode = 0;
     KeyCommand savedKey;
+
+    // One key without waiting into the key command; empty when none is there.
+    void readKeyCommand() { keyCommand = readKeyNow(); }
+    // A command given in place of a typed key.
+    void setKeyCommand(char key) { keyCommand.assign(1, key); }
+    void clearKeyCommand() { keyCommand.clear(); }
+    void setKeyCode(int16_t code) { keyCode = code; }
+    // The key command kept through a flush: saveKey, flushKeys, restoreKey.
+    void saveKey() { savedKey = keyCommand; }
+    void restoreKey() { keyCommand = savedKey; }
 
     // Q and Esc: they end the program, so nothing discards them.
     static bool endsProgram(const KeyCommand& key);
