@@ -1,8 +1,9 @@
 // The player's folders form layers, and no file includes a header of a
-// layer above its own: core, then playback, modes and drives, then disc
-// and screen, then device and input (the keyboard routines), then the
-// platform. The disc model draws nothing and reads no keys: it uses
-// neither the screen nor input, though their layers would allow it.
+// layer above its own: app (the program around the player), then core,
+// then playback, modes and drives, then disc and screen, then device and
+// input (the keyboard routines), then the platform. The disc model draws
+// nothing and reads no keys: it uses neither the screen nor input, though
+// their layers would allow it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,7 +19,7 @@ namespace {
 
 const std::map<std::string, int> LAYER_OF_FOLDER = {
     {"platform", 0}, {"device", 1}, {"input", 1},  {"disc", 2}, {"screen", 2},
-    {"playback", 3}, {"modes", 3},  {"drives", 3}, {"core", 4},
+    {"playback", 3}, {"modes", 3},  {"drives", 3}, {"core", 4}, {"app", 5},
 };
 
 // Folders a folder may not use although their layers are not above its own.
@@ -71,6 +72,8 @@ TEST(Layering, TheRuleCatchesAnUpwardInclude)
         {"input", "#include \"screen/display.h\"\n#include \"device/mscdex.h\"\n", 1},
         {"disc", "#include \"input/keys.h\"\n#include \"screen/display.h\"\n", 2},
         {"screen", "#include \"input/keys.h\"\n#include \"disc/table_of_contents.h\"\n", 0},
+        {"core", "#include \"app/command_line.h\"\n", 1},
+        {"app", "#include \"core/player.h\"\n#include \"platform/platform.h\"\n", 0},
     };
     for (const Case& c : cases) {
         std::istringstream text(c.text);
