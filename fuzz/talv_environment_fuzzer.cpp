@@ -17,6 +17,7 @@ namespace {
 class NullPlatform : public Platform {
 public:
     KeyCommand readKey() override { return {}; }
+    KeyCommand peekKey() override { return {}; }
     bool keyPending() override { return false; }
     void assignFunctionKey(int, char) override {}
     const Clock& clock() const override { return clock_; }
