@@ -14,26 +14,7 @@
 # whole frames, so two frames (27 ms) more are allowed for that.
 . "$(dirname "$0")/helpers/tmux.sh" "$1"
 
-for tool in pulseaudio pactl parec perl; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
-pa="" rec=""
-stop_sound() {
-    [ -n "$rec" ] && kill "$rec" 2>/dev/null
-    [ -n "$pa" ] && kill "$pa" 2>/dev/null
-    wait 2>/dev/null
-}
-trap 'stop_sound; cleanup' EXIT
-
-. "$HERE/../audio/private_pulseaudio.sh"
-if ! start_private_pulseaudio "$WORK/pulse"; then
-    echo "SKIP: the private PulseAudio did not start"
-    exit 77
-fi
+. "$HERE/helpers/private_sound.sh"
 pactl load-module module-null-sink sink_name=cdrewind rate=44100 channels=2 format=s16le >/dev/null ||
     fail "no rewinding null sink"
 

@@ -5,25 +5,7 @@
 # restored. Skipped where PulseAudio is missing or cannot start.
 . "$(dirname "$0")/helpers/tmux.sh" "$1"
 
-for tool in pulseaudio pactl perl; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
-pa=""
-stop_sound() {
-    [ -n "$pa" ] && kill -CONT "$pa" 2>/dev/null && kill "$pa" 2>/dev/null
-    wait 2>/dev/null
-}
-trap 'stop_sound; cleanup' EXIT
-
-. "$HERE/../audio/private_pulseaudio.sh"
-if ! start_private_pulseaudio "$WORK/pulse"; then
-    echo "SKIP: the private PulseAudio did not start"
-    exit 77
-fi
+. "$HERE/helpers/private_sound.sh"
 
 FRAMES=4500
 perl -e 'binmode STDOUT; print pack("s<*", (1) x (588 * 2 * $ARGV[0]))' "$FRAMES" >"$WORK/pattern.bin"

@@ -7,26 +7,7 @@
 . "$(dirname "$0")/helpers/tmux.sh" "$1"
 : "${DEVICE:?}"
 
-for tool in pulseaudio pactl parec perl; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
-pa="" rec=""
-stop_sound() {
-    [ -n "$rec" ] && kill "$rec" 2>/dev/null
-    [ -n "$pa" ] && kill "$pa" 2>/dev/null
-    wait 2>/dev/null
-}
-trap 'stop_sound; cleanup' EXIT
-
-. "$HERE/../audio/private_pulseaudio.sh"
-if ! start_private_pulseaudio "$WORK/pulse"; then
-    echo "SKIP: the private PulseAudio did not start"
-    exit 77
-fi
+. "$HERE/helpers/private_sound.sh"
 
 # One track of 60 s; file frame f, place k holds left = f + 1000 and
 # right = k + 1, so no sample of it is silence.
