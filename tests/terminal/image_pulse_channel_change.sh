@@ -18,24 +18,14 @@
 pactl load-module module-null-sink sink_name=cdrewind rate=44100 channels=2 format=s16le >/dev/null ||
     fail "no rewinding null sink"
 
-# File frame f, place k holds left = f + 1000 and right = k + 1; 30 s.
+# The pattern, 30 s.
 FRAMES=2250
-perl -e 'binmode STDOUT; for $f (0 .. $ARGV[0] - 1) { print pack("s<*", map { ($f + 1000, $_ + 1) } 0 .. 587) }' \
-    "$FRAMES" >"$WORK/pattern.bin"
+write_pattern "$FRAMES"
 printf 'FILE "pattern.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$WORK/pattern.cue"
 
-parec -d cdrewind.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=10 >"$WORK/capture.raw" &
-rec=$!
+start_capture cdrewind
 sleep 0.3
-
-trace=$WORK/trace
-. "$(dirname "$0")/helpers/trace.sh"
-
-start_shell
-TALV="env PULSE_SERVER=$PULSE_SERVER $TALV"
-run_talv --audio-device pulse:cdrewind --trace "$trace" "$WORK/pattern.cue"
-wait_for "F1 +F2 +F3" 20
-wait_count_above ' cmd=132 ' 0 || fail "no play request"
+play_through pulse:cdrewind
 sleep 3
 n=$(count ' cmd=12 ')
 t send-keys -t talv L
@@ -44,9 +34,7 @@ sleep 2
 quit_talv
 expect_restored 0
 sleep 0.3
-kill "$rec"
-wait "$rec" 2>/dev/null
-rec=""
+stop_capture
 
 perl -e '
     my ($file, $trace) = @ARGV;

@@ -7,18 +7,10 @@
 
 . "$HERE/helpers/private_sound.sh"
 
-FRAMES=4500
-perl -e 'binmode STDOUT; print pack("s<*", (1) x (588 * 2 * $ARGV[0]))' "$FRAMES" >"$WORK/pattern.bin"
+write_pattern 4500
 printf 'FILE "pattern.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$WORK/pattern.cue"
 
-trace=$WORK/trace
-. "$(dirname "$0")/helpers/trace.sh"
-
-start_shell
-TALV="env PULSE_SERVER=$PULSE_SERVER $TALV"
-run_talv --audio-device pulse --trace "$trace" "$WORK/pattern.cue"
-wait_for "F1 +F2 +F3" 20
-wait_count_above ' cmd=132 ' 0 || fail "no play request"
+play_through pulse
 sleep 2
 
 kill -STOP "$pa"

@@ -148,10 +148,10 @@ AudioStatus PulseSink::open()
     if (pa_context_get_state(context_) != PA_CONTEXT_READY)
         return fail(AudioError::NoDevice, std::string("no sound server: ") + pa_strerror(pa_context_errno(context_)));
 
-    pa_sample_spec spec{PA_SAMPLE_S16NE, AUDIO_RATE, AUDIO_CHANNELS};
+    pa_sample_spec cdAudio{PA_SAMPLE_S16NE, AUDIO_RATE, AUDIO_CHANNELS};
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
-    stream_ = pa_stream_new_with_proplist(context_, "CD audio", &spec, nullptr, props);
+    stream_ = pa_stream_new_with_proplist(context_, "CD audio", &cdAudio, nullptr, props);
     pa_proplist_free(props);
     if (!stream_) return fail(AudioError::Format, std::string("sound server refuses 44100 Hz stereo S16: ") +
                                                       pa_strerror(pa_context_errno(context_)));

@@ -5,13 +5,13 @@
 
 namespace talv {
 
-SoundDevice SoundDevice::parse(const std::string& spec)
+SoundDevice SoundDevice::parse(const std::string& written)
 {
-    if (spec.empty()) return {};
-    if (spec == "pulse") return {Kind::Pulse, ""};
-    if (spec.rfind("pulse:", 0) == 0) return {Kind::Pulse, spec.substr(6)};
-    if (spec.rfind("alsa:", 0) == 0) return {Kind::Alsa, spec.substr(5)};
-    return {Kind::Alsa, spec};
+    if (written.empty()) return {};
+    if (written == "pulse") return {Kind::Pulse, ""};
+    if (written.rfind("pulse:", 0) == 0) return {Kind::Pulse, written.substr(6)};
+    if (written.rfind("alsa:", 0) == 0) return {Kind::Alsa, written.substr(5)};
+    return {Kind::Alsa, written};
 }
 
 std::string SoundDevice::describe() const

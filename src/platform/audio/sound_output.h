@@ -17,7 +17,7 @@ struct SoundDevice {
     Kind kind = Kind::Automatic;
     std::string name;  // the sink or the ALSA device; empty: the default
 
-    static SoundDevice parse(const std::string& spec);
+    static SoundDevice parse(const std::string& written);
     // As the user would write it, for messages.
     std::string describe() const;
 };

@@ -576,11 +576,9 @@ TEST_F(AudioTransportTest, DestroyingItWhilePlayingPausedOrIdleIsClean)
         run(0.2);
         if (state == 1) transport->pause();
         if (state == 2) transport->stop();
-        // Generous: only a destruction that hangs (a thread waiting on a
-        // timer the virtual clock never reaches) fails here.
-        auto t0 = std::chrono::steady_clock::now();
+        // A destruction that hangs (a thread waiting on a timer the virtual
+        // clock never reaches) never returns: the test's time-out tells it.
         transport.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30)) << state;
         EXPECT_FALSE(sink->paused());
         size_t before = sink->heard().size();
         sink->moveClock([&] { clock.advance(0.2); });

@@ -13,28 +13,15 @@
 
 . "$HERE/helpers/private_sound.sh"
 
-# The pattern: file frame f, place k (0-587) holds left = f + 1000 and
-# right = k + 1, so no sample of it is silence. Track 1 and 2 of 8 s,
-# track 3 of 4 s.
+# The pattern in three tracks: 1 and 2 of 8 s, 3 of 4 s.
 FRAMES=1500 TRACK2=600
-perl -e 'binmode STDOUT; for $f (0 .. $ARGV[0] - 1) { print pack("s<*", map { ($f + 1000, $_ + 1) } 0 .. 587) }' \
-    "$FRAMES" >"$WORK/pattern.bin"
+write_pattern "$FRAMES"
 printf 'FILE "pattern.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:08:00\n  TRACK 03 AUDIO\n    INDEX 01 00:16:00\n' \
     >"$WORK/pattern.cue"
 
-parec -d cdtest.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=10 >"$WORK/capture.raw" &
-rec=$!
+start_capture cdtest
 sleep 0.3
-
-trace=$WORK/trace
-. "$(dirname "$0")/helpers/trace.sh"
-
-start_shell
-TALV="env PULSE_SERVER=$PULSE_SERVER $TALV"
-run_talv --audio-device "$DEVICE" --trace "$trace" "$WORK/pattern.cue"
-wait_for "F1 +F2 +F3" 20
-# The disc plays by itself from track 1.
-wait_count_above ' cmd=132 ' 0 || fail "no play request"
+play_through "$DEVICE"
 sleep 2
 n=$(count ' cmd=133 ')
 t send-keys -t talv Space
@@ -55,9 +42,7 @@ sleep 1.5
 quit_talv
 expect_restored 0
 sleep 0.3
-kill "$rec"
-wait "$rec" 2>/dev/null
-rec=""
+stop_capture
 
 # The capture as runs of samples, each one after the other in the file;
 # silence between them. A run after L carries the left channel only.

@@ -9,21 +9,12 @@
 
 . "$HERE/helpers/private_sound.sh"
 
-# One track of 60 s; file frame f, place k holds left = f + 1000 and
-# right = k + 1, so no sample of it is silence.
+# The pattern, one track of 60 s.
 FRAMES=4500
-perl -e 'binmode STDOUT; for $f (0 .. $ARGV[0] - 1) { print pack("s<*", map { ($f + 1000, $_ + 1) } 0 .. 587) }' \
-    "$FRAMES" >"$WORK/pattern.bin"
+write_pattern "$FRAMES"
 printf 'FILE "pattern.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$WORK/pattern.cue"
 
-trace=$WORK/trace
-. "$(dirname "$0")/helpers/trace.sh"
-
-start_shell
-TALV="env PULSE_SERVER=$PULSE_SERVER $TALV"
-run_talv --audio-device "$DEVICE" --trace "$trace" "$WORK/pattern.cue"
-wait_for "F1 +F2 +F3" 20
-wait_count_above ' cmd=132 ' 0 || fail "no play request"
+play_through "$DEVICE"
 sleep 2
 
 # The server dies with the stream; a second later a new one starts.
@@ -32,13 +23,10 @@ wait "$pa" 2>/dev/null
 pa=""
 sleep 1
 start_private_pulseaudio "$WORK/pulse" || fail "the private PulseAudio did not start again"
-parec -d cdtest.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=10 >"$WORK/capture.raw" &
-rec=$!
+start_capture cdtest
 # Patient: the player tries again after a growing pause of up to 4 s.
 sleep 8
-kill "$rec"
-wait "$rec" 2>/dev/null
-rec=""
+stop_capture
 quit_talv
 expect_restored 0
 

@@ -29,6 +29,12 @@ bool isRegularFile(const fs::path& p)
     return fs::is_regular_file(p, ec);
 }
 
+// A name as a sheet in FOLDER wrote it: relative to the sheet's folder.
+fs::path writtenPath(const std::string& folder, const std::string& name)
+{
+    return fs::path(name).is_absolute() ? fs::path(name) : fs::path(folder) / name;
+}
+
 } // namespace
 
 std::optional<SoundFile> openSoundFile(const std::string& path, SF_INFO& info, std::string& problem)
@@ -52,7 +58,7 @@ std::optional<SoundFile> openSoundFile(const std::string& path, SF_INFO& info, s
 std::optional<std::string> SystemImageFiles::find(const std::string& folder, const std::string& name)
 {
     if (name.empty()) return std::nullopt;
-    fs::path written = fs::path(name).is_absolute() ? fs::path(name) : fs::path(folder) / name;
+    fs::path written = writtenPath(folder, name);
     if (isRegularFile(written)) return written.string();
     // Sheets written on other systems name files in whatever case they like.
     fs::path parent = written.parent_path();
@@ -70,8 +76,7 @@ std::optional<std::string> SystemImageFiles::find(const std::string& folder, con
 std::optional<std::string> SystemImageFiles::whatIsThere(const std::string& folder, const std::string& name)
 {
     if (name.empty()) return std::nullopt;
-    fs::path written = fs::path(name).is_absolute() ? fs::path(name) : fs::path(folder) / name;
-    return irregularKind(written.string());
+    return irregularKind(writtenPath(folder, name).string());
 }
 
 std::optional<uint64_t> SystemImageFiles::size(const std::string& path)
