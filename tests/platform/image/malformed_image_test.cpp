@@ -325,8 +325,9 @@ TEST(ImageLoading, AFileThatIsNoRegularFileIsNamedForWhatItIs)
     }
 }
 
-// The reader reports files that vanish or shrink after the sheet was read.
-TEST(ImageReading, VanishedAndShortFilesAreErrorsNotCrashes)
+// The reader reports files that vanish, shrink or become a named pipe after
+// the sheet was read.
+TEST(ImageReading, VanishedShortAndPipedFilesAreErrorsNotCrashes)
 {
     TempDir dir;
     writePatternBin(dir / "a.bin", 0, 300);
@@ -356,32 +357,15 @@ TEST(ImageReading, VanishedAndShortFilesAreErrorsNotCrashes)
         EXPECT_EQ(cut.status, ReadStatus::FileError);
         EXPECT_NE(cut.message.find(file), std::string::npos) << cut.message;
         fs::remove(dir / file);
-        fs::rename(saved, dir / file);
-    }
-}
 
-// A file that became a named pipe after the sheet was read is refused, not
-// waited on for ever by the reader.
-TEST(ImageReading, AFileReplacedByANamedPipeIsAnError)
-{
-    TempDir dir;
-    writePatternBin(dir / "a.bin", 0, 300);
-    writePatternSound(dir / "a.wav", SF_FORMAT_WAV, 0, 300);
-    for (const char* type : {"BINARY", "WAVE"}) {
-        SCOPED_TRACE(type);
-        std::string file = std::string(type) == "WAVE" ? "a.wav" : "a.bin";
-        writeText(dir / "a.cue", "FILE \"" + file + "\" " + type + "\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n");
-        ImageResult r = loadDiscImage((dir / "a.cue").string());
-        ASSERT_TRUE(r) << r.error.text();
-        fs::rename(dir / file, dir / "saved");
+        // Become a named pipe: refused, not waited on for ever.
         ASSERT_EQ(mkfifo((dir / file).c_str(), 0600), 0);
-        ImageReader reader(*r.image);
-        std::vector<int16_t> pcm(SAMPLE_VALUES_PER_FRAME);
-        ReadResult piped = reader.readFrames(HSG_OFFSET, 1, pcm);
-        EXPECT_EQ(piped.status, ReadStatus::FileError);
-        EXPECT_NE(piped.message.find("Is a named pipe (FIFO)"), std::string::npos) << piped.message;
+        ImageReader piped(image);
+        ReadResult pipe = piped.readFrames(HSG_OFFSET, 1, pcm);
+        EXPECT_EQ(pipe.status, ReadStatus::FileError);
+        EXPECT_NE(pipe.message.find("Is a named pipe (FIFO)"), std::string::npos) << pipe.message;
         fs::remove(dir / file);
-        fs::rename(dir / "saved", dir / file);
+        fs::rename(saved, dir / file);
     }
 }
 
