@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/audio/demo_music_source.h"
-#include "platform/drives/simulation.h"
+#include "platform/drives/simulated/simulation.h"
 
 using namespace talv;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/drives/simulation.h"
+#include "platform/drives/simulated/simulation.h"
 
 using namespace talv;
 

@@ -13,8 +13,8 @@
 #include "platform/drives/cdio/bounded_cdio_device.h"
 #include "platform/drives/cdio/libcdio_device.h"
 #include "platform/drives/image/disc_image.h"
-#include "platform/drives/simulation.h"
-#include "platform/drives/simulation_sound.h"
+#include "platform/drives/simulated/simulation.h"
+#include "platform/drives/simulated/simulation_sound.h"
 #include "platform/terminal/terminal_platform.h"
 
 namespace talv {

@@ -24,7 +24,7 @@
 #include "platform/audio/alsa_sink.h"
 #include "platform/audio/audio_transport.h"
 #include "platform/audio/demo_music_source.h"
-#include "platform/drives/simulation.h"
+#include "platform/drives/simulated/simulation.h"
 
 using namespace talv;
 

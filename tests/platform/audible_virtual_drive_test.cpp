@@ -6,7 +6,7 @@
 #include "platform/audio/audio_transport.h"
 #include "platform/dos/machine.h"
 #include "platform/drive_requests.h"
-#include "platform/drives/simulation.h"
+#include "platform/drives/simulated/simulation.h"
 
 using namespace talv;
 using namespace talv::test;

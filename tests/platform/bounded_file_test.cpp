@@ -16,7 +16,7 @@
 #include "platform/bounded_file.h"
 #include "platform/clock.h"
 #include "platform/drives/image/image_loader.h"
-#include "platform/drives/simulation.h"
+#include "platform/drives/simulated/simulation.h"
 
 using namespace talv;
 

@@ -8,7 +8,7 @@
 #include "platform/dos/machine.h"
 #include "platform/cdio/cd_drive_support.h"
 #include "platform/drive_requests.h"
-#include "platform/drives/simulation.h"
+#include "platform/drives/simulated/simulation.h"
 #include "platform/image_drive_support.h"
 #include "platform/table_drive.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/dos/request_trace.h"
-#include "platform/drives/simulation.h"
+#include "platform/drives/simulated/simulation.h"
 
 using namespace talv;
 

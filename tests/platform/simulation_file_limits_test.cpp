@@ -12,8 +12,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/drives/simulation_file.h"
-#include "platform/drives/simulation.h"
+#include "platform/drives/simulated/simulation_file.h"
+#include "platform/drives/simulated/simulation.h"
 
 using namespace talv;
 

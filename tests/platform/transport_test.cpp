@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/drives/transport.h"
+#include "platform/drives/simulated/transport.h"
 
 using namespace talv;
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/dos/machine.h"
-#include "platform/drives/simulation.h"
-#include "platform/drives/virtual_drive.h"
+#include "platform/drives/simulated/simulation.h"
+#include "platform/drives/simulated/virtual_drive.h"
 #include "platform/drive_requests.h"
 
 using namespace talv;

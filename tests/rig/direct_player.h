@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/player.h"
-#include "platform/drives/simulation.h"
+#include "platform/drives/simulated/simulation.h"
 #include "rig/requests.h"
 #include "rig/virtual_platform.h"
 

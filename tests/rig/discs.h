@@ -2,7 +2,7 @@
 #include <initializer_list>
 
 #include "platform/dos/cd_time.h"
-#include "platform/drives/simulation.h"
+#include "platform/drives/simulated/simulation.h"
 
 using namespace talv;
 

@@ -13,6 +13,11 @@
 
 namespace talv {
 
+// An ordinary audio-capable drive of the time.
+constexpr uint32_t TYPICAL_CAPABILITIES = protocol::device_status::RAW_AND_COOKED | protocol::device_status::AUDIO |
+                                          protocol::device_status::PREFETCH |
+                                          protocol::device_status::CHANNEL_CONTROL | protocol::device_status::RED_BOOK;
+
 // How a drive answers what it was asked: nothing when it was done, else the
 // error the request fails with, the way a real drive refuses it.
 using Refusal = std::optional<protocol::DriverError>;

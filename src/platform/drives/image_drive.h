@@ -11,7 +11,6 @@
 #include "platform/drives/image_sector_source.h"
 #include "platform/drives/play_fault_report.h"
 #include "platform/drives/transport_channels.h"
-#include "platform/drives/virtual_drive.h"
 
 namespace talv {
 

@@ -9,7 +9,7 @@
 #include "platform/audio/fake_sink.h"
 #include "platform/cdio/fake_cdio_device.h"
 #include "platform/drives/cdio/cd_drive.h"
-#include "platform/drives/simulation.h"
+#include "platform/drives/simulated/simulation.h"
 
 namespace cdio_test {
 

@@ -12,7 +12,6 @@
 #include "platform/dos/drive_interface.h"
 #include "platform/drives/cdio/cdio_device.h"
 #include "platform/drives/cdio/paranoia_sector_source.h"
-#include "platform/drives/virtual_drive.h"
 
 namespace talv {
 

@@ -1,4 +1,4 @@
-#include "platform/drives/transport.h"
+#include "platform/drives/simulated/transport.h"
 
 #include <algorithm>
 #include <cmath>

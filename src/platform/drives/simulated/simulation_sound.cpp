@@ -1,4 +1,4 @@
-#include "platform/drives/simulation_sound.h"
+#include "platform/drives/simulated/simulation_sound.h"
 
 namespace talv {
 

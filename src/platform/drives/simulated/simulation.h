@@ -6,7 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/dos/machine.h"
-#include "platform/drives/virtual_drive.h"
+#include "platform/drives/simulated/virtual_drive.h"
 
 namespace talv {
 

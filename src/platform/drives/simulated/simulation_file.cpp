@@ -1,4 +1,4 @@
-#include "platform/drives/simulation_file.h"
+#include "platform/drives/simulated/simulation_file.h"
 
 #include <vector>
 

@@ -6,8 +6,8 @@
 #include "platform/audio/sound_output.h"
 #include "platform/audio/audio_transport.h"
 #include "platform/audio/demo_music_source.h"
-#include "platform/drives/play_head.h"
-#include "platform/drives/simulation.h"
+#include "platform/drives/simulated/play_head.h"
+#include "platform/drives/simulated/simulation.h"
 
 namespace talv {
 

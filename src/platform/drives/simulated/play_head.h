@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/audio/audio_transport.h"
-#include "platform/drives/transport.h"
+#include "platform/drives/simulated/transport.h"
 
 namespace talv {
 

@@ -8,15 +8,10 @@
 #include "platform/clock.h"
 #include "platform/dos/cd_time.h"
 #include "platform/dos/drive_interface.h"
-#include "platform/drives/play_head.h"
-#include "platform/drives/request_faults.h"
+#include "platform/drives/simulated/play_head.h"
+#include "platform/drives/simulated/request_faults.h"
 
 namespace talv {
-
-// An ordinary audio-capable drive of the time.
-constexpr uint32_t TYPICAL_CAPABILITIES = protocol::device_status::RAW_AND_COOKED | protocol::device_status::AUDIO |
-                                          protocol::device_status::PREFETCH |
-                                          protocol::device_status::CHANNEL_CONTROL | protocol::device_status::RED_BOOK;
 
 struct VirtualTrack {
     uint32_t start = HSG_OFFSET;                 // absolute frame of index 1

@@ -1,4 +1,4 @@
-#include "platform/drives/virtual_drive.h"
+#include "platform/drives/simulated/virtual_drive.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,4 +1,4 @@
-#include "platform/drives/request_faults.h"
+#include "platform/drives/simulated/request_faults.h"
 
 namespace talv {
 

@@ -1,4 +1,4 @@
-#include "platform/drives/simulation.h"
+#include "platform/drives/simulated/simulation.h"
 
 #include <cctype>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/drives/image/sheet_text.h"
-#include "platform/drives/simulation_file.h"
+#include "platform/drives/simulated/simulation_file.h"
 
 namespace talv {
 
