@@ -10,7 +10,7 @@
 
 #include "platform/audio/fake_sink.h"
 #include "platform/dos/machine.h"
-#include "platform/drive_requests.h"
+#include "platform/dos/drive_requests.h"
 #include "platform/drives/cdio/cd_drive.h"
 #include "platform/drives/cdio/cdio_log.h"
 #include "platform/drives/cdio/libcdio_device.h"

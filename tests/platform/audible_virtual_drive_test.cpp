@@ -5,7 +5,7 @@
 #include "audio/audio_test_support.h"
 #include "platform/audio/audio_transport.h"
 #include "platform/dos/machine.h"
-#include "platform/drive_requests.h"
+#include "platform/dos/drive_requests.h"
 #include "platform/drives/simulated/simulation.h"
 
 using namespace talv;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/dos/machine.h"
-#include "platform/drive_requests.h"
+#include "platform/dos/drive_requests.h"
 #include "platform/image_drive_support.h"
 
 using namespace talv;

@@ -7,7 +7,7 @@
 #include "platform/dos/machine.h"
 #include "platform/drives/simulated/simulation.h"
 #include "platform/drives/simulated/virtual_drive.h"
-#include "platform/drive_requests.h"
+#include "platform/dos/drive_requests.h"
 
 using namespace talv;
 using namespace talv::test;

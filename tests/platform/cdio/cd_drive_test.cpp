@@ -8,7 +8,7 @@
 
 #include "platform/cdio/cd_drive_support.h"
 #include "platform/dos/machine.h"
-#include "platform/drive_requests.h"
+#include "platform/dos/drive_requests.h"
 #include "platform/drives/cdio/drive_discovery.h"
 #include "platform/drives/cdio/paranoia_sector_source.h"
 

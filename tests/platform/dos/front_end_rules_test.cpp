@@ -7,10 +7,10 @@
 
 #include "platform/dos/machine.h"
 #include "platform/cdio/cd_drive_support.h"
-#include "platform/drive_requests.h"
+#include "platform/dos/drive_requests.h"
 #include "platform/drives/simulated/simulation.h"
 #include "platform/image_drive_support.h"
-#include "platform/table_drive.h"
+#include "platform/dos/table_drive.h"
 
 using namespace talv;
 using namespace talv::test;
