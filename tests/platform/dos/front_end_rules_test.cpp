@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "platform/dos/machine.h"
-#include "platform/cdio/cd_drive_support.h"
+#include "platform/drives/cdio/cd_drive_support.h"
 #include "platform/dos/drive_requests.h"
 #include "platform/drives/simulated/simulation.h"
-#include "platform/image_drive_support.h"
+#include "platform/drives/image_drive_support.h"
 #include "platform/dos/table_drive.h"
 
 using namespace talv;

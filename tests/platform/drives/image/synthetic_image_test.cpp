@@ -7,7 +7,7 @@
 
 #include "platform/drives/image/image_loader.h"
 #include "platform/drives/image/image_reader.h"
-#include "platform/image/image_test_support.h"
+#include "platform/drives/image/image_test_support.h"
 
 using namespace talv;
 

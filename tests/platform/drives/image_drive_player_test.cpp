@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "platform/image_drive_support.h"
+#include "platform/drives/image_drive_support.h"
 #include "rig/image_drive_rig.h"
 #include "rig/rig.h"
 

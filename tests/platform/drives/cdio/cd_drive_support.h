@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/audio/fake_sink.h"
-#include "platform/cdio/fake_cdio_device.h"
+#include "platform/drives/cdio/fake_cdio_device.h"
 #include "platform/drives/cdio/cd_drive.h"
 #include "platform/drives/simulated/simulation.h"
 

@@ -2,7 +2,7 @@
 // rules are the same, and what it plays is heard.
 #include <gtest/gtest.h>
 
-#include "audio/audio_test_support.h"
+#include "platform/audio/audio_test_support.h"
 #include "platform/audio/audio_transport.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/drive_requests.h"

@@ -10,7 +10,7 @@
 #include "platform/audio/fake_sink.h"
 #include "platform/drives/image/image_loader.h"
 #include "platform/drives/image_drive.h"
-#include "platform/image/image_test_support.h"
+#include "platform/drives/image/image_test_support.h"
 
 namespace image_drive_test {
 

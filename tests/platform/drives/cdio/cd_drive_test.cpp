@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/cdio/cd_drive_support.h"
+#include "platform/drives/cdio/cd_drive_support.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/drive_requests.h"
 #include "platform/drives/cdio/drive_discovery.h"

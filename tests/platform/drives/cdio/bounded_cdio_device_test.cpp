@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/cdio/fake_cdio_device.h"
+#include "platform/drives/cdio/fake_cdio_device.h"
 #include "platform/drives/cdio/bounded_cdio_device.h"
 
 using namespace talv;

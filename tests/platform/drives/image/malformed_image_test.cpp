@@ -11,7 +11,7 @@
 #include "platform/drives/image/image_loader.h"
 #include "platform/drives/image/image_reader.h"
 #include "platform/drives/image/toc_file.h"
-#include "platform/image/image_test_support.h"
+#include "platform/drives/image/image_test_support.h"
 
 using namespace talv;
 

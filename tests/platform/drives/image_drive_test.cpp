@@ -9,7 +9,7 @@
 
 #include "platform/dos/machine.h"
 #include "platform/dos/drive_requests.h"
-#include "platform/image_drive_support.h"
+#include "platform/drives/image_drive_support.h"
 
 using namespace talv;
 using namespace talv::test;
