@@ -41,7 +41,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-. "$(dirname "$0")/../tests/audio/private_pulseaudio.sh"
+. "$(dirname "$0")/../tests/processes/sound/private_pulseaudio.sh"
 start_private_pulseaudio "$dir/pulse" || { echo "PulseAudio does not start"; exit 1; }
 
 # The pattern, long enough for every window: frame f, place k holds

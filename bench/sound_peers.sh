@@ -34,7 +34,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-. "$here/../tests/audio/private_pulseaudio.sh"
+. "$here/../tests/processes/sound/private_pulseaudio.sh"
 start_private_pulseaudio "$dir/pulse" || { echo "PulseAudio does not start"; exit 1; }
 
 # The audio: a pattern long enough for a window and the start-up, as raw

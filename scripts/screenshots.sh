@@ -5,7 +5,7 @@
 # page, and draws both with scripts/render-screen.py into
 # docs/screenshots/main-screen.png and docs/screenshots/help-page.png (or
 # into OUTDIR). The same program draws the same pictures, byte for byte:
-# tests/install/screenshots.sh checks the committed ones that way.
+# tests/processes/install/screenshots.sh checks the committed ones that way.
 #
 #     scripts/screenshots.sh [path/to/talv [OUTDIR]]      (default: build/talv)
 #

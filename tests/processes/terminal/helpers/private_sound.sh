@@ -18,7 +18,7 @@ stop_sound() {
 }
 trap 'stop_sound; cleanup' EXIT
 
-. "$HERE/../audio/private_pulseaudio.sh"
+. "$HERE/../sound/private_pulseaudio.sh"
 if ! start_private_pulseaudio "$WORK/pulse"; then
     echo "SKIP: the private PulseAudio did not start"
     exit 77
