@@ -21,6 +21,10 @@
 #   longest function          lines of the longest function defined at the
 #                             left margin in src/, signature to closing brace,
 #                             and of main()
+#   platform includes upward  includes of a platform header of a part above
+#                             the including file's own, by the order that
+#                             tests/platform/platform_order_test.cpp writes
+#                             down (its USES table); should be 0
 #
 # Names match by spelling: a field is taken as written when a member access
 # of that name is written outside its class's files. Deterministic; needs
@@ -345,6 +349,48 @@ for p in sources(["."], (".cpp",)):
                 longest, longest_name = length, os.path.relpath(p, src) + ": " + signature.split("(")[0]
             start = None
 
+# The platform's order as the test writes it: {"part", {"part", ...}},
+order_test = os.path.join(root, "tests", "platform", "platform_order_test.cpp")
+uses = {}
+if os.path.isfile(order_test):
+    table = re.search(r"USES\s*=\s*\{(.*?)\n\};", read(order_test), re.S)
+    seam = re.search(r'PLATFORM_SEAM\s*=\s*"(\w+)"', read(order_test))
+    if table and seam:
+        body = table.group(1).replace("PLATFORM_SEAM", '"%s"' % seam.group(1))
+        for part, used in re.findall(r'\{\s*"([\w/]+)"\s*,\s*\{([^{}]*)\}\s*\}', body):
+            uses[part] = re.findall(r'"([\w/]+)"', used)
+
+
+def platform_part(path):
+    if path == "platform.h":
+        return seam.group(1)
+    folder = os.path.dirname(path)
+    return folder or "base"
+
+
+def platform_below(part):
+    found, todo = set(), [part]
+    while todo:
+        for used in uses.get(todo.pop(), []):
+            if used not in found:
+                found.add(used)
+                todo.append(used)
+    return found
+
+
+platform_upward = []
+platform_src = os.path.join(src, "platform")
+for p in sources(["platform"]):
+    rel = os.path.relpath(p, platform_src)
+    part = platform_part(rel) if uses else None
+    for line in read(p).split("\n"):
+        m = re.match(r'\s*#\s*include\s*"platform/([^"]+)"', line)
+        if not m or not uses:
+            continue
+        target = platform_part(m.group(1))
+        if target != part and (part not in uses or target not in platform_below(part)):
+            platform_upward.append("platform/%s: %s" % (rel, line.strip()))
+
 rows = [
     ("player classes (public mutable fields)", "%d (%d)" % (len(player_classes), public_fields)),
     ("fields written from another file", len(written)),
@@ -354,6 +400,7 @@ rows = [
     ("Q-report byte offsets outside device/", q_uses),
     ("longest function (lines)", "%d  %s" % (longest, longest_name)),
     ("main() (lines)", main_length),
+    ("platform includes pointing upward", len(platform_upward) if uses else "(no order found)"),
 ]
 width = max(len(r[0]) for r in rows)
 for label, value in rows:
@@ -369,4 +416,7 @@ if verbose:
     print("\nQ-report byte offsets:")
     for rel, n in q_where.items():
         print("  %s  %d" % (rel, n))
+    print("\nplatform includes pointing upward:")
+    for hit in platform_upward:
+        print("  " + hit)
 PYTHON
