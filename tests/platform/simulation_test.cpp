@@ -240,6 +240,10 @@ TEST(SimulationFile, ErrorsNameTheFileThePlaceAndTheProblem)
          "/drives/0/events/0: missing field \"disc\": insertDisc needs the disc"},
         {"{\"drives\": [{\"events\": [{\"at\": -1, \"action\": \"openDoor\"}]}]}", "/drives/0/events/0/at: expected seconds"},
         {"{\"redirector\": {\"major\": \"two\"}}", "/redirector/major: expected a whole number, got \"two\""},
+        {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"00:02:00\", \"title\": 7}], \"leadOut\": \"04:00:00\"}}]}",
+         "/drives/0/disc/tracks/0/title: expected a string, got 7"},
+        {"{\"drives\": [{\"disc\": {\"tracks\": [], \"leadOut\": \"04:00:00\", \"performer\": \"a\\nb\"}}]}",
+         "/drives/0/disc/performer: a text of one line"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -247,6 +251,38 @@ TEST(SimulationFile, ErrorsNameTheFileThePlaceAndTheProblem)
         EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error << "\nwanted: " << c.expected;
         EXPECT_EQ(error.rfind("test.json:", 0), 0u) << error;
     }
+}
+
+// The disc's CD-Text: the disc's title and performer and each track's,
+// what the drive then tells the player through the machine; a disc
+// without any has none, and neither has a drive whose disc is out.
+TEST(SimulationFile, TheDiscsTextIsToldByItsDrive)
+{
+    std::string error;
+    auto d = parse(R"({"drives": [
+        {"disc": {"title": "Night Caf\u00e9", "performer": "The Cats",
+                  "tracks": [{"start": "00:02:00", "title": "One", "performer": "Felix"},
+                             {"start": "04:00:00"},
+                             {"start": "08:00:00", "title": "Three"}],
+                  "leadOut": "12:00:00", "firstTrack": 4}},
+        {"disc": {"tracks": [{"start": "00:02:00"}], "leadOut": "04:00:00"}}]})",
+                   error);
+    ASSERT_TRUE(d) << error;
+    const DiscText want{"Night Caf\xC3\xA9", "The Cats", "", {{4, "One", "Felix", ""}, {5, "", "", ""}, {6, "Three", "", ""}}};
+    EXPECT_EQ(d->drives[0].drive.disc->text, want);
+    EXPECT_TRUE(d->drives[1].drive.disc->text.empty());
+
+    VirtualClock clock;
+    Simulation sim(*d, clock);
+    Machine machine(clock);
+    sim.attach(machine);
+    EXPECT_EQ(machine.discText(sim.driveLetter(0)), want);
+    EXPECT_TRUE(machine.discText(sim.driveLetter(1)).empty());
+    EXPECT_TRUE(machine.discText(sim.driveLetter(1) + 1).empty());  // no drive there
+    ASSERT_TRUE(sim.drive(0).openDoorByHand());
+    EXPECT_TRUE(machine.discText(sim.driveLetter(0)).empty());
+    sim.drive(0).closeDoorByHand();
+    EXPECT_EQ(machine.discText(sim.driveLetter(0)), want);
 }
 
 TEST(SimulationFile, AFileThatCannotBeReadIsNamed)

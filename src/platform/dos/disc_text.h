@@ -20,6 +20,14 @@ struct DiscText {
     std::vector<TrackText> tracks;
 
     bool empty() const { return title.empty() && performer.empty() && songwriter.empty() && tracks.empty(); }
+    // Some field of the disc or of a track is not empty: a disc whose text
+    // has none is a disc without text.
+    bool hasText() const
+    {
+        bool any = !title.empty() || !performer.empty() || !songwriter.empty();
+        for (const TrackText& t : tracks) any = any || !t.title.empty() || !t.performer.empty() || !t.songwriter.empty();
+        return any;
+    }
     // Null for a track the disc's text does not list.
     const TrackText* track(int number) const
     {

@@ -20,25 +20,20 @@ Fields fieldsOf(const CdText& text, bool latin1)
     return {field("TITLE"), field("PERFORMER"), field("SONGWRITER")};
 }
 
-bool empty(const Fields& f) { return f.title.empty() && f.performer.empty() && f.songwriter.empty(); }
-
 } // namespace
 
 DiscText discText(const DiscImage& image)
 {
     DiscText text;
     Fields disc = fieldsOf(image.cdText, image.latin1Text);
-    bool any = !empty(disc);
     text.title = std::move(disc.title);
     text.performer = std::move(disc.performer);
     text.songwriter = std::move(disc.songwriter);
     for (const ImageTrack& t : image.tracks) {
         Fields f = fieldsOf(t.cdText, image.latin1Text);
-        any = any || !empty(f);
         text.tracks.push_back({t.number, std::move(f.title), std::move(f.performer), std::move(f.songwriter)});
     }
-    if (!any) return {};
-    return text;
+    return text.hasText() ? text : DiscText{};
 }
 
 } // namespace talv::image
