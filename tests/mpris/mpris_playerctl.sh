@@ -16,6 +16,7 @@ done
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/talv-mpris.XXXXXX")
 cleanup() {
     [ -n "${FOLLOW:-}" ] && kill "$FOLLOW" 2>/dev/null
+    [ -n "${SECOND:-}" ] && kill "$SECOND" 2>/dev/null
     [ -n "${PLAYER:-}" ] && kill "$PLAYER" 2>/dev/null
     [ -f "$WORK/bus.pid" ] && kill "$(cat "$WORK/bus.pid")" 2>/dev/null
     rm -rf "$WORK"
@@ -97,6 +98,16 @@ busctl --user introspect org.mpris.MediaPlayer2.talv /org/mpris/MediaPlayer2 >"$
 for line in "org.mpris.MediaPlayer2 " "org.mpris.MediaPlayer2.Player " ".PlayPause " ".Identity .*\"talv\"" ".CanQuit .*false" ".CanSeek .*false" ".Rate .*1 "; do
     grep -q -- "^$line" "$WORK/introspect" || fail "busctl introspect lacks \"$line\": $(cat "$WORK/introspect")"
 done
+
+# A second player beside the first takes the name of its instance.
+"$PROBE" >"$WORK/second" 2>&1 &
+SECOND=$!
+await "$WORK/second" "ready org.mpris.MediaPlayer2.talv.instance$SECOND"
+playerctl -l >"$WORK/players" 2>&1
+grep -qx talv "$WORK/players" && grep -qx "talv.instance$SECOND" "$WORK/players" ||
+    fail "playerctl -l lists $(cat "$WORK/players"), not talv and talv.instance$SECOND"
+WANT=Stopped expect playerctl -p talv status
+kill "$SECOND"
 
 # The bus ends: the player notices and goes on (here: ends) without it.
 kill "$(cat "$WORK/bus.pid")"
