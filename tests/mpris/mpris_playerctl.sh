@@ -16,12 +16,15 @@ done
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/talv-mpris.XXXXXX")
 cleanup() {
     [ -n "${FOLLOW:-}" ] && kill "$FOLLOW" 2>/dev/null
+    [ -n "${FOLLOW_TITLE:-}" ] && kill "$FOLLOW_TITLE" 2>/dev/null
     [ -n "${SECOND:-}" ] && kill "$SECOND" 2>/dev/null
     [ -n "${PLAYER:-}" ] && kill "$PLAYER" 2>/dev/null
     [ -f "$WORK/bus.pid" ] && kill "$(cat "$WORK/bus.pid")" 2>/dev/null
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+# A wait that never ends is ended by the test's time-out, which cleans up too.
+trap 'exit 1' TERM INT HUP
 fail() {
     echo "FAIL: $*"
     echo "--- the player printed:"; cat "$WORK/out" 2>/dev/null
@@ -64,10 +67,13 @@ WANT=1 expect playerctl -p talv metadata xesam:trackNumber
 WANT=5000000 expect playerctl -p talv metadata mpris:length
 WANT="'/org/mpris/MediaPlayer2/talv/track/1'" expect playerctl -p talv metadata mpris:trackid
 
-# Every change of status is signalled to whoever follows it.
+# Every change of status and of the track is signalled to whoever follows it.
 playerctl -p talv status --follow >"$WORK/follow" 2>&1 &
 FOLLOW=$!
 await "$WORK/follow" Stopped
+playerctl -p talv metadata title --follow >"$WORK/follow-title" 2>&1 &
+FOLLOW_TITLE=$!
+await "$WORK/follow-title" Intro
 
 playerctl -p talv play-pause || fail "play-pause refused"
 await "$WORK/out" playPause
@@ -80,6 +86,7 @@ await "$WORK/follow" Paused
 playerctl -p talv next || fail "next refused"
 await "$WORK/out" next
 WANT="Café" expect playerctl -p talv metadata title
+await "$WORK/follow-title" "Café"
 WANT="Disc Band" expect playerctl -p talv metadata artist
 playerctl -p talv previous || fail "previous refused"
 await "$WORK/out" previous
