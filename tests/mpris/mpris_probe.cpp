@@ -3,10 +3,12 @@
 // status and track, the metadata taken from a cue sheet's CD-Text, and the
 // terminal platform's wait (without a terminal) serving the bus.
 //
-//   mpris_probe [SHEET]   prints "ready NAME" once it owns its bus name,
-//                         each action as it comes, "bus gone" when the bus
-//                         ends (and then exits). Without a session bus it
-//                         waits a moment and exits, printing nothing.
+//   mpris_probe [--terminal LOG] [SHEET]
+//       prints "ready NAME" once it owns its bus name, each action as it
+//       comes, "bus gone" when the bus ends (and then exits). Without a
+//       session bus it waits a moment and exits, printing nothing. With
+//       --terminal it takes the terminal over, writes to LOG instead, prints
+//       "key K" for each key and ends on q.
 #include <cstdio>
 #include <string>
 
@@ -20,10 +22,12 @@ using namespace talv::mpris;
 
 namespace {
 
+FILE* out = stdout;
+
 void say(const std::string& line)
 {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
 }
 
 class RecordingPlayer : public MediaControls {
@@ -85,6 +89,13 @@ private:
 
 int main(int argc, char** argv)
 {
+    bool terminal = argc > 2 && std::string(argv[1]) == "--terminal";
+    if (terminal) {
+        out = std::fopen(argv[2], "w");
+        if (!out) return 2;
+        argv += 2;
+        argc -= 2;
+    }
     std::optional<image::DiscImage> disc;
     if (argc > 1) {
         image::ImageResult r = image::loadDiscImage(argv[1]);
@@ -95,6 +106,7 @@ int main(int argc, char** argv)
         disc = std::move(r.image);
     }
     TerminalPlatform platform;
+    if (terminal) platform.startTerminal();
     RecordingPlayer player(disc ? &*disc : nullptr, disc ? image::discText(*disc) : DiscText{});
     std::unique_ptr<MprisService> service = MprisService::connect(player);
     if (!service) {
@@ -114,6 +126,11 @@ int main(int argc, char** argv)
         if (!service->connected()) {
             say("bus gone");
             return 0;
+        }
+        while (platform.keyPending()) {
+            KeyCommand key = platform.readKey();
+            say("key " + key);
+            if (key == "q") return 0;
         }
     }
 }
