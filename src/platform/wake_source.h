@@ -20,4 +20,4 @@ public:
     virtual void serve() = 0;
 };
 
-} // namespace talv
+}  // namespace talv

@@ -82,7 +82,9 @@ int main(int argc, char** argv)
         // pack file when the test gives one, else none.
         DiscText text = machine.discText(LETTER_D);
         if (std::getenv("TALV_FAKE_CD_TEXT")) {
-            const DiscText want{"Joyful Nights", "United Cat Orchestra", "Various Songwriters",
+            const DiscText want{"Joyful Nights",
+                                "United Cat Orchestra",
+                                "Various Songwriters",
                                 {{1, "Song of Joy", "Felix and The Purrs", "Friedrich Schiller"},
                                  {2, "Humpty Dumpty", "Catwalk Beauties", "Mother Goose"},
                                  {3, "Mee Owwww", "Mia Kitten", "Mia Kitten"}}};

@@ -40,7 +40,10 @@ public:
         publish();
     }
 
-    void playPause() override { act("playPause", status_ == PlaybackStatus::Playing ? PlaybackStatus::Paused : PlaybackStatus::Playing); }
+    void playPause() override
+    {
+        act("playPause", status_ == PlaybackStatus::Playing ? PlaybackStatus::Paused : PlaybackStatus::Playing);
+    }
     void play() override { act("play", PlaybackStatus::Playing); }
     void pause() override { act("pause", status_ == PlaybackStatus::Playing ? PlaybackStatus::Paused : status_); }
     void stop() override { act("stop", PlaybackStatus::Stopped); }
@@ -85,7 +88,7 @@ private:
     int track_ = 1;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

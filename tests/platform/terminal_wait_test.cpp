@@ -57,10 +57,11 @@ TEST(TerminalWait, AReadySourceIsServedOnceAndEndsTheWaitForAKey)
 {
     struct Case {
         const char* name;
-        bool pokeFirst;     // written before the wait, else while it sleeps
-        bool timeoutOnly;   // nothing written: its timeout of 0 is due
+        bool pokeFirst;    // written before the wait, else while it sleeps
+        bool timeoutOnly;  // nothing written: its timeout of 0 is due
     };
-    const Case cases[] = {{"ready before", true, false}, {"ready while asleep", false, false}, {"due at once", false, true}};
+    const Case cases[] = {
+        {"ready before", true, false}, {"ready while asleep", false, false}, {"due at once", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TerminalPlatform platform;
@@ -112,4 +113,4 @@ TEST(TerminalWait, WithoutSourcesOrWithARemovedOneTheWaitRunsToItsDeadline)
     }
 }
 
-} // namespace
+}  // namespace

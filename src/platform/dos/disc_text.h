@@ -25,7 +25,8 @@ struct DiscText {
     bool hasText() const
     {
         bool any = !title.empty() || !performer.empty() || !songwriter.empty();
-        for (const TrackText& t : tracks) any = any || !t.title.empty() || !t.performer.empty() || !t.songwriter.empty();
+        for (const TrackText& t : tracks)
+            any = any || !t.title.empty() || !t.performer.empty() || !t.songwriter.empty();
         return any;
     }
     // Null for a track the disc's text does not list.
@@ -38,4 +39,4 @@ struct DiscText {
     friend bool operator==(const DiscText&, const DiscText&) = default;
 };
 
-} // namespace talv
+}  // namespace talv

@@ -30,4 +30,4 @@ struct TrackMetadata {
     friend bool operator==(const TrackMetadata&, const TrackMetadata&) = default;
 };
 
-} // namespace talv::mpris
+}  // namespace talv::mpris

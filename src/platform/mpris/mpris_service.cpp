@@ -35,15 +35,14 @@ uint64_t monotonicMicroseconds()
     return uint64_t(t.tv_sec) * 1000000u + uint64_t(t.tv_nsec) / 1000u;
 }
 
-} // namespace
+}  // namespace
 
 // The bus's calls into the service, as sd-bus wants them: plain functions
 // with the service as their user data.
 struct MprisService::Handlers {
     static MprisService& of(void* userdata) { return *static_cast<MprisService*>(userdata); }
 
-    template <void (MediaControls::*action)()>
-    static int act(sd_bus_message* m, void* userdata, sd_bus_error*)
+    template <void (MediaControls::*action)()> static int act(sd_bus_message* m, void* userdata, sd_bus_error*)
     {
         (of(userdata).controls_.*action)();
         return sd_bus_reply_method_return(m, "");
@@ -112,7 +111,8 @@ struct MprisService::Handlers {
         if (r >= 0 && m.track > 0) {
             r = sd_bus_message_append(reply, "{sv}", "mpris:length", "x", int64_t(m.lengthMicroseconds));
             if (r >= 0) r = sd_bus_message_append(reply, "{sv}", "xesam:trackNumber", "i", int32_t(m.track));
-            if (r >= 0 && !m.title.empty()) r = sd_bus_message_append(reply, "{sv}", "xesam:title", "s", m.title.c_str());
+            if (r >= 0 && !m.title.empty())
+                r = sd_bus_message_append(reply, "{sv}", "xesam:title", "s", m.title.c_str());
             if (r >= 0 && !m.artist.empty())
                 r = sd_bus_message_append(reply, "{sv}", "xesam:artist", "as", 1, m.artist.c_str());
         }
@@ -175,7 +175,8 @@ const sd_bus_vtable PLAYER_VTABLE[] = {
     SD_BUS_PROPERTY("MinimumRate", "d", H::one, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("MaximumRate", "d", H::one, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("Metadata", "a{sv}", H::metadata, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
-    SD_BUS_WRITABLE_PROPERTY("Volume", "d", H::volume, H::setVolume, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE | UNPRIVILEGED),
+    SD_BUS_WRITABLE_PROPERTY("Volume", "d", H::volume, H::setVolume, 0,
+                             SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE | UNPRIVILEGED),
     // Asked when wanted, never signalled: a listener counts on from it.
     SD_BUS_PROPERTY("Position", "x", H::position, 0, 0),
     SD_BUS_PROPERTY("CanGoNext", "b", H::yes, 0, SD_BUS_VTABLE_PROPERTY_CONST),
@@ -187,7 +188,7 @@ const sd_bus_vtable PLAYER_VTABLE[] = {
     SD_BUS_VTABLE_END,
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<MprisService> MprisService::connect(MediaControls& controls, const std::string& name)
 {
@@ -289,4 +290,4 @@ int MprisService::timeoutMilliseconds() const
     return ms > uint64_t(INT_MAX) ? INT_MAX : int(ms);
 }
 
-} // namespace talv::mpris
+}  // namespace talv::mpris

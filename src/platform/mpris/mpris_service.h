@@ -80,4 +80,4 @@ private:
     std::function<void(double)> volumeControl_;
 };
 
-} // namespace talv::mpris
+}  // namespace talv::mpris

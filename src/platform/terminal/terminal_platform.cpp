@@ -123,8 +123,10 @@ void TerminalPlatform::wait(double deadline, bool untilKey)
         const double real = std::ceil(clock_.toRealSeconds(left) * 1000);
         int ms = real < LONGEST_SLEEP_MS ? int(real) : LONGEST_SLEEP_MS;
         if (!terminal_) {
-            if (wakeSources_.empty()) sleepMilliseconds(ms);
-            else if (sleepOnSources(ms, false) && untilKey) return;
+            if (wakeSources_.empty())
+                sleepMilliseconds(ms);
+            else if (sleepOnSources(ms, false) && untilKey)
+                return;
             continue;
         }
         present();
@@ -179,10 +181,7 @@ void TerminalPlatform::addWakeSource(WakeSource& source)
         wakeSources_.push_back(&source);
 }
 
-void TerminalPlatform::removeWakeSource(WakeSource& source)
-{
-    std::erase(wakeSources_, &source);
-}
+void TerminalPlatform::removeWakeSource(WakeSource& source) { std::erase(wakeSources_, &source); }
 
 void TerminalPlatform::holdWhileTooSmall()
 {

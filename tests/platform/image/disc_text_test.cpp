@@ -29,7 +29,8 @@ struct TextCase {
 };
 
 // Three tracks of ten seconds over one file.
-const std::string CUE_TRACKS_AFTER_1 = "  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n  TRACK 03 AUDIO\n    INDEX 01 00:20:00\n";
+const std::string CUE_TRACKS_AFTER_1 =
+    "  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n  TRACK 03 AUDIO\n    INDEX 01 00:20:00\n";
 
 std::string cue(const std::string& disc, const std::string& track1, const std::string& track3 = "")
 {
@@ -40,7 +41,8 @@ std::string cue(const std::string& disc, const std::string& track1, const std::s
 
 std::string toc(const std::string& disc, const std::string& track1)
 {
-    return "CD_DA\n" + disc + "TRACK AUDIO\n" + track1 + "FILE \"a.bin\" 0 00:10:00\nTRACK AUDIO\nFILE \"a.bin\" 00:10:00 00:10:00\n";
+    return "CD_DA\n" + disc + "TRACK AUDIO\n" + track1 +
+           "FILE \"a.bin\" 0 00:10:00\nTRACK AUDIO\nFILE \"a.bin\" 00:10:00 00:10:00\n";
 }
 
 DiscText text(std::string title, std::string performer, std::string songwriter, std::vector<TrackText> tracks)
@@ -69,7 +71,8 @@ const TextCase CASES[] = {
      text("\xC3\x83\xC2\xA9", "", "", {{1, "", "", ""}, {2, "", "", ""}, {3, "", "", ""}})},
     {"cue, no text", Format::Cue, cue("REM nothing\n", ""), {}},
     {"toc, language 0", Format::Toc,
-     toc("CD_TEXT {\n LANGUAGE_MAP { 0 : EN 1 : DE }\n LANGUAGE 0 { TITLE \"Nights\" PERFORMER \"Cats\" SONGWRITER \"Sw\" }\n"
+     toc("CD_TEXT {\n LANGUAGE_MAP { 0 : EN 1 : DE }\n LANGUAGE 0 { TITLE \"Nights\" PERFORMER \"Cats\" SONGWRITER "
+         "\"Sw\" }\n"
          " LANGUAGE 1 { TITLE \"N\xC3\xA4\x63hte\" PERFORMER \"Katzen\" }\n}\n",
          "CD_TEXT { LANGUAGE 0 { TITLE \"Joy\" PERFORMER \"Felix\" } LANGUAGE 1 { TITLE \"Freude\" } }\n"),
      text("Nights", "Cats", "Sw", {{1, "Joy", "Felix", ""}, {2, "", "", ""}})},
@@ -78,7 +81,8 @@ const TextCase CASES[] = {
          "CD_TEXT { LANGUAGE 1 { TITLE \"Nur deutsch\" } }\n"),
      text("Two", "", "", {{1, "", "", ""}, {2, "", "", ""}})},
     {"toc, other languages only", Format::Toc, toc("CD_TEXT { LANGUAGE 1 { TITLE \"Zwei\" } }\n", ""), {}},
-    {"toc, Latin-1 escapes", Format::Toc, toc("CD_TEXT { LANGUAGE 0 { TITLE \"Caf\\351\" PERFORMER \"\\326l\" } }\n", ""),
+    {"toc, Latin-1 escapes", Format::Toc,
+     toc("CD_TEXT { LANGUAGE 0 { TITLE \"Caf\\351\" PERFORMER \"\\326l\" } }\n", ""),
      text("Caf\xC3\xA9", "\xC3\x96l", "", {{1, "", "", ""}, {2, "", "", ""}})},
     {"toc, UTF-8", Format::Toc, toc("CD_TEXT { LANGUAGE 0 { TITLE \"Caf\xC3\xA9\" } }\n", ""),
      text("Caf\xC3\xA9", "", "", {{1, "", "", ""}, {2, "", "", ""}})},
@@ -136,9 +140,12 @@ DiscText libcdioText(const fs::path& probe, const DiscImage& image)
     const std::regex entry(R"(^\s+t(\d+) (TITLE|PERFORMER|SONGWRITER): (.*)$)");
     for (const ImageTrack& t : image.tracks) text.tracks.push_back({t.number, "", "", ""});
     while (std::getline(in, line)) {
-        if (line.starts_with("cdtext:")) inText = line != "cdtext: none";
-        else if (inText && line.starts_with("  language ")) ++languages;
-        else if (inText && !line.starts_with("    ")) inText = false;
+        if (line.starts_with("cdtext:"))
+            inText = line != "cdtext: none";
+        else if (inText && line.starts_with("  language "))
+            ++languages;
+        else if (inText && !line.starts_with("    "))
+            inText = false;
         std::smatch m;
         if (!inText || languages != 1 || !std::regex_match(line, m, entry)) continue;
         int track = std::stoi(m[1]);
@@ -155,7 +162,8 @@ DiscText libcdioText(const fs::path& probe, const DiscImage& image)
     }
     if (text.title.empty() && text.performer.empty() && text.songwriter.empty()) {
         bool any = false;
-        for (const TrackText& t : text.tracks) any = any || !t.title.empty() || !t.performer.empty() || !t.songwriter.empty();
+        for (const TrackText& t : text.tracks)
+            any = any || !t.title.empty() || !t.performer.empty() || !t.songwriter.empty();
         if (!any) return {};
     }
     return text;
@@ -166,7 +174,8 @@ TEST(DiscText, AgreesWithLibcdioOnTheCorpusImages)
     SKIP_WITHOUT_CORPUS();
     // The images libcdio reads whole (its TOC layouts are wrong in places,
     // its CD-Text is not); cdtext.toc's track has PERFORMER "Performer" too.
-    for (const char* file : {"cdda.cue", "cdda_4_5.cue", "p1.cue", "cdtext.toc", "cdda.toc", "t1.toc", "isofs-m1.cue"}) {
+    for (const char* file :
+         {"cdda.cue", "cdda_4_5.cue", "p1.cue", "cdtext.toc", "cdda.toc", "t1.toc", "isofs-m1.cue"}) {
         SCOPED_TRACE(file);
         ImageResult r = loadDiscImage((corpusDir() / "data" / file).string());
         ASSERT_TRUE(r) << r.error.text();
@@ -181,4 +190,4 @@ TEST(DiscText, AgreesWithLibcdioOnTheCorpusImages)
     }
 }
 
-} // namespace
+}  // namespace

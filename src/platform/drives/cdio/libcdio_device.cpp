@@ -219,8 +219,8 @@ DiscText LibcdioDevice::cdText()
     track_t last = cdio_get_last_track_num(cdio_);
     if (first != CDIO_INVALID_TRACK && last != CDIO_INVALID_TRACK)
         for (track_t t = first; t <= last; ++t)
-            text.tracks.push_back({t, field(CDTEXT_FIELD_TITLE, t), field(CDTEXT_FIELD_PERFORMER, t),
-                                   field(CDTEXT_FIELD_SONGWRITER, t)});
+            text.tracks.push_back(
+                {t, field(CDTEXT_FIELD_TITLE, t), field(CDTEXT_FIELD_PERFORMER, t), field(CDTEXT_FIELD_SONGWRITER, t)});
     return text.hasText() ? text : DiscText{};
 }
 

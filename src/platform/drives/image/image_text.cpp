@@ -20,7 +20,7 @@ Fields fieldsOf(const CdText& text, bool latin1)
     return {field("TITLE"), field("PERFORMER"), field("SONGWRITER")};
 }
 
-} // namespace
+}  // namespace
 
 DiscText discText(const DiscImage& image)
 {
@@ -36,4 +36,4 @@ DiscText discText(const DiscImage& image)
     return text.hasText() ? text : DiscText{};
 }
 
-} // namespace talv::image
+}  // namespace talv::image

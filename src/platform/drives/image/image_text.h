@@ -9,4 +9,4 @@ namespace talv::image {
 // Empty when the sheet gives none of these fields, disc or track.
 DiscText discText(const DiscImage& image);
 
-} // namespace talv::image
+}  // namespace talv::image
