@@ -116,6 +116,13 @@ grep -qx talv "$WORK/players" && grep -qx "talv.instance$SECOND" "$WORK/players"
 WANT=Stopped expect playerctl -p talv status
 kill "$SECOND"
 
+# A bus that stopped answering holds the player neither as it starts nor
+# as it ends.
+kill -STOP "$(cat "$WORK/bus.pid")"
+"$PROBE" --once >"$WORK/stopped" 2>&1 || fail "the player failed on a stopped bus: $(cat "$WORK/stopped")"
+grep -qx done "$WORK/stopped" || fail "the player on a stopped bus said $(cat "$WORK/stopped")"
+kill -CONT "$(cat "$WORK/bus.pid")"
+
 # The bus ends: the player notices and goes on (here: ends) without it.
 kill "$(cat "$WORK/bus.pid")"
 rm -f "$WORK/bus.pid"

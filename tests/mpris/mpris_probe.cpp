@@ -9,6 +9,8 @@
 //       session bus it waits a moment and exits, printing nothing. With
 //       --terminal it takes the terminal over, writes to LOG instead, prints
 //       "key K" for each key and ends on q.
+//   mpris_probe --once
+//       connects, serves the bus for a moment, and ends with "done".
 #include <cstdio>
 #include <string>
 
@@ -99,6 +101,8 @@ int main(int argc, char** argv)
         argv += 2;
         argc -= 2;
     }
+    bool once = argc > 1 && std::string(argv[1]) == "--once";
+    if (once) --argc, ++argv;
     std::optional<image::DiscImage> disc;
     if (argc > 1) {
         image::ImageResult r = image::loadDiscImage(argv[1]);
@@ -119,6 +123,13 @@ int main(int argc, char** argv)
     player.attach(*service);
     service->setPositionSource([] { return int64_t(12'500'000); });
     platform.addWakeSource(*service);
+    if (once) {
+        platform.sleepUntil(platform.clock().now() + 0.2);
+        platform.removeWakeSource(*service);
+        service.reset();
+        say("done");
+        return 0;
+    }
     bool announced = false;
     for (;;) {
         platform.waitForKey(Platform::FOREVER);

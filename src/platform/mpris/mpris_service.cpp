@@ -228,7 +228,8 @@ void MprisService::disconnect()
     nameSlot_ = sd_bus_slot_unref(nameSlot_);
     rootSlot_ = sd_bus_slot_unref(rootSlot_);
     playerSlot_ = sd_bus_slot_unref(playerSlot_);
-    if (bus_) bus_ = sd_bus_flush_close_unref(bus_);
+    // Not flushed: a bus that stopped reading must not hold the player as it ends.
+    if (bus_) bus_ = sd_bus_close_unref(bus_);
     bus_ = nullptr;
     ownsName_ = false;
 }
