@@ -7,8 +7,10 @@
 # players the sound benchmarks compare against (aplay, mpv, sox, cmus) and
 # flac, which encodes their FLAC sheet. With "package": also what `make deb`
 # builds and checks the Debian package with (debhelper, dpkg-dev, lintian).
+# dbus-daemon, systemd (busctl) and playerctl drive the MPRIS service on a
+# session bus of the test's own.
 set -eu
-packages="build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev libsndfile1-dev libasound2-dev libpulse-dev libcdio-dev libcdio-paranoia-dev ncurses-term nlohmann-json3-dev tmux pulseaudio pulseaudio-utils libasound2-plugins ninja-build groff-base man-db python3-pil fonts-dejavu-core"
+packages="build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev libsndfile1-dev libasound2-dev libpulse-dev libcdio-dev libcdio-paranoia-dev ncurses-term nlohmann-json3-dev tmux pulseaudio pulseaudio-utils libasound2-plugins ninja-build groff-base man-db python3-pil fonts-dejavu-core libsystemd-dev dbus-daemon systemd playerctl"
 if [ "${1:-}" = fuzz ]; then packages="$packages clang libclang-rt-dev"; fi
 if [ "${1:-}" = bench ]; then packages="$packages alsa-utils mpv sox libsox-fmt-pulse cmus flac"; fi
 if [ "${1:-}" = package ]; then packages="$packages debhelper dpkg-dev lintian"; fi

@@ -28,6 +28,8 @@ constexpr char USAGE[] =
     "                       ALSA device such as default or hw:0); without it the\n"
     "                       sound server if one answers, else ALSA default\n"
     "  --no-sound           play disc images and drives silently, by the clock\n"
+    "  --no-mpris           keep the player off the session bus: no media keys,\n"
+    "                       playerctl or panel widget (MPRIS) reach it\n"
     "  --trace FILE         append every device request to FILE, one line each\n"
     "  --speed N            run the clock N times faster, N from 0.25 to 100\n"
     "                       (with --demo or --sim)\n"
@@ -124,6 +126,10 @@ CommandLine parseCommandLine(int argc, char** argv)
             noValue();
             once(cl.noSound);
             cl.noSound = true;
+        } else if (arg == "--no-mpris") {
+            noValue();
+            once(cl.noMpris);
+            cl.noMpris = true;
         } else if (arg == "--trace") {
             once(cl.traceFile.has_value());
             cl.traceFile = value();

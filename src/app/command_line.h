@@ -25,6 +25,7 @@ struct CommandLine {
     bool analog = false;
     std::optional<std::string> audioDevice;
     bool noSound = false;
+    bool noMpris = false;  // not offered to the desktop's media controls
     std::optional<std::string> traceFile;
     std::optional<double> speed;
     std::optional<ColourTier> colourTier;

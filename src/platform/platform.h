@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/dos/machine.h"
 #include "platform/terminal/text_screen.h"
+#include "platform/wake_source.h"
 
 namespace talv {
 
@@ -39,6 +40,13 @@ public:
     // Sleeps until the clock reaches `deadline`; keys typed meanwhile stay
     // pending.
     virtual void sleepUntil(double deadline) = 0;
+    // Both waits also sleep on the descriptors of these sources and serve
+    // each one that is ready or due; waitForKey then returns, so that the
+    // caller draws what serving it changed, while sleepUntil sleeps on to
+    // its deadline. A source stays until removed, and must outlive its
+    // place here. A platform without descriptors to wait on ignores them.
+    virtual void addWakeSource(WakeSource& source) { (void)source; }
+    virtual void removeWakeSource(WakeSource& source) { (void)source; }
     static constexpr double FOREVER = 1e300;
     // The deadline of a wait that compares times of day: `seconds` from
     // now, or midnight if that comes first (the difference jumps there,

@@ -33,6 +33,7 @@ const std::map<std::string, std::set<std::string>> USES = {
     {"drives/simulated", {"drives/image", "audio"}},
     {"drives/cdio", {"drives"}},
     {"terminal", {"dos", "audio", PLATFORM_SEAM}},
+    {"mpris", {"base"}},
     {PLATFORM_SEAM, {"dos", "terminal"}},
 };
 
@@ -114,7 +115,9 @@ TEST(PlatformOrder, TheRuleCatchesAnUpwardInclude)
         {"terminal/terminal_renderer.cpp", "#include \"platform/drives/cdio/cd_drive.h\"\n", 1},
         {"platform.h", "#include \"platform/dos/machine.h\"\n#include \"platform/terminal/text_screen.h\"\n", 0},
         {"platform.h", "#include \"platform/drives/simulated/simulation.h\"\n", 1},
-        {"mpris/bus.cpp", "#include \"platform/clock.h\"\n", 1},  // a folder the order does not know
+        {"mpris/mpris_service.cpp", "#include \"platform/wake_source.h\"\n", 0},
+        {"mpris/mpris_service.cpp", "#include \"platform/terminal/terminal_platform.h\"\n", 1},
+        {"lirc/remote.cpp", "#include \"platform/clock.h\"\n", 1},  // a folder the order does not know
     };
     for (const Case& c : cases) {
         std::istringstream text(c.text);

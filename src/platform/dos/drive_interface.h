@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos/disc_text.h"
 #include "platform/dos/request_protocol.h"
 
 namespace talv {
@@ -150,6 +151,11 @@ public:
     // The audio outputs.
     virtual ChannelSettings channels() const = 0;
     virtual void setChannels(const ChannelSettings& settings) = 0;
+
+    // The CD-Text of the disc in a ready drive; empty when there is none or
+    // the drive cannot tell. No request of the driver asks for it: the
+    // player has it from the machine.
+    virtual DiscText discText() const { return {}; }
 };
 
 } // namespace talv

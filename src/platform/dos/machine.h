@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,8 +26,16 @@ public:
     // A drive at a letter (0 = A), behind a driver front end the machine
     // keeps; the drive must outlive the machine.
     DriverFrontEnd& attachDrive(int letter, DriveInterface& drive);
+    // The CD-Text of the disc in the drive at a letter: empty when the
+    // drive is not ready, the disc has none, or the letter has no drive
+    // attached with attachDrive. The driver's requests cannot ask this.
+    DiscText discText(int letter) const;
     // A device driver of the caller's own.
-    void attachDriver(int letter, DeviceDriver& driver) { redirector_.attachDrive(letter, &driver); }
+    void attachDriver(int letter, DeviceDriver& driver)
+    {
+        drives_.erase(letter);
+        redirector_.attachDrive(letter, &driver);
+    }
 
     void setTracer(std::function<void(const TraceRecord&)> tracer) { redirector_.setTracer(std::move(tracer)); }
 
@@ -34,6 +43,7 @@ private:
     DosMemory memory_;
     Redirector redirector_{memory_};
     std::vector<std::unique_ptr<DriverFrontEnd>> frontEnds_;
+    std::map<int, const DriveInterface*> drives_;  // by letter
 };
 
 } // namespace talv

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/drives/image/image_loader.h"
+#include "platform/drives/image/image_text.h"
 
 namespace talv {
 
@@ -29,6 +30,7 @@ void ImageDrive::insert(std::optional<image::DiscImage> image)
 {
     transport_.stop();
     disc_ = std::move(image);
+    text_ = disc_ ? image::discText(*disc_) : DiscText{};
     lost_ = false;
     faultReport_.forget();
     source_.load(disc_);
@@ -123,6 +125,12 @@ Refusal ImageDrive::closeTray()
     insert(std::move(r.image));
     if (disc_) mediaChanged_ = true;
     return std::nullopt;
+}
+
+DiscText ImageDrive::discText() const
+{
+    if (ready()) return {};
+    return text_;
 }
 
 Refusal ImageDrive::reset()

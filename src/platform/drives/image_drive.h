@@ -69,6 +69,7 @@ public:
     QReport qReport() override;
     ChannelSettings channels() const override { return channels_; }
     void setChannels(const ChannelSettings& settings) override;
+    DiscText discText() const override;
 
 private:
     void insert(std::optional<image::DiscImage> image);
@@ -83,6 +84,7 @@ private:
     std::string sheetPath_;
     ImageDriveConfig config_;
     std::optional<image::DiscImage> disc_;
+    DiscText text_;  // the sheet's, read with the disc
     ImageSectorSource source_;
     // Asking where the head is measures the sound output, which moves the
     // transport on: the drive's const questions may do that.

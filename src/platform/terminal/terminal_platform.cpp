@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform/terminal/terminal_keyboard.h"
@@ -122,16 +123,65 @@ void TerminalPlatform::wait(double deadline, bool untilKey)
         const double real = std::ceil(clock_.toRealSeconds(left) * 1000);
         int ms = real < LONGEST_SLEEP_MS ? int(real) : LONGEST_SLEEP_MS;
         if (!terminal_) {
-            sleepMilliseconds(ms);
+            if (wakeSources_.empty())
+                sleepMilliseconds(ms);
+            else if (sleepOnSources(ms, false) && untilKey)
+                return;
             continue;
         }
         present();
         // Blinking cells are drawn anew at every phase, without the player.
         if (terminal_->renderer.hasBlinking()) ms = std::min(ms, millisecondsToBlinkPhase());
-        if (terminal_->keyboard.pump(ms)) terminal_->renderer.invalidate();
+        if (wakeSources_.empty()) {
+            if (terminal_->keyboard.pump(ms)) terminal_->renderer.invalidate();
+            holdWhileTooSmall();
+            continue;
+        }
+        // The keyboard is read once the sleep ends, without waiting again.
+        bool served = sleepOnSources(ms, true);
+        if (terminal_->keyboard.pump(0)) terminal_->renderer.invalidate();
         holdWhileTooSmall();
+        if (served && untilKey) return;
     }
 }
+
+bool TerminalPlatform::sleepOnSources(int ms, bool withInput)
+{
+    std::vector<pollfd> fds;
+    std::vector<WakeSource*> sources = wakeSources_;  // a serve may add or remove one
+    std::vector<std::optional<std::chrono::steady_clock::time_point>> due;
+    const auto now = std::chrono::steady_clock::now();
+    for (WakeSource* s : sources) {
+        fds.push_back({s->descriptor(), s->events(), 0});
+        int t = s->timeoutMilliseconds();
+        due.push_back(t < 0 ? std::nullopt : std::optional(now + std::chrono::milliseconds(t)));
+        if (t >= 0) ms = std::min(ms, t);
+    }
+    const bool input = withInput && !inputHungUp_;
+    if (input) fds.push_back({STDIN_FILENO, POLLIN, 0});
+    // A signal cuts the sleep short, as it does the keyboard's: the caller looks.
+    if (poll(fds.data(), nfds_t(fds.size()), ms) < 0) return false;
+    // What is left of a closed input is read now; it would answer every sleep at once.
+    if (input && (fds.back().revents & (POLLHUP | POLLERR | POLLNVAL))) inputHungUp_ = true;
+    bool served = false;
+    const auto after = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < sources.size(); ++i) {
+        bool ready = fds[i].fd >= 0 && fds[i].revents != 0;
+        if (!ready && !(due[i] && after >= *due[i])) continue;
+        if (std::find(wakeSources_.begin(), wakeSources_.end(), sources[i]) == wakeSources_.end()) continue;
+        sources[i]->serve();
+        served = true;
+    }
+    return served;
+}
+
+void TerminalPlatform::addWakeSource(WakeSource& source)
+{
+    if (std::find(wakeSources_.begin(), wakeSources_.end(), &source) == wakeSources_.end())
+        wakeSources_.push_back(&source);
+}
+
+void TerminalPlatform::removeWakeSource(WakeSource& source) { std::erase(wakeSources_, &source); }
 
 void TerminalPlatform::holdWhileTooSmall()
 {

@@ -54,6 +54,8 @@ public:
     const Clock& clock() const override { return clock_; }
     void waitForKey(double deadline) override;
     void sleepUntil(double deadline) override;
+    void addWakeSource(WakeSource& source) override;
+    void removeWakeSource(WakeSource& source) override;
 
     void beep() override;
     void playTone(int hertz, int ticks) override;
@@ -71,6 +73,10 @@ private:
     // holds while the terminal is too small. Throws ProgramEnd when the
     // program is to end.
     void wait(double deadline, bool untilKey);
+    // Sleeps up to `ms` on the wake sources and the keyboard's input (when
+    // `withInput`), and serves the sources that are ready or due; true when
+    // one was served.
+    bool sleepOnSources(int ms, bool withInput);
     void present();
     // Takes what was typed, without waiting.
     void takeTypedKeys();
@@ -93,6 +99,8 @@ private:
     int emptyPolls_ = 0;
     std::unique_ptr<Terminal> terminal_;
     std::vector<AudioTransport*> soundOutputs_;
+    std::vector<WakeSource*> wakeSources_;
+    bool inputHungUp_ = false;  // the terminal's input only reports its end: not waited on
 };
 
 } // namespace talv

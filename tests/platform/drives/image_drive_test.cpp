@@ -56,6 +56,24 @@ const char* INDEXED_DISC = "CATALOG 4006381333931\n"
                            "  TRACK 03 MODE1/2352\n"
                            "    INDEX 01 00:08:00\n";
 
+// The sheet's CD-Text is the drive's, for the player to ask the machine:
+// gone while the tray is open, read afresh with the sheet when it closes.
+TEST_F(ImageDriveTest, TheDiscTextIsTheSheetsWhileTheDiscIsIn)
+{
+    image_test::writePatternBin(dir / "pattern.bin", 0, 750);
+    DriveRequests& r = use("TITLE \"Album\"\nPERFORMER Band\nFILE \"pattern.bin\" BINARY\n"
+                           "  TRACK 01 AUDIO\n    TITLE \"Intro\"\n    INDEX 01 00:00:00\n"
+                           "  TRACK 02 AUDIO\n    INDEX 01 00:05:00\n");
+    const DiscText want{"Album", "Band", "", {{1, "Intro", "", ""}, {2, "", "", ""}}};
+    EXPECT_EQ(machine->discText(LETTER_D), want);
+    ASSERT_EQ(r.output(IoctlOutput::Eject), DONE);
+    EXPECT_TRUE(machine->discText(LETTER_D).empty());
+    image_test::writeText(dir / "disc.cue", "TITLE \"Second\"\nFILE \"pattern.bin\" BINARY\n"
+                                            "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    ASSERT_EQ(r.output(IoctlOutput::CloseTray), DONE);
+    EXPECT_EQ(machine->discText(LETTER_D), (DiscText{"Second", "", "", {{1, "", "", ""}}}));
+}
+
 TEST_F(ImageDriveTest, TheQReportFollowsTheImagesIndexesAndFlags)
 {
     image_test::writePatternBin(dir / "pattern.bin", 0, 750);

@@ -10,6 +10,8 @@
  *                         speed and play call
  *   TALV_FAKE_CD_BAD      "first-last": sectors every read of fails with a
  *                         medium error (a scratch)
+ *   TALV_FAKE_CD_TEXT     a file of raw CD-Text packs (18 bytes each): the
+ *                         disc's CD-Text, as READ TOC format 5 gives it
  *   TALV_FAKE_CD_HANG     a file; while it exists and holds "lock", the
  *                         door lock calls do not return, and while it holds
  *                         "all", no call does (a drive that hangs)
@@ -45,6 +47,8 @@ enum { IDLE, PLAYING, PAUSED, COMPLETED };
 static int playState = IDLE, completedTold;
 static long playFrom, playEnd, playAt;
 static double playSince;
+static unsigned char cdText[18 * 255 * 8];
+static size_t cdTextBytes;
 
 static double now(void)
 {
@@ -93,6 +97,12 @@ static void setUp(void)
     const char *t = getenv("TALV_FAKE_CD_TRACKS"), *l = getenv("TALV_FAKE_CD_LEADOUT");
     if (!t || !l) return;
     leadOut = strtol(l, NULL, 10);
+    const char *text = getenv("TALV_FAKE_CD_TEXT");
+    FILE *f = text ? fopen(text, "rb") : NULL;
+    if (f) {
+        cdTextBytes = fread(cdText, 1, sizeof cdText, f) / 18 * 18;
+        fclose(f);
+    }
     const char *bad = getenv("TALV_FAKE_CD_BAD");
     if (bad) {
         char *end;
@@ -235,6 +245,14 @@ static int packet(const unsigned char *cdb, unsigned char *buf, unsigned len, in
         buf[12] = 1;                            /* audio play */
         buf[13] = 1;                            /* CD-DA read commands */
         buf[14] = 1 | 8 | (locked ? 2 : 0);     /* lock, eject, lock state */
+        return 0;
+    }
+    case 0x43: { /* READ TOC/PMA/ATIP: the ioctls read the TOC, so only the CD-Text (format 5) comes here */
+        if ((cdb[2] & 0x0F) != 5 || !cdTextBytes) return *senseKey = 5, *asc = 0x24, 1;
+        unsigned char header[4] = {(unsigned char)((cdTextBytes + 2) >> 8), (unsigned char)(cdTextBytes + 2), 0, 0};
+        memset(buf, 0, len);
+        memcpy(buf, header, len < 4 ? len : 4);
+        if (len > 4) memcpy(buf + 4, cdText, len - 4 < cdTextBytes ? len - 4 : cdTextBytes);
         return 0;
     }
     case 0x2B: /* SEEK(10) */

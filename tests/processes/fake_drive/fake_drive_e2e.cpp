@@ -4,6 +4,7 @@
 // bit for bit; the door, the tray and the media change must go through.
 // Usage: fake_drive_e2e NODE LOG (with the shim preloaded).
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -77,6 +78,21 @@ int main(int argc, char** argv)
                   r.block(block::TRACK_START + protocol::red_book::FRAME) == two.frame &&
                   r.block(block::TRACK_CONTROL) == 0x11,
               "track 2 at LSN 900, pre-emphasised, binary Red Book");
+        // The disc's CD-Text as libcdio reads it from the drive: the corpus's
+        // pack file when the test gives one, else none.
+        DiscText text = machine.discText(LETTER_D);
+        if (std::getenv("TALV_FAKE_CD_TEXT")) {
+            const DiscText want{"Joyful Nights",
+                                "United Cat Orchestra",
+                                "Various Songwriters",
+                                {{1, "Song of Joy", "Felix and The Purrs", "Friedrich Schiller"},
+                                 {2, "Humpty Dumpty", "Catwalk Beauties", "Mother Goose"},
+                                 {3, "Mee Owwww", "Mia Kitten", "Mia Kitten"}}};
+            check(text == want, "the CD-Text of the disc, its first language: '" + text.title + "', '" +
+                                    (text.tracks.empty() ? "" : text.tracks[0].title) + "'");
+        } else {
+            check(text.empty(), "no CD-Text on the disc, and none told");
+        }
         r.input(IoctlInput::DriveBytes);
         std::string bytes;
         for (int i = 0; i < 29; ++i) bytes += char(r.block(block::DRIVE_BYTES + uint32_t(i)));

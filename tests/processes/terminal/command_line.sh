@@ -73,6 +73,9 @@ check 1 err 'must be a terminal' --demo --speed 100
 check 1 err 'must be a terminal' --demo --speed 0.25
 check 2 err 'unknown colour mode' --demo --colour pink
 check 2 err 'takes no value' --demo=yes
+check 2 err 'takes no value' --demo --no-mpris=yes
+check 2 err 'given twice' --demo --no-mpris --no-mpris
+check 1 err 'must be a terminal' --demo --no-mpris
 # A bad simulation file is reported before the screen starts: without a
 # terminal the program would otherwise fail with status 1.
 check 2 err 'nowhere.json' --sim "$WORK/nowhere.json"

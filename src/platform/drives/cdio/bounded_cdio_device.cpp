@@ -98,6 +98,11 @@ std::string BoundedCdioDevice::catalogue()
     return call<std::string>("", [](CdioDevice& d) { return d.catalogue(); });
 }
 
+DiscText BoundedCdioDevice::cdText()
+{
+    return call<DiscText>({}, [](CdioDevice& d) { return d.cdText(); });
+}
+
 std::optional<CdioHardware> BoundedCdioDevice::hardware()
 {
     return call<std::optional<CdioHardware>>(std::nullopt, [](CdioDevice& d) { return d.hardware(); });

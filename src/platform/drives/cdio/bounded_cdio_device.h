@@ -40,6 +40,7 @@ public:
     TrayState trayState() override;
     CdioResult readToc(CdioToc& toc) override;
     std::string catalogue() override;
+    DiscText cdText() override;
     std::optional<CdioHardware> hardware() override;
     int mediaChanged() override;
     CdioResult lockDoor(bool lock) override;

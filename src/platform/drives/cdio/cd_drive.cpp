@@ -125,6 +125,7 @@ bool CdDrive::loadDisc() const
     lastToc_ = toc;
     faultReport_.forget();
     catalogue_ = device_.catalogue();
+    text_ = device_.cdText();
     source_.load(toc_);
     if (digital()) {
         device_.setSpeed(config_.readSpeed);
@@ -141,6 +142,7 @@ void CdDrive::dropDisc() const
     if (!toc_) return;
     toc_.reset();
     catalogue_.clear();
+    text_ = {};
     source_.load(std::nullopt);
     if (digital()) transport_->stop();
     analog_ = AnalogState::Idle;
@@ -486,6 +488,12 @@ void CdDrive::setChannels(const ChannelSettings& settings)
     for (size_t i = 0; i < settings.size(); ++i)
         ports[i] = CdioAudioPort{uint8_t(settings[i].input < 4 ? 1u << settings[i].input : 0), settings[i].volume};
     device_.setAudioPorts(ports);
+}
+
+DiscText CdDrive::discText() const
+{
+    if (ready()) return {};
+    return text_;
 }
 
 }  // namespace talv

@@ -80,6 +80,7 @@ public:
     QReport qReport() override;
     ChannelSettings channels() const override { return channels_; }
     void setChannels(const ChannelSettings& settings) override;
+    DiscText discText() const override;
 
 private:
     enum class AnalogState { Idle, Playing, Paused };
@@ -114,6 +115,7 @@ private:
     mutable std::optional<CdioToc> toc_;
     mutable std::optional<CdioToc> lastToc_;  // the disc before, for the fingerprint
     mutable std::string catalogue_;
+    mutable DiscText text_;
     mutable bool changePending_ = false;
     mutable bool discLeft_ = false;  // the tray was seen without a disc to read
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/disc_text.h"
+
 namespace talv {
 
 enum class CdioResult {
@@ -100,6 +102,9 @@ public:
     virtual TrayState trayState() = 0;
     virtual CdioResult readToc(CdioToc& toc) = 0;
     virtual std::string catalogue() = 0;  // 13 digits, or empty
+    // The disc's CD-Text, its first language block; empty when it has none
+    // (or the device cannot read it).
+    virtual DiscText cdText() { return {}; }
     virtual std::optional<CdioHardware> hardware() = 0;
     // 1 changed, 0 not, below 0 cannot tell.
     virtual int mediaChanged() = 0;

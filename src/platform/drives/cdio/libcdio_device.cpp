@@ -198,6 +198,32 @@ std::string LibcdioDevice::catalogue()
     return digits;
 }
 
+DiscText LibcdioDevice::cdText()
+{
+    std::lock_guard lock(mutex_);
+    if (!cdio_) return {};
+    // Read once per handle, and the handle is new for every disc. libcdio
+    // gives the texts in UTF-8, whatever character set the disc used.
+    cdtext_t* cdtext = cdio_get_cdtext(cdio_);
+    if (!cdtext) return {};
+    cdtext_set_language_index(cdtext, 0);
+    auto field = [&](cdtext_field_t f, track_t t) {
+        const char* value = cdtext_get_const(cdtext, f, t);
+        return std::string(value ? value : "");
+    };
+    DiscText text;
+    text.title = field(CDTEXT_FIELD_TITLE, 0);
+    text.performer = field(CDTEXT_FIELD_PERFORMER, 0);
+    text.songwriter = field(CDTEXT_FIELD_SONGWRITER, 0);
+    track_t first = cdio_get_first_track_num(cdio_);
+    track_t last = cdio_get_last_track_num(cdio_);
+    if (first != CDIO_INVALID_TRACK && last != CDIO_INVALID_TRACK)
+        for (track_t t = first; t <= last; ++t)
+            text.tracks.push_back(
+                {t, field(CDTEXT_FIELD_TITLE, t), field(CDTEXT_FIELD_PERFORMER, t), field(CDTEXT_FIELD_SONGWRITER, t)});
+    return text.hasText() ? text : DiscText{};
+}
+
 std::optional<CdioHardware> LibcdioDevice::hardware()
 {
     std::lock_guard lock(mutex_);

@@ -103,6 +103,7 @@ public:
         : text_(text), files_(files), layout_(image_)
     {
         image_.sheetPath = sheetPath;
+        image_.latin1Text = !isUtf8(text_);
         std::filesystem::path p(sheetPath);
         folder_ = p.parent_path().string();
         stem_ = p.stem().string();

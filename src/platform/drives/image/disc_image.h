@@ -42,7 +42,9 @@ enum class TrackMode {
 constexpr bool isAudioMode(TrackMode mode) { return mode == TrackMode::Audio || mode == TrackMode::AudioCdg; }
 
 // CD-Text, per language block (a cue sheet has only block 0). Field names
-// are kept as the formats spell them: TITLE, PERFORMER, SONGWRITER, …
+// are kept as the formats spell them: TITLE, PERFORMER, SONGWRITER, …, and
+// the values as their bytes were written (DiscImage::latin1Text says how
+// to read them as text).
 struct CdText {
     std::map<int, std::map<std::string, std::string>> blocks;
     std::map<int, std::string> languageMap;  // block number → language code, as a TOC maps them
@@ -97,6 +99,10 @@ struct DiscImage {
     uint32_t leadOut = 0;
     std::string catalog;  // 13 digits, or empty
     CdText cdText;
+    // The CD-Text is Latin-1 rather than UTF-8: a cue sheet that is not
+    // valid UTF-8 as a whole, a TOC whose first language block holds a
+    // text that is not (cdrdao writes the disc's Latin-1 bytes as escapes).
+    bool latin1Text = false;
     std::string cdTextFile;  // a cue's CDTEXTFILE, recorded and not read
     std::vector<std::string> comments;  // a cue sheet's REM lines, as written after REM
     std::vector<std::string> notes;     // what the user should hear of, such as a file played in place of another

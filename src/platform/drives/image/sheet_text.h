@@ -36,6 +36,12 @@ std::optional<uint64_t> parseCount(std::string_view text);
 std::string catalogProblem(std::string_view text);
 std::string isrcProblem(std::string_view text);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates
+// or code points past U+10FFFF). Text of a sheet that is not is taken as
+// Latin-1, what the CD-Text of the time and the Windows editors wrote.
+bool isUtf8(std::string_view text);
+std::string latin1ToUtf8(std::string_view text);
+
 std::string upperCase(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // Text quoted for an error message, shortened when long and with control bytes shown as '?'.

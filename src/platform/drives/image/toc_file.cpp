@@ -455,7 +455,7 @@ private:
             } else if (word == "LANGUAGE") {
                 std::optional<uint64_t> block = parseCount(expect(Token::Kind::Word, "a language number").text);
                 if (!block || *block > 7) throw SheetFailure{t.line, "a language number is 0 to 7"};
-                languageBlock(text.blocks[int(*block)]);
+                languageBlock(text.blocks[int(*block)], *block == 0);
             } else {
                 throw SheetFailure{t.line, "expected LANGUAGE in CD_TEXT, found " +
                                                (t.kind == Token::Kind::End ? std::string("the end of the file") : shown(t.text))};
@@ -494,7 +494,8 @@ private:
         }
     }
 
-    void languageBlock(std::map<std::string, std::string>& fields)
+    // FIRST: the first language block, whose texts tell the TOC's encoding.
+    void languageBlock(std::map<std::string, std::string>& fields, bool first)
     {
         expect(Token::Kind::Open, "{ after LANGUAGE n");
         for (;;) {
@@ -505,7 +506,9 @@ private:
             for (const char* k : CD_TEXT_ITEMS) known = known || item == k;
             if (!known) throw SheetFailure{t.line, "unknown CD_TEXT item " + shown(t.text)};
             if (peek().kind == Token::Kind::String) {
-                fields[item] = next().text;
+                const std::string& value = next().text;
+                if (first && !isUtf8(value)) image_.latin1Text = true;
+                fields[item] = value;
                 continue;
             }
             // Binary items: { byte, byte, … }

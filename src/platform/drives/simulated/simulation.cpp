@@ -260,9 +260,19 @@ private:
     std::string path_;
 };
 
+// CD-Text: UTF-8, as JSON is.
+void readText(const Fields& o, const char* name, std::string& to)
+{
+    const json* f = o.get(name);
+    if (!f) return;
+    to = readString(*f, o.path(name));
+    for (char c : to)
+        if (static_cast<unsigned char>(c) < 0x20) fail(o.path(name), "a text of one line, without control characters");
+}
+
 VirtualDisc readDisc(const json& j, const std::string& path)
 {
-    Fields o(j, path, {"firstTrack", "tracks", "leadOut", "catalogue"});
+    Fields o(j, path, {"firstTrack", "tracks", "leadOut", "catalogue", "title", "performer"});
     VirtualDisc disc;
     o.readInteger("firstTrack", disc.firstTrack, 1, 99);
     if (const json* c = o.get("catalogue")) {
@@ -274,7 +284,7 @@ VirtualDisc readDisc(const json& j, const std::string& path)
     if (disc.firstTrack + tracks.size() - 1 > 99) fail(o.path("tracks"), "a disc holds at most track 99");
     uint32_t previous = 0;
     for (size_t i = 0; i < tracks.size(); ++i) {
-        Fields t(tracks[i], child(o.path("tracks"), i), {"start", "control", "pregap", "isrc"});
+        Fields t(tracks[i], child(o.path("tracks"), i), {"start", "control", "pregap", "isrc", "title", "performer"});
         VirtualTrack track;
         track.start = readTime(t.require("start"), t.path("start"));
         t.read("control", track.control);
@@ -285,12 +295,19 @@ VirtualDisc readDisc(const json& j, const std::string& path)
             disc.isrcs.resize(i + 1);
             disc.isrcs[i] = isrc;
         }
+        TrackText& text = disc.text.tracks.emplace_back();
+        text.number = disc.firstTrack + int(i);
+        readText(t, "title", text.title);
+        readText(t, "performer", text.performer);
         if (track.start < track.pregap || track.start - track.pregap < HSG_OFFSET)
             fail(t.path("start"), "a track cannot begin before 00:02:00");
         if (i > 0 && track.start - track.pregap <= previous) fail(t.path("start"), "track starts must increase");
         previous = track.start;
         disc.tracks.push_back(track);
     }
+    readText(o, "title", disc.text.title);
+    readText(o, "performer", disc.text.performer);
+    if (!disc.text.hasText()) disc.text = {};
     disc.leadOut = readTime(o.require("leadOut"), o.path("leadOut"));
     if (disc.leadOut <= std::max(previous, HSG_OFFSET))
         fail(o.path("leadOut"), "the lead-out must come after the start of the last track");

@@ -310,6 +310,12 @@ ChannelSettings VirtualDrive::channels() const
     return settings;
 }
 
+DiscText VirtualDrive::discText() const
+{
+    if (!powered_ || ready()) return {};
+    return disc_->text;
+}
+
 void VirtualDrive::setChannels(const ChannelSettings& settings)
 {
     for (size_t i = 0; i < settings.size(); ++i) {

@@ -27,6 +27,7 @@ struct VirtualDisc {
     uint32_t leadOut = HSG_OFFSET;  // absolute frame
     std::string catalogue;          // the media catalogue number, or none
     std::vector<std::string> isrcs; // by index into tracks; none beyond its end or where empty
+    DiscText text{};                // its CD-Text, or none
 
     int lastTrack() const { return firstTrack + int(tracks.size()) - 1; }
     // Index into tracks of the track whose area (pregap included) holds
@@ -160,6 +161,7 @@ public:
     QReport qReport() override;
     ChannelSettings channels() const override;
     void setChannels(const ChannelSettings& settings) override;
+    DiscText discText() const override;
 
 private:
     void openDoor();

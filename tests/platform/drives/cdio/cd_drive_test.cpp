@@ -107,6 +107,27 @@ TEST_F(RealDriveTest, ALockRefusedLeavesTheDoorAsItWasAndALockedDoorDoesNotEject
     EXPECT_TRUE(r.deviceStatus() & device_status::DOOR_OPEN);
 }
 
+// The disc's CD-Text is read from the drive once with each disc, and is
+// the drive's while the disc is in.
+TEST_F(RealDriveTest, TheDiscTextIsReadOnceWithEachDisc)
+{
+    const DiscText first{"Album", "Band", "", {{1, "One", "", ""}, {2, "", "", ""}}};
+    DriveRequests& r = use(CdPlayMode::Digital, [&](FakeCdioDevice& d) { d.text = first; });
+    EXPECT_EQ(machine->discText(LETTER_D), first);
+    EXPECT_EQ(machine->discText(LETTER_D), first);
+    EXPECT_EQ(device().cdTextReads, 1);
+    ASSERT_EQ(r.output(IoctlOutput::Eject), DONE);
+    EXPECT_TRUE(machine->discText(LETTER_D).empty());
+
+    const DiscText second{"Other", "", "", {{1, "", "", ""}}};
+    device().text = second;
+    ASSERT_EQ(r.output(IoctlOutput::CloseTray), DONE);
+    device().trayNow = TrayState::DiscOk;
+    clock.advance(1);
+    EXPECT_EQ(machine->discText(LETTER_D), second);
+    EXPECT_EQ(device().cdTextReads, 2);
+}
+
 // An eject destroys libcdio's handle: the drive opens another and reads
 // the disc afresh once the tray has closed and the disc spun up; until then
 // it is not ready, which is no fault.

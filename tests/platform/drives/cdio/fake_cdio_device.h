@@ -22,6 +22,7 @@ public:
     TrayState trayNow = TrayState::DiscOk;
     CdioToc disc;
     std::string mcn;
+    DiscText text;  // its CD-Text
     std::optional<CdioHardware> inquiry = CdioHardware{"HL-DT-ST", "DVDRAM GH24NSD1", "LG00"};
     int mediaFlag = 0;  // the kernel's media-changed answer, cleared once read
     CdioSubchannel subchannel;
@@ -34,6 +35,7 @@ public:
     int opens = 0;
     int subchannelReads = 0;
     int sectorsRead = 0;
+    int cdTextReads = 0;
 
     // The answer of the next calls of `name` (by call name), until cleared.
     void failWith(const std::string& name, CdioResult r)
@@ -79,6 +81,12 @@ public:
         return CdioResult::Ok;
     }
     std::string catalogue() override { return mcn; }
+    DiscText cdText() override
+    {
+        std::lock_guard lock(mutex_);
+        ++cdTextReads;
+        return trayNow == TrayState::DiscOk ? text : DiscText{};
+    }
     std::optional<CdioHardware> hardware() override { return open_ ? inquiry : std::nullopt; }
     int mediaChanged() override
     {

@@ -196,37 +196,45 @@ TEST(SimulationFile, ErrorsNameTheFileThePlaceAndTheProblem)
         const char* expected;
     };
     const Case cases[] = {
-        {"{\n  \"drives\": [\n    {\"door\": \"open\",}\n  ]\n}", "test.json:3:21: not valid JSON: syntax error while parsing object key"},
+        {"{\n  \"drives\": [\n    {\"door\": \"open\",}\n  ]\n}",
+         "test.json:3:21: not valid JSON: syntax error while parsing object key"},
         {"", "test.json:1:1: not valid JSON: "},
         {"[1]", "test.json:1:1: top level: expected an object"},
         {"{\"drive\": []}", "test.json:1:11: /drive: unknown field \"drive\""},
         {"{\"drives\": {}}", "test.json:1:12: /drives: expected a list of drives"},
-        {"{\"drives\": [\n {\"door\": \"ajar\"}]}", "test.json:2:11: /drives/0/door: expected one of \"closed\", \"open\", got \"ajar\""},
-        {"{\"drives\": [{\"disc\": {\"leadOut\": \"10:00:00\"}}]}", "test.json:1:22: /drives/0/disc: missing field \"tracks\""},
+        {"{\"drives\": [\n {\"door\": \"ajar\"}]}",
+         "test.json:2:11: /drives/0/door: expected one of \"closed\", \"open\", got \"ajar\""},
+        {"{\"drives\": [{\"disc\": {\"leadOut\": \"10:00:00\"}}]}",
+         "test.json:1:22: /drives/0/disc: missing field \"tracks\""},
         {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"3:99:00\"}], \"leadOut\": \"10:00:00\"}}]}",
          "/drives/0/disc/tracks/0/start: expected a time \"MM:SS:FF\", got \"3:99:00\""},
         {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"03:99:00\"}], \"leadOut\": \"10:00:00\"}}]}",
          "/drives/0/disc/tracks/0/start: \"03:99:00\" has seconds above 59"},
         {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"00:01:00\"}], \"leadOut\": \"10:00:00\"}}]}",
          "/drives/0/disc/tracks/0/start: a track cannot begin before 00:02:00"},
-        {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"00:02:00\"}, {\"start\": \"00:02:00\"}], \"leadOut\": \"10:00:00\"}}]}",
+        {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"00:02:00\"}, {\"start\": \"00:02:00\"}], \"leadOut\": "
+         "\"10:00:00\"}}]}",
          "/drives/0/disc/tracks/1/start: track starts must increase"},
         {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"05:00:00\"}], \"leadOut\": \"04:00:00\"}}]}",
          "/drives/0/disc/leadOut: the lead-out must come after"},
-        {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"00:02:00\", \"control\": 256}], \"leadOut\": \"04:00:00\"}}]}",
+        {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"00:02:00\", \"control\": 256}], \"leadOut\": "
+         "\"04:00:00\"}}]}",
          "/drives/0/disc/tracks/0/control: 256 is out of range 0 to 255"},
         {"{\"drives\": [{\"disc\": {\"tracks\": [], \"leadOut\": \"04:00:00\", \"catalogue\": \"12\"}}]}",
          "/drives/0/disc/catalogue: a catalog"},
-        {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"00:02:00\", \"isrc\": \"US\"}], \"leadOut\": \"04:00:00\"}}]}",
+        {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"00:02:00\", \"isrc\": \"US\"}], \"leadOut\": "
+         "\"04:00:00\"}}]}",
          "/drives/0/disc/tracks/0/isrc: an ISRC is 12 characters"},
         {"{\"drives\": [{\"letter\": \"F\"}, {\"letter\": \"E\"}]}",
          "test.json:1:41: /drives/1/letter: drives must be listed in letter order: E: comes after F:"},
         {"{\"drives\": [{\"letter\": \"Z\"}, {}]}", "/drives/1: no drive letter is left after Z:"},
         {"{\"drives\": [{\"letter\": 4}]}", "/drives/0/letter: expected a drive letter"},
         {"{\"drives\": [{\"playing\": \"00:10:00\"}]}", "/drives/0/playing: a drive without a disc cannot be playing"},
-        {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"00:02:00\"}], \"leadOut\": \"04:00:00\"}, \"playing\": \"05:00:00\"}]}",
+        {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"00:02:00\"}], \"leadOut\": \"04:00:00\"}, \"playing\": "
+         "\"05:00:00\"}]}",
          "/drives/0/playing: the play must start on the disc"},
-        {"{\"drives\": [{\"capabilities\": [\"audio\", \"laser\"]}]}", "/drives/0/capabilities/1: unknown capability \"laser\""},
+        {"{\"drives\": [{\"capabilities\": [\"audio\", \"laser\"]}]}",
+         "/drives/0/capabilities/1: unknown capability \"laser\""},
         {"{\"drives\": [{\"capabilities\": 1}]}", "/drives/0/capabilities: bits 0, 1, 10 and 11"},
         {"{\"drives\": [{\"driveBytes\": \"\\u0100\"}]}", "/drives/0/driveBytes: characters above \\u00FF"},
         {"{\"drives\": [{\"faults\": {\"requests\": [{\"command\": \"play\", \"control\": 5}]}}]}",
@@ -234,12 +242,21 @@ TEST(SimulationFile, ErrorsNameTheFileThePlaceAndTheProblem)
         {"{\"drives\": [{\"faults\": {\"requests\": [{\"command\": \"eject\"}]}}]}",
          "/drives/0/faults/requests/0/command: unknown command \"eject\""},
         {"{\"drives\": [{\"faults\": {\"qAdr\": 1}}]}", "/drives/0/faults/qAdr: 1 is out of range 2 to 3"},
-        {"{\"drives\": [{\"faults\": {\"eject\": true}}]}", "/drives/0/faults/eject: expected one of \"works\", \"fails\", \"doorStaysClosed\", got true"},
-        {"{\"drives\": [{\"events\": [{\"at\": 1, \"action\": \"shake\"}]}]}", "/drives/0/events/0/action: expected one of \"openDoor\", \"forceOpenDoor\", \"closeDoor\", \"insertDisc\", \"removeDisc\", \"powerOff\", \"powerOn\", got \"shake\""},
+        {"{\"drives\": [{\"faults\": {\"eject\": true}}]}",
+         "/drives/0/faults/eject: expected one of \"works\", \"fails\", \"doorStaysClosed\", got true"},
+        {"{\"drives\": [{\"events\": [{\"at\": 1, \"action\": \"shake\"}]}]}",
+         "/drives/0/events/0/action: expected one of \"openDoor\", \"forceOpenDoor\", \"closeDoor\", \"insertDisc\", "
+         "\"removeDisc\", \"powerOff\", \"powerOn\", got \"shake\""},
         {"{\"drives\": [{\"events\": [{\"at\": 1, \"action\": \"insertDisc\"}]}]}",
          "/drives/0/events/0: missing field \"disc\": insertDisc needs the disc"},
-        {"{\"drives\": [{\"events\": [{\"at\": -1, \"action\": \"openDoor\"}]}]}", "/drives/0/events/0/at: expected seconds"},
+        {"{\"drives\": [{\"events\": [{\"at\": -1, \"action\": \"openDoor\"}]}]}",
+         "/drives/0/events/0/at: expected seconds"},
         {"{\"redirector\": {\"major\": \"two\"}}", "/redirector/major: expected a whole number, got \"two\""},
+        {"{\"drives\": [{\"disc\": {\"tracks\": [{\"start\": \"00:02:00\", \"title\": 7}], \"leadOut\": "
+         "\"04:00:00\"}}]}",
+         "/drives/0/disc/tracks/0/title: expected a string, got 7"},
+        {"{\"drives\": [{\"disc\": {\"tracks\": [], \"leadOut\": \"04:00:00\", \"performer\": \"a\\nb\"}}]}",
+         "/drives/0/disc/performer: a text of one line"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -247,6 +264,39 @@ TEST(SimulationFile, ErrorsNameTheFileThePlaceAndTheProblem)
         EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error << "\nwanted: " << c.expected;
         EXPECT_EQ(error.rfind("test.json:", 0), 0u) << error;
     }
+}
+
+// The disc's CD-Text: the disc's title and performer and each track's,
+// what the drive then tells the player through the machine; a disc
+// without any has none, and neither has a drive whose disc is out.
+TEST(SimulationFile, TheDiscsTextIsToldByItsDrive)
+{
+    std::string error;
+    auto d = parse(R"({"drives": [
+        {"disc": {"title": "Night Caf\u00e9", "performer": "The Cats",
+                  "tracks": [{"start": "00:02:00", "title": "One", "performer": "Felix"},
+                             {"start": "04:00:00"},
+                             {"start": "08:00:00", "title": "Three"}],
+                  "leadOut": "12:00:00", "firstTrack": 4}},
+        {"disc": {"tracks": [{"start": "00:02:00"}], "leadOut": "04:00:00"}}]})",
+                   error);
+    ASSERT_TRUE(d) << error;
+    const DiscText want{
+        "Night Caf\xC3\xA9", "The Cats", "", {{4, "One", "Felix", ""}, {5, "", "", ""}, {6, "Three", "", ""}}};
+    EXPECT_EQ(d->drives[0].drive.disc->text, want);
+    EXPECT_TRUE(d->drives[1].drive.disc->text.empty());
+
+    VirtualClock clock;
+    Simulation sim(*d, clock);
+    Machine machine(clock);
+    sim.attach(machine);
+    EXPECT_EQ(machine.discText(sim.driveLetter(0)), want);
+    EXPECT_TRUE(machine.discText(sim.driveLetter(1)).empty());
+    EXPECT_TRUE(machine.discText(sim.driveLetter(1) + 1).empty());  // no drive there
+    ASSERT_TRUE(sim.drive(0).openDoorByHand());
+    EXPECT_TRUE(machine.discText(sim.driveLetter(0)).empty());
+    sim.drive(0).closeDoorByHand();
+    EXPECT_EQ(machine.discText(sim.driveLetter(0)), want);
 }
 
 TEST(SimulationFile, AFileThatCannotBeReadIsNamed)
