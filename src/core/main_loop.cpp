@@ -35,12 +35,12 @@ void MainLoop::mainLoop()
             the.keyPanel.clearPlay();
             if (!status.idle() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) the.discLoading.waitForDisc();
         }
-        if (the.playControl.stopped) the.keyPanel.lightStop();
+        if (the.state.transport.stopped) the.keyPanel.lightStop();
         // A loaded audio disc that lies idle is played by itself, but never
         // in place of a key the user typed.
         const bool automaticPlay = k.keyCommand.empty() && !automaticPlayHeld && protocol::requestIdle(m.requestStatus) &&
                                    !q.deviceStatus.doorOpen && !the.tableOfContents.discHasData &&
-                                   !the.playControl.paused && !the.playControl.stopped;
+                                   !the.state.transport.paused && !the.state.transport.stopped;
         if (automaticPlay) k.setKeyCommand('P');
         const RepeatMode modeBefore = the.repeatModes.repeatMode;
         const bool keyHandled = !k.keyCommand.empty();

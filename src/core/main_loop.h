@@ -5,6 +5,7 @@
 
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -40,6 +41,7 @@ public:
     // to the subsystem doing the work. The key handlers are a second job that
     // could become a dispatcher of its own, leaving the loop the few it polls.
     struct Collaborators {
+        const PlayerState& state;
         Platform& platform;
         Display& display;
         Keys& keys;

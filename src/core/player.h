@@ -29,6 +29,7 @@
 #include "screen/message_line.h"
 #include "screen/palette.h"
 #include "screen/screens.h"
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -45,6 +46,8 @@ public:
     int run();
 
     Platform& platform;
+    // The program-wide state; each subsystem below writes only its own group.
+    PlayerState state;
 
     // CD device access.
     Mscdex mscdex{platform, deviceEvents()};
@@ -68,36 +71,36 @@ public:
     Configuration configuration{mscdex, palette};
     AudioChannels audioChannels{platform,      display,      keyPanel,     messageLine,
                                 ioctlQueries,  driveCommands, playPosition, configuration};
-    RepeatModes repeatModes{{platform, display, colours, keyPanel, messageLine, screens, drivePicture, ioctlQueries,
+    RepeatModes repeatModes{{state, platform, display, colours, keyPanel, messageLine, screens, drivePicture, ioctlQueries,
                              tableOfContents, playPosition, audioChannels, sectionReplay}};
-    PlayQueue playQueue{{display, colours, keys, messageLine, tableOfContents, playPosition, keyPanel, repeatModes,
+    PlayQueue playQueue{{state, display, colours, keys, messageLine, tableOfContents, playPosition, keyPanel, repeatModes,
                          playControl, trackEntry, platform}};
-    ShufflePlay shufflePlay{{platform, tableOfContents, playQueue, playControl}};
-    SectionReplay sectionReplay{{display, colours, keys, messageLine, driveCommands, playPosition, keyPanel,
+    ShufflePlay shufflePlay{{state, platform, tableOfContents, playQueue, playControl}};
+    SectionReplay sectionReplay{{state, display, colours, keys, messageLine, driveCommands, playPosition, keyPanel,
                                  discLoading}};
     // Playback control.
-    PlayControl playControl{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
+    PlayControl playControl{state.transport, {state, display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
                              bigDigits, keyPanel, repeatModes, playQueue, audioChannels, driveSelection, discLoading,
                              discPoll}};
-    TrackEntry trackEntry{{display, colours, keys, tableOfContents, playPosition, repeatModes, playControl}};
-    SlideCue slideCue{{display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
+    TrackEntry trackEntry{{state, display, colours, keys, tableOfContents, playPosition, repeatModes, playControl}};
+    SlideCue slideCue{{state, display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
                        messageLine, repeatModes, audioChannels, playControl}};
-    CueAndWalk cueAndWalk{{colours, keys, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits, keyPanel,
+    CueAndWalk cueAndWalk{{state, colours, keys, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits, keyPanel,
                            messageLine, repeatModes, playControl}};
-    DiscPoll discPoll{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
+    DiscPoll discPoll{{state, display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
                        bigDigits, keyPanel, messageLine, drivePicture, repeatModes, playQueue, playControl,
                        discLoading}};
     // Drives and discs.
-    DriveSelection driveSelection{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents,
+    DriveSelection driveSelection{{state, display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents,
                                    playPosition, keyPanel, messageLine, screens, drivePicture, configuration,
                                    repeatModes, audioChannels, playControl, discLoading}};
-    DiscLoading discLoading{{platform, display, colours, keys, ioctlQueries, driveCommands, tableOfContents,
+    DiscLoading discLoading{{state, platform, display, colours, keys, ioctlQueries, driveCommands, tableOfContents,
                              playPosition, bigDigits, keyPanel, messageLine, screens, drivePicture, repeatModes,
                              playQueue, playControl, driveSelection}};
     // Program core.
-    StartUp startUp{{platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
+    StartUp startUp{{state, platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
                      drivePicture, configuration, repeatModes, discPoll, driveSelection, discLoading}};
-    MainLoop mainLoop{{platform,      display,         keys,          mscdex,         ioctlQueries,
+    MainLoop mainLoop{{state, platform,      display,         keys,          mscdex,         ioctlQueries,
                        driveCommands, tableOfContents, playPosition,  bigDigits,      keyPanel,
                        messageLine,   palette,         screens,       repeatModes,    playQueue,
                        shufflePlay,   sectionReplay,   audioChannels, playControl,    trackEntry,

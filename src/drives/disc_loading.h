@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -33,6 +34,7 @@ public:
     // going (wait, eject, accept, lock) and the display that follows it
     // (the drive picture, the cleared disc display).
     struct Collaborators {
+        const PlayerState& state;
         Platform& platform;
         Display& display;
         Colours& colours;

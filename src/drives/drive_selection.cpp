@@ -82,7 +82,7 @@ void DriveSelection::showDriveList()
 
 void DriveSelection::selectDrive()
 {
-    if (the.playControl.paused) the.playControl.pauseOrRelease();
+    if (the.state.transport.paused) the.playControl.pauseOrRelease();
     showDriveList();
     if (!the.drivePicture.shown) {
         the.discLoading.drawDrivePicture();

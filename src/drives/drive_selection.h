@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -33,6 +34,7 @@ public:
     // What it works with. Many, as it does two jobs: the drive list with its
     // questions, and the probe and switch that bring a drive into use.
     struct Collaborators {
+        const PlayerState& state;
         Display& display;
         Colours& colours;
         Keys& keys;

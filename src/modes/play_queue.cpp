@@ -206,7 +206,7 @@ void PlayQueue::openQueueMenu()
     Keys& k = the.keys;
     Display& d = the.display;
     showQueueLabel();
-    if (the.playControl.paused) the.playControl.pauseOrRelease();
+    if (the.state.transport.paused) the.playControl.pauseOrRelease();
     d.setColour(the.colours.digitColour, C::backColour);
     d.printAt(QUEUE_ROW, MENU_COLUMN, MENU_LINE);
     // The menu holds the player: no display update and no continuation

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -23,6 +24,7 @@ class TrackEntry;
 class PlayQueue {
 public:
     struct Collaborators {
+        const PlayerState& state;
         Display& display;
         Colours& colours;
         Keys& keys;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -30,6 +31,7 @@ enum class SectionBar : int16_t { None = 0, Drawn = 1, TakenAway = 2 };
 class RepeatModes {
 public:
     struct Collaborators {
+        const PlayerState& state;
         Platform& platform;
         Display& display;
         Colours& colours;

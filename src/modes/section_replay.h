@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "modes/repeat_modes.h"
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -19,6 +20,7 @@ class PlayPosition;
 class SectionReplay {
 public:
     struct Collaborators {
+        const PlayerState& state;
         Display& display;
         Colours& colours;
         Keys& keys;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -14,6 +15,7 @@ class TableOfContents;
 class ShufflePlay {
 public:
     struct Collaborators {
+        const PlayerState& state;
         Platform& platform;
         TableOfContents& tableOfContents;
         PlayQueue& playQueue;

@@ -23,7 +23,7 @@ void CueAndWalk::cueTrackStart()
 {
     PlayPosition& position = playPosition_;
     PlayControl& control = playControl_;
-    if (control.paused) {
+    if (state_.transport.paused) {
         control.leaveSpecialPlay();
         position.playRangeNow();
         return;

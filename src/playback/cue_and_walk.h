@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -19,6 +20,7 @@ class TableOfContents;
 class CueAndWalk {
 public:
     struct Collaborators {
+        const PlayerState& state;
         Colours& colours;
         Keys& keys;
         IoctlQueries& ioctlQueries;
@@ -32,7 +34,7 @@ public:
         PlayControl& playControl;
     };
     explicit CueAndWalk(const Collaborators& uses)
-        : colours_(uses.colours), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries),
+        : state_(uses.state), colours_(uses.colours), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries),
           driveCommands_(uses.driveCommands), tableOfContents_(uses.tableOfContents),
           playPosition_(uses.playPosition), bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel),
           messageLine_(uses.messageLine), repeatModes_(uses.repeatModes), playControl_(uses.playControl)
@@ -54,6 +56,7 @@ public:
     bool walkSample();
 
 private:
+    const PlayerState& state_;
     Colours& colours_;
     Keys& keys_;
     IoctlQueries& ioctlQueries_;

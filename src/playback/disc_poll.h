@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -26,6 +27,7 @@ public:
     // What it works with. Many, as a new disc sets every mode and most of
     // the screen back.
     struct Collaborators {
+        const PlayerState& state;
         Display& display;
         Colours& colours;
         Keys& keys;

@@ -46,11 +46,11 @@ void PlayControl::playOrContinue()
     if (disc.discHasData && !disc.discHasAudio) return;
     bool idleAtLastTrack = !protocol::requestPlaying(mscdex_.requestStatus) && disc.lastAudioTrack == bigDigits_.currentTrack;
     if (idleAtLastTrack && drives.continuousTwoDrive) drives.continueOnNextDrive();
-    switch (continuation({idleAtLastTrack, drives.stopAtEnd, paused, repeatModes_.repeatMode, playQueue_.queueOn,
+    switch (continuation({idleAtLastTrack, drives.stopAtEnd, flags_.paused, repeatModes_.repeatMode, playQueue_.queueOn,
                           disc.discHasData})) {
     case Continuation::StopAtEnd:
         keyPanel_.lightStop();
-        stopped = true;
+        flags_.stopped = true;
         return;
     case Continuation::ReleasePause: pauseOrRelease(); return;
     case Continuation::RestartRepeat:
@@ -95,7 +95,7 @@ void PlayControl::pauseOrRelease()
     RepeatModes& repeat = repeatModes_;
     PlayPosition& position = playPosition_;
     if (repeat.repeatMode == RepeatMode::TrackRepeat) repeat.repeatModeToNormal();
-    if (paused) {
+    if (flags_.paused) {
         if (repeat.repeatMode == RepeatMode::SectionRepeat) position.setPlayRangeEnd(position.sectionMarks.end);
         leaveSpecialPlay();
         position.playRangeNow();
@@ -110,11 +110,11 @@ void PlayControl::pauseOrRelease()
 
 void PlayControl::stopOrResume()
 {
-    if (!stopped) {
+    if (!flags_.stopped) {
         driveCommands_.stopAudio();
         discLoading_.unlockDoor();
         keyPanel_.lightStop();
-        stopped = true;
+        flags_.stopped = true;
     } else if (discLoading_.discReady) {
         discLoading_.lockDoor();
         if (!driveCommands_.resumeAudio().failed()) showPlaying();
@@ -131,7 +131,7 @@ void PlayControl::skipTrack(char key)
         panel.lightTrackBack();
     else
         panel.lightTrackForward();
-    if (paused) {
+    if (flags_.paused) {
         playPosition_.waitForPlayStart();
         panel.clearTrackBack();
         panel.clearTrackForward();
@@ -165,7 +165,7 @@ void PlayControl::stepTargetTrack(int step)
 void PlayControl::playFromTargetTrack()
 {
     PlayPosition& position = playPosition_;
-    if (paused || playQueue_.queueOn) {
+    if (flags_.paused || playQueue_.queueOn) {
         leaveSpecialPlay();
     } else {
         if (repeatModes_.repeatMode == RepeatMode::Normal) {
@@ -198,7 +198,7 @@ void PlayControl::skipTime(char key)
     case '{': panel.lightMinuteBack(); break;
     default: break;
     }
-    if (paused) {
+    if (flags_.paused) {
         playPosition_.waitForPlayStart();
         clearTimeSkipIndicators();
         pauseOrRelease();
@@ -285,7 +285,7 @@ void PlayControl::playFromTarget(TargetTime target)
 {
     PlayPosition& position = playPosition_;
     position.setPlayRangeStartSecond(target.minute, target.second);
-    if (paused || playQueue_.queueOn) {
+    if (flags_.paused || playQueue_.queueOn) {
         leaveSpecialPlay();
     } else {
         setMarkerColourByRepeatMode();
@@ -300,12 +300,12 @@ void PlayControl::playFromTarget(TargetTime target)
 void PlayControl::showPlaying()
 {
     audioChannels_.lightPlaying();
-    stopped = false;
+    flags_.stopped = false;
 }
 
 void PlayControl::enterPause()
 {
-    paused = true;
+    flags_.paused = true;
     keyPanel_.lightPause();
 }
 
@@ -319,9 +319,9 @@ void PlayControl::leaveSpecialPlay()
 
 void PlayControl::leavePause()
 {
-    if (paused) {
+    if (flags_.paused) {
         keyPanel_.clearPause();
-        paused = false;
+        flags_.paused = false;
     }
     clearPromptField();
     setMarkerColourByRepeatMode();

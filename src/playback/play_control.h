@@ -3,6 +3,7 @@
 
 #include "playback/skip_steps.h"
 #include "playback/transport_state.h"
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -23,13 +24,14 @@ class PlayQueue;
 class RepeatModes;
 class TableOfContents;
 
-// Play, pause, stop and the skips. The pause and stop flags are its
-// TransportState.
+// Play, pause, stop and the skips. It owns the transport's flags, which
+// its TransportState operations write.
 class PlayControl : public TransportState {
 public:
     // What it works with. Many, as it does two jobs: the transport (play,
     // pause, stop and their lights) and the skips with their target time.
     struct Collaborators {
+        const PlayerState& state;
         Display& display;
         Colours& colours;
         Keys& keys;
@@ -47,8 +49,8 @@ public:
         DiscLoading& discLoading;
         DiscPoll& discPoll;
     };
-    explicit PlayControl(const Collaborators& uses)
-        : TransportState(uses.keyPanel), display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
+    PlayControl(TransportFlags& flags, const Collaborators& uses)
+        : TransportState(flags, uses.keyPanel), state_(uses.state), display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
           ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands),
           tableOfContents_(uses.tableOfContents), playPosition_(uses.playPosition), bigDigits_(uses.bigDigits),
           keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes), playQueue_(uses.playQueue),
@@ -96,6 +98,8 @@ private:
     // The first audio track after the data tracks the drive last stopped
     // just before; 0 when its last reported position is not there.
     int16_t audioTrackAfterDataReached() const;
+
+    const PlayerState& state_;
 
     Display& display_;
     Colours& colours_;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "modes/audio_channels.h"
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -24,6 +25,7 @@ class TableOfContents;
 class SlideCue {
 public:
     struct Collaborators {
+        const PlayerState& state;
         Display& display;
         Colours& colours;
         Keys& keys;
@@ -39,7 +41,7 @@ public:
         PlayControl& playControl;
     };
     explicit SlideCue(const Collaborators& uses)
-        : display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
+        : state_(uses.state), display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
           ioctlQueries_(uses.ioctlQueries), tableOfContents_(uses.tableOfContents), playPosition_(uses.playPosition),
           bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), messageLine_(uses.messageLine),
           repeatModes_(uses.repeatModes), audioChannels_(uses.audioChannels), playControl_(uses.playControl)
@@ -58,6 +60,7 @@ public:
     void slideRelease();
 
 private:
+    const PlayerState& state_;
     Display& display_;
     Colours& colours_;
     Keys& keys_;

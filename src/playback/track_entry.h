@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -17,6 +18,7 @@ class TableOfContents;
 class TrackEntry {
 public:
     struct Collaborators {
+        const PlayerState& state;
         Display& display;
         Colours& colours;
         Keys& keys;
@@ -26,7 +28,7 @@ public:
         PlayControl& playControl;
     };
     explicit TrackEntry(const Collaborators& uses)
-        : display_(uses.display), colours_(uses.colours), keys_(uses.keys), tableOfContents_(uses.tableOfContents),
+        : state_(uses.state), display_(uses.display), colours_(uses.colours), keys_(uses.keys), tableOfContents_(uses.tableOfContents),
           playPosition_(uses.playPosition), repeatModes_(uses.repeatModes), playControl_(uses.playControl)
     {
     }
@@ -50,6 +52,7 @@ public:
     void loadTrackRange();
 
 private:
+    const PlayerState& state_;
     Display& display_;
     Colours& colours_;
     Keys& keys_;

@@ -60,7 +60,7 @@ TEST(AutomaticPlay, NeverTakesThePlaceOfATypedKey)
     ASSERT_TRUE(rig.runUntil([&] { return !rig.drive().playing(); }, 60));
     rig.runFor(5);
     ASSERT_TRUE(rig.player.discLoading.ejectPending);
-    ASSERT_FALSE(rig.player.playControl.stopped);
+    ASSERT_FALSE(rig.player.state.transport.stopped);
     for (double at : {0.5, 1.3, 2.9}) rig.key(rig.now() + at, "\x1b");
     EXPECT_TRUE(rig.runToEnd(20));
 }

@@ -276,9 +276,9 @@ TEST(QueueMode, TransportKeysAndTheMenuWhilePaused)
         Rig& rig = run.rig;
         setQueue(rig, {3, 7});
         run.type(" ");
-        ASSERT_TRUE(rig.player.playControl.paused);
+        ASSERT_TRUE(rig.player.state.transport.paused);
         run.type("M");
-        EXPECT_FALSE(rig.player.playControl.paused);
+        EXPECT_FALSE(rig.player.state.transport.paused);
         EXPECT_TRUE(rig.drive().playing());
         run.type("T\x1b");
         EXPECT_TRUE(rig.player.playQueue.queueOn);

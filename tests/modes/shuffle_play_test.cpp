@@ -122,11 +122,11 @@ TEST(ShufflePlay, WhilePausedResumesInstead)
     Rig& rig = run.rig;
     run.seekTo(framesAt(20, 0));
     run.type(" ");
-    ASSERT_TRUE(rig.player.playControl.paused);
+    ASSERT_TRUE(rig.player.state.transport.paused);
     const uint32_t pausedAt = rig.drive().headFrame();
     const size_t from = rig.playRequests().size();
     run.type("/");
-    EXPECT_FALSE(rig.player.playControl.paused);
+    EXPECT_FALSE(rig.player.state.transport.paused);
     EXPECT_FALSE(rig.player.playQueue.queueOn);
     ASSERT_GT(rig.playRequests().size(), from);
     EXPECT_NEAR(double(rig.playRequests()[from].startFrame), double(pausedAt), 75.0);

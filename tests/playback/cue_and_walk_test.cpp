@@ -77,7 +77,7 @@ TEST(CueTrackStart, HoldsTheTrackStartAndSpacePlaysFromIt)
         EXPECT_TRUE(run.playsSince(before).empty());
         EXPECT_FALSE(run.rig.drive().playing());
         EXPECT_EQ(run.rig.drive().headFrame(), trackStart(c.track));
-        EXPECT_TRUE(run.rig.player.playControl.paused);
+        EXPECT_TRUE(run.rig.player.state.transport.paused);
         EXPECT_TRUE(run.rig.lit(Rig::Light::Pause));
         EXPECT_EQ(run.rig.player.playControl.targetTrack, c.track);
 
@@ -88,7 +88,7 @@ TEST(CueTrackStart, HoldsTheTrackStartAndSpacePlaysFromIt)
         EXPECT_EQ(plays[0].second.startFrame, trackStart(c.track));
         EXPECT_EQ(plays[0].second.endFrame(), at(8, 2) - 34);
         EXPECT_TRUE(run.rig.drive().playing());
-        EXPECT_FALSE(run.rig.player.playControl.paused);
+        EXPECT_FALSE(run.rig.player.state.transport.paused);
     }
 }
 
@@ -98,7 +98,7 @@ TEST(CueTrackStart, WhilePausedReleasesInstead)
     run.playFrom(at(3, 0));
     run.rig.type(run.rig.now() + 0.3, " ");
     run.rig.runFor(2);
-    ASSERT_TRUE(run.rig.player.playControl.paused);
+    ASSERT_TRUE(run.rig.player.state.transport.paused);
     const size_t before = run.rig.trace.size();
     run.rig.type(run.rig.now() + 0.3, "C");
     run.rig.runFor(2);
@@ -111,7 +111,7 @@ TEST(CueTrackStart, WhilePausedReleasesInstead)
     EXPECT_GT(plays[0].second.startFrame, at(3, 0));
     EXPECT_LT(plays[0].second.startFrame, at(3, 3));
     EXPECT_TRUE(run.rig.drive().playing());
-    EXPECT_FALSE(run.rig.player.playControl.paused);
+    EXPECT_FALSE(run.rig.player.state.transport.paused);
 }
 
 TEST(CueTrackStart, InSectionRepeatMovesTheBeginMark)

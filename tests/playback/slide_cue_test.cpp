@@ -166,7 +166,7 @@ TEST(SlideCue, UpOnAnAudioDiscCuesBySilentPlayAndHoldsPaused)
     EXPECT_FALSE(run.rig.drive().playing());
     EXPECT_LE(run.rig.drive().headFrame(), at(6, 0, 31));
     EXPECT_GE(run.rig.drive().headFrame(), at(6, 0));
-    EXPECT_TRUE(p.playControl.paused);
+    EXPECT_TRUE(p.state.transport.paused);
     EXPECT_TRUE(run.rig.lit(Rig::Light::Pause));
     EXPECT_EQ(run.markerMinute(), 6);
     // The F10 cap shows the mode that is back, not the silent one.
@@ -178,7 +178,7 @@ TEST(SlideCue, UpOnAnAudioDiscCuesBySilentPlayAndHoldsPaused)
     ASSERT_EQ(release.size(), 1u);
     EXPECT_EQ(release[0].startFrame, at(6, 0));
     EXPECT_TRUE(run.rig.drive().playing());
-    EXPECT_FALSE(p.playControl.paused);
+    EXPECT_FALSE(p.state.transport.paused);
 }
 
 // On a disc with data the drive is cued by a seek, wherever the last play
@@ -200,7 +200,7 @@ TEST(SlideCue, UpOnAMixedDiscSeeksAndSpaceReleases)
     EXPECT_TRUE(rig_requests::matching(requests, IoctlOutput::AudioChannels).empty());
     EXPECT_EQ(run.rig.drive().headFrame(), at(4, 0));
     EXPECT_FALSE(run.rig.drive().playing());
-    EXPECT_TRUE(run.rig.player.playControl.paused);
+    EXPECT_TRUE(run.rig.player.state.transport.paused);
     EXPECT_TRUE(run.rig.platform.beeps.empty());
 
     run.press({" "});

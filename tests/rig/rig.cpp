@@ -156,7 +156,7 @@ bool Rig::discReady() const { return player.discLoading.discReady; }
 talv::DriveState Rig::driveState(int index) const { return player.mscdex.driveStates[size_t(index)]; }
 int Rig::currentDrive() const { return player.mscdex.currentDrive; }
 bool Rig::loopRunning() const { return player.mainLoop.running; }
-bool Rig::holdsStopped() const { return player.playControl.stopped; }
+bool Rig::holdsStopped() const { return player.state.transport.stopped; }
 bool Rig::waitsForDiscRemoval() const { return player.discLoading.ejectPending; }
 
 bool Rig::lit(Light light) const

@@ -126,7 +126,7 @@ TEST(DiscChangeDisplay, PauseSymbolGoesWhenThePausedDiscGoes)
         rig.type(rig.now() + 0.5, "A");
         ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
         rig.runFor(2);
-        EXPECT_FALSE(rig.player.playControl.paused);
+        EXPECT_FALSE(rig.player.state.transport.paused);
         EXPECT_FALSE(pauseLit(rig));
         EXPECT_EQ(rig.text(18, 40, 41), std::string(2, char(221)));
     }

@@ -147,10 +147,10 @@ TEST_F(KeyPanelTest, StopAndEjectPutThePlaySymbolOut)
     for (const std::function<void()>& unstop : std::initializer_list<std::function<void()>>{
              [&] { player.playControl.showPlaying(); }, [&] { player.discLoading.showTrayOut(); }}) {
         panel.lightStop();
-        player.playControl.stopped = true;
+        player.state.transport.stopped = true;
         unstop();
         EXPECT_EQ(attr(15, 12), OFF);
-        EXPECT_FALSE(player.playControl.stopped);
+        EXPECT_FALSE(player.state.transport.stopped);
     }
 
     panel.drawEjectSymbol(Colours::redColour);

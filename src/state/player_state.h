@@ -1,0 +1,14 @@
+#pragma once
+#include "state/transport_flags.h"
+
+namespace talv {
+
+// The program-wide state as one whole, grouped by the subsystem that owns
+// each group. `Player` holds it; each owner is handed its group and is the
+// only one that writes it, through its operations; everyone else reads the
+// whole through a const view.
+struct PlayerState {
+    TransportFlags transport;
+};
+
+} // namespace talv
