@@ -30,6 +30,7 @@ void Player::otherReport(int adr)
     if (repeatModes.repeatMode == RepeatMode::Normal) keyPanel.showQModeMark(adr);
 }
 void Player::playStartWaiting() { keys.flushKeys(); }
+void Player::nextDriveWanted() { driveSelection.continueOnNextDrive(); }
 
 int Player::run()
 {

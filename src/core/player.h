@@ -36,7 +36,7 @@ namespace talv {
 // The whole player: it creates one object per subsystem, layer by layer,
 // hands each the few others it works with, and wires the events that cross
 // layers upward. Nothing is global, so many players can run side by side.
-class Player : private DeviceEvents, private DiscEvents {
+class Player : private DeviceEvents, private DiscEvents, private TransportEvents {
 public:
     explicit Player(Platform& platform);
     Player(const Player&) = delete;
@@ -79,9 +79,8 @@ public:
     SectionReplay sectionReplay{{state, display, colours, keys, messageLine, driveCommands, playPosition, keyPanel,
                                  discLoading}};
     // Playback control.
-    PlayControl playControl{state.transport, {state, display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
-                             bigDigits, keyPanel, repeatModes, playQueue, audioChannels, driveSelection, discLoading,
-                             discPoll}};
+    PlayControl playControl{state.transport, transportEvents(), {state, display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
+                             bigDigits, keyPanel, repeatModes, playQueue, audioChannels, discLoading, discPoll}};
     TrackEntry trackEntry{{state, display, colours, keys, tableOfContents, playPosition, repeatModes, playControl}};
     SlideCue slideCue{{state, display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
                        messageLine, repeatModes, audioChannels, playControl}};
@@ -91,7 +90,7 @@ public:
                        bigDigits, keyPanel, messageLine, drivePicture, repeatModes, playQueue, playControl,
                        discLoading}};
     // Drives and discs.
-    DriveSelection driveSelection{{state, display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents,
+    DriveSelection driveSelection{state.drives, {state, display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents,
                                    playPosition, keyPanel, messageLine, screens, drivePicture, configuration,
                                    repeatModes, audioChannels, playControl, discLoading}};
     DiscLoading discLoading{{state, platform, display, colours, keys, ioctlQueries, driveCommands, tableOfContents,
@@ -109,6 +108,7 @@ public:
 private:
     DeviceEvents& deviceEvents() { return *this; }
     DiscEvents& discEvents() { return *this; }
+    TransportEvents& transportEvents() { return *this; }
     // A failed request shows its error line; a stop puts the play symbol
     // out, and the disc read notes it.
     void requestFailed(const FailedRequest& failure) override;
@@ -126,6 +126,8 @@ private:
     void playing() override;
     void otherReport(int adr) override;
     void playStartWaiting() override;
+    // Continuous two-drive play takes the next drive.
+    void nextDriveWanted() override;
 };
 
 } // namespace talv

@@ -195,9 +195,9 @@ ProbeEnd DriveSelection::probeDrive()
         // A status request that failed may not have written its bits: the
         // drive is then as doubtful as one with its door open or no disc.
         RequestResult status = q.decodeDeviceStatus();
-        if ((status.failed() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) && probeAttempts < 1) {
+        if ((status.failed() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) && list_.probeAttempts < 1) {
             RequestResult model = q.readDriveModel();
-            if (model.failed()) ++probeAttempts;
+            if (model.failed()) ++list_.probeAttempts;
             // Only this request's own answer tells whether the drive is on.
             if (model.error == code(protocol::DriverError::NotReady)) {
                 promptPowerOn();
@@ -206,8 +206,8 @@ ProbeEnd DriveSelection::probeDrive()
                 if (key != 'A' && key != 'a') continue;
             }
         }
-        if (probeAttempts < 2 && q.deviceStatus.doorOpen) {
-            ++probeAttempts;
+        if (list_.probeAttempts < 2 && q.deviceStatus.doorOpen) {
+            ++list_.probeAttempts;
             continue;
         }
         break;
@@ -254,15 +254,15 @@ void DriveSelection::askPlayOptions()
 {
     int16_t count = the.mscdex.driveCount;
     if (count > 1) {
-        continuousTwoDrive = askYesNo("Continuous Two Drive Play? (Y/N)");
+        list_.continuousTwoDrive = askYesNo("Continuous Two Drive Play? (Y/N)");
         the.messageLine.hideKeyLegend();
     }
     if (count > 5) {
-        playSixOnChanger = askYesNo("Play Six on changer?");
+        list_.playSixOnChanger = askYesNo("Play Six on changer?");
         the.messageLine.hideKeyLegend();
     }
-    if (!continuousTwoDrive) {
-        stopAtEnd = askYesNo("Stop at End? (Y/N) ");
+    if (!list_.continuousTwoDrive) {
+        list_.stopAtEnd = askYesNo("Stop at End? (Y/N) ");
         the.playControl.clearPromptField();
     }
 }
@@ -270,7 +270,7 @@ void DriveSelection::askPlayOptions()
 void DriveSelection::continueOnNextDrive()
 {
     int next = the.mscdex.currentDrive + 1;
-    if (next > 1 && !playSixOnChanger) next = 0;
+    if (next > 1 && !list_.playSixOnChanger) next = 0;
     if (next > 5) next = 0;
     if (switchDrive(next) == ProbeEnd::DriveWanted) selectDrive();
 }

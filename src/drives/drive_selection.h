@@ -53,15 +53,11 @@ public:
         PlayControl& playControl;
         DiscLoading& discLoading;
     };
-    explicit DriveSelection(const Collaborators& uses) : the(uses) {}
-
-    bool continuousTwoDrive = false;
-    bool playSixOnChanger = false;
-    bool stopAtEnd = false;
-    int16_t probeAttempts = 0;
+    // It owns the drive list's options and the probe's count.
+    DriveSelection(DriveListState& list, const Collaborators& uses) : list_(list), the(uses) {}
 
     // Start-up probes its drives afresh.
-    void resetProbeAttempts() { probeAttempts = 0; }
+    void resetProbeAttempts() { list_.probeAttempts = 0; }
 
     void selectDrive();
     void showDriveList();
@@ -79,6 +75,7 @@ public:
 private:
     // One yes/no question on the prompt line; true for "Y".
     bool askYesNo(const char* question);
+    DriveListState& list_;
     Collaborators the;
 };
 

@@ -10,7 +10,6 @@
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
-#include "drives/drive_selection.h"
 #include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/play_queue.h"
@@ -41,12 +40,11 @@ void PlayControl::playOrContinue()
 {
     TableOfContents& disc = tableOfContents_;
     PlayPosition& position = playPosition_;
-    DriveSelection& drives = driveSelection_;
     if (!discLoading_.discReady) return;
     if (disc.discHasData && !disc.discHasAudio) return;
     bool idleAtLastTrack = !protocol::requestPlaying(mscdex_.requestStatus) && disc.lastAudioTrack == bigDigits_.currentTrack;
-    if (idleAtLastTrack && drives.continuousTwoDrive) drives.continueOnNextDrive();
-    switch (continuation({idleAtLastTrack, drives.stopAtEnd, flags_.paused, repeatModes_.repeatMode, playQueue_.queueOn,
+    if (idleAtLastTrack && state_.drives.continuousTwoDrive) events_.nextDriveWanted();
+    switch (continuation({idleAtLastTrack, state_.drives.stopAtEnd, flags_.paused, repeatModes_.repeatMode, playQueue_.queueOn,
                           disc.discHasData})) {
     case Continuation::StopAtEnd:
         keyPanel_.lightStop();

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "playback/skip_steps.h"
+#include "playback/transport_events.h"
 #include "playback/transport_state.h"
 #include "state/player_state.h"
 
@@ -14,7 +15,6 @@ class DiscLoading;
 class DiscPoll;
 class Display;
 class DriveCommands;
-class DriveSelection;
 class IoctlQueries;
 class KeyPanel;
 class Keys;
@@ -45,16 +45,15 @@ public:
         RepeatModes& repeatModes;
         PlayQueue& playQueue;
         AudioChannels& audioChannels;
-        DriveSelection& driveSelection;
         DiscLoading& discLoading;
         DiscPoll& discPoll;
     };
-    PlayControl(TransportFlags& flags, const Collaborators& uses)
-        : TransportState(flags, uses.keyPanel), state_(uses.state), display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
+    PlayControl(TransportFlags& flags, TransportEvents& events, const Collaborators& uses)
+        : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
           ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands),
           tableOfContents_(uses.tableOfContents), playPosition_(uses.playPosition), bigDigits_(uses.bigDigits),
           keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes), playQueue_(uses.playQueue),
-          audioChannels_(uses.audioChannels), driveSelection_(uses.driveSelection),
+          audioChannels_(uses.audioChannels),
           discLoading_(uses.discLoading), discPoll_(uses.discPoll)
     {
     }
@@ -99,6 +98,7 @@ private:
     // just before; 0 when its last reported position is not there.
     int16_t audioTrackAfterDataReached() const;
 
+    TransportEvents& events_;
     const PlayerState& state_;
 
     Display& display_;
@@ -114,7 +114,6 @@ private:
     RepeatModes& repeatModes_;
     PlayQueue& playQueue_;
     AudioChannels& audioChannels_;
-    DriveSelection& driveSelection_;
     DiscLoading& discLoading_;
     DiscPoll& discPoll_;
 };

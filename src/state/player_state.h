@@ -1,4 +1,5 @@
 #pragma once
+#include "state/drive_list_state.h"
 #include "state/transport_flags.h"
 
 namespace talv {
@@ -9,6 +10,7 @@ namespace talv {
 // whole through a const view.
 struct PlayerState {
     TransportFlags transport;
+    DriveListState drives;
 };
 
 } // namespace talv
