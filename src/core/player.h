@@ -81,7 +81,7 @@ public:
     // Playback control.
     PlayControl playControl{state.transport, transportEvents(), {state, display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
                              bigDigits, keyPanel, repeatModes, playQueue, audioChannels, discLoading, discPoll}};
-    TrackEntry trackEntry{{state, display, colours, keys, tableOfContents, playPosition, repeatModes, playControl}};
+    TrackEntry trackEntry{{state, display, colours, keys, tableOfContents, playPosition, repeatModes, keyPanel}};
     SlideCue slideCue{{state, display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
                        messageLine, repeatModes, audioChannels, playControl}};
     CueAndWalk cueAndWalk{{state, colours, keys, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits, keyPanel,

@@ -98,7 +98,7 @@ void DriveSelection::askDriveNumber()
     for (;;) {
         int target = 0;
         the.keyPanel.setKeepDriveList(true);
-        the.playControl.clearPromptField();
+        the.keyPanel.clearPromptField();
         d.printText("   Drive Number:  ");
         k.waitKey();
         k.normaliseKey();
@@ -113,7 +113,7 @@ void DriveSelection::askDriveNumber()
             d.beep();
             continue;
         }
-        the.playControl.clearPromptField();
+        the.keyPanel.clearPromptField();
         if (key == 'D') {
             the.discLoading.checkMediaChange();
             return;
@@ -173,7 +173,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
 
 bool DriveSelection::askYesNo(const char* question)
 {
-    the.playControl.clearPromptField();
+    the.keyPanel.clearPromptField();
     the.display.printText(question);
     the.keys.waitKey();
     the.keys.normaliseKey();
@@ -263,7 +263,7 @@ void DriveSelection::askPlayOptions()
     }
     if (!list_.continuousTwoDrive) {
         list_.stopAtEnd = askYesNo("Stop at End? (Y/N) ");
-        the.playControl.clearPromptField();
+        the.keyPanel.clearPromptField();
     }
 }
 

@@ -105,7 +105,7 @@ void PlayQueue::stepQueue(int direction)
 int PlayQueue::askTrackNumber(const char* prompt)
 {
     TrackEntry& reader = the.trackEntry;
-    the.playControl.clearPromptField();
+    the.keyPanel.clearPromptField();
     the.display.printText(prompt);
     // A number above the disc's last audio track is asked for again; an
     // entry ended with Esc counts as typed.
@@ -130,7 +130,7 @@ void PlayQueue::insertEntry()
         }
         showQueueHead();
     }
-    the.playControl.clearPromptField();
+    the.keyPanel.clearPromptField();
 }
 
 void PlayQueue::deleteEntries()
@@ -144,7 +144,7 @@ void PlayQueue::deleteEntries()
         if (queueLength == 0) emptyQueue();
         showQueueHead();
     }
-    the.playControl.clearPromptField();
+    the.keyPanel.clearPromptField();
 }
 
 void PlayQueue::fillAscending()

@@ -321,7 +321,7 @@ void PlayControl::leavePause()
         keyPanel_.clearPause();
         flags_.paused = false;
     }
-    clearPromptField();
+    keyPanel_.clearPromptField();
     setMarkerColourByRepeatMode();
     if (keyPanel_.repeatPanel == RepeatPanel::TimePanel) {
         display_.setColour(colours_.positionMarkerColour, Colours::textColour);
@@ -329,14 +329,6 @@ void PlayControl::leavePause()
         display_.printLine(MARKER_GLYPH);
     }
     keyPanel_.redrawPositionMarker();
-}
-
-void PlayControl::clearPromptField()
-{
-    Display& d = display_;
-    d.setColour(colours_.digitColour, Colours::backColour);
-    d.printAt(INDICATOR_ROW - 3, 24, spaces(20));
-    d.placeCursor(INDICATOR_ROW - 3, 24);
 }
 
 } // namespace talv

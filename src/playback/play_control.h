@@ -77,7 +77,6 @@ public:
     void enterPause();
     void leaveSpecialPlay();
     void leavePause();
-    void clearPromptField();
     void stepTargetTrack(int step);
     void playFromTargetTrack();
     // The disc time the drive reports, after a position read from the

@@ -6,9 +6,9 @@
 #include "disc/table_of_contents.h"
 #include "input/keys.h"
 #include "modes/repeat_modes.h"
-#include "playback/play_control.h"
 #include "screen/colours.h"
 #include "screen/display.h"
+#include "screen/key_panel.h"
 
 namespace talv {
 
@@ -63,7 +63,7 @@ void TrackEntry::readTrackNumber()
         if (entryValue() * 10 > last) return;
     }
     if (startPromptWanted) {
-        playControl_.clearPromptField();
+        keyPanel_.clearPromptField();
         display_.printText("    Start Track: ");
     }
     for (;;) {
@@ -101,7 +101,6 @@ void TrackEntry::loadTrackRange()
 void TrackEntry::enterStartTrack()
 {
     RepeatModes& repeat = repeatModes_;
-    PlayControl& control = playControl_;
     const TableOfContents& disc = tableOfContents_;
     const int16_t last = disc.lastAudioTrack;
     const bool trackRepeat = repeat.repeatMode == RepeatMode::TrackRepeat;
@@ -110,7 +109,7 @@ void TrackEntry::enterStartTrack()
         readTrackNumber();
         startPromptWanted = false;
         if (keys_.keyCode == ESCAPE) {
-            control.clearPromptField();
+            keyPanel_.clearPromptField();
             return;
         }
         // Every number typed is kept at once: an Esc at the next prompt
@@ -127,14 +126,14 @@ void TrackEntry::enterStartTrack()
     int16_t begin = repeat.repeatBeginTrack;
     int16_t finish = begin;
     if (last != begin) {
-        control.clearPromptField();
+        keyPanel_.clearPromptField();
         if (!trackRepeat) {
             finish = last;
         } else {
             display_.printText("      End Track: ");
             readTrackNumber();
             if (keys_.keyCode == ESCAPE) {
-                control.clearPromptField();
+                keyPanel_.clearPromptField();
                 return;
             }
             finish = entryValue();
@@ -147,7 +146,7 @@ void TrackEntry::enterStartTrack()
     }
     repeat.setRepeatTracks(begin, finish);
     loadTrackRange();
-    control.clearPromptField();
+    keyPanel_.clearPromptField();
     repeat.showRepeatTracks();
     // In track repeat the new range plays when the current play ends.
     if (trackRepeat) return;

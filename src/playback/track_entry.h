@@ -8,7 +8,7 @@ namespace talv {
 struct Colours;
 class Display;
 class Keys;
-class PlayControl;
+class KeyPanel;
 class PlayPosition;
 class RepeatModes;
 class TableOfContents;
@@ -25,11 +25,11 @@ public:
         TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         RepeatModes& repeatModes;
-        PlayControl& playControl;
+        KeyPanel& keyPanel;
     };
     explicit TrackEntry(const Collaborators& uses)
         : state_(uses.state), display_(uses.display), colours_(uses.colours), keys_(uses.keys), tableOfContents_(uses.tableOfContents),
-          playPosition_(uses.playPosition), repeatModes_(uses.repeatModes), playControl_(uses.playControl)
+          playPosition_(uses.playPosition), repeatModes_(uses.repeatModes), keyPanel_(uses.keyPanel)
     {
     }
 
@@ -59,7 +59,7 @@ private:
     TableOfContents& tableOfContents_;
     PlayPosition& playPosition_;
     RepeatModes& repeatModes_;
-    PlayControl& playControl_;
+    KeyPanel& keyPanel_;
 };
 
 } // namespace talv

@@ -196,4 +196,12 @@ void KeyPanel::showQModeMark(int adr)
     if (adr == protocol::ADR_ISRC) d.printAt(RULER_ROW, 79, chr(240));
 }
 
+void KeyPanel::clearPromptField()
+{
+    Display& d = display_;
+    d.setColour(colours_.digitColour, Colours::backColour);
+    d.printAt(INDICATOR_ROW - 3, 24, spaces(20));
+    d.placeCursor(INDICATOR_ROW - 3, 24);
+}
+
 } // namespace talv

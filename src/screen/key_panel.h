@@ -91,6 +91,10 @@ public:
     // column 80 for the catalogue number, 79 for an ISRC.
     void showQModeMark(int adr);
 
+    // The prompt field above the panel blanked, the cursor at its start
+    // for the next question.
+    void clearPromptField();
+
 private:
     void drawIndicator(const Indicator& indicator, bool lit);
     bool timePanelShown() const;
