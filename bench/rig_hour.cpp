@@ -36,7 +36,7 @@ void setUp(Rig& rig, Mode mode)
         rig.player.repeatModes.repeatFinishTrack = 5;
         rig.type(rig.now() + 0.1, "R");
     } else {
-        PlayQueue& q = rig.player.playQueue;
+        QueueState& q = rig.player.state.queue;
         for (int i = 0; i < 99; ++i) q.queueTracks[size_t(i)] = int16_t(i % 12 + 1);
         q.queueLength = 99;
         rig.type(rig.now() + 0.1, "T");

@@ -81,8 +81,8 @@ bool MainLoop::continuationMovedOn(RepeatMode modeBefore)
     if (modeBefore == RepeatMode::SectionRepeat) return true;
     // A refused queue entry has gone to the tail: the next one is tried,
     // until every entry has been refused once.
-    if (modeBefore == RepeatMode::Normal && the.playQueue.queueOn)
-        return ++refusedQueueEntries < the.playQueue.queueLength;
+    if (modeBefore == RepeatMode::Normal && the.state.queue.queueOn)
+        return ++refusedQueueEntries < the.state.queue.queueLength;
     return false;
 }
 

@@ -31,6 +31,8 @@ void Player::otherReport(int adr)
 }
 void Player::playStartWaiting() { keys.flushKeys(); }
 void Player::nextDriveWanted() { driveSelection.continueOnNextDrive(); }
+void Player::queueModeLeft() { playControl.leavePause(); }
+void Player::menuOpenedInPause() { playControl.pauseOrRelease(); }
 
 int Player::run()
 {

@@ -36,7 +36,7 @@ namespace talv {
 // The whole player: it creates one object per subsystem, layer by layer,
 // hands each the few others it works with, and wires the events that cross
 // layers upward. Nothing is global, so many players can run side by side.
-class Player : private DeviceEvents, private DiscEvents, private TransportEvents {
+class Player : private DeviceEvents, private DiscEvents, private TransportEvents, private QueueEvents {
 public:
     explicit Player(Platform& platform);
     Player(const Player&) = delete;
@@ -73,8 +73,8 @@ public:
                                 ioctlQueries,  driveCommands, playPosition, configuration};
     RepeatModes repeatModes{{state, platform, display, colours, keyPanel, messageLine, screens, drivePicture, ioctlQueries,
                              tableOfContents, playPosition, audioChannels, sectionReplay}};
-    PlayQueue playQueue{{state, display, colours, keys, messageLine, tableOfContents, playPosition, keyPanel, repeatModes,
-                         playControl, trackEntry, platform}};
+    PlayQueue playQueue{state.queue, queueEvents(), {state, display, colours, keys, messageLine, tableOfContents,
+                                                     playPosition, keyPanel, repeatModes, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, platform, tableOfContents, playQueue, playControl}};
     SectionReplay sectionReplay{{state, display, colours, keys, messageLine, driveCommands, playPosition, keyPanel,
                                  discLoading}};
@@ -109,6 +109,7 @@ private:
     DeviceEvents& deviceEvents() { return *this; }
     DiscEvents& discEvents() { return *this; }
     TransportEvents& transportEvents() { return *this; }
+    QueueEvents& queueEvents() { return *this; }
     // A failed request shows its error line; a stop puts the play symbol
     // out, and the disc read notes it.
     void requestFailed(const FailedRequest& failure) override;
@@ -128,6 +129,9 @@ private:
     void playStartWaiting() override;
     // Continuous two-drive play takes the next drive.
     void nextDriveWanted() override;
+    // What the queue leaves or opens in a pause, the transport ends.
+    void queueModeLeft() override;
+    void menuOpenedInPause() override;
 };
 
 } // namespace talv

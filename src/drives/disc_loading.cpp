@@ -67,7 +67,7 @@ void DiscLoading::showInsertDisc()
     the.display.setColour(Colours::textColour, Colours::backColour);
     the.display.printAt(TRAY_TOP_ROW + 1, the.drivePicture.column() + 6, "INSERT  DISC");
     if (discReady) clearDiscDisplay();
-    if (the.playQueue.queueOn) the.playQueue.toggleQueueMode();
+    if (the.state.queue.queueOn) the.playQueue.toggleQueueMode();
     the.colours.setPositionMarkerColour(Colours::greenColour);
     the.transport.endPause();
     the.repeatModes.repeatModeToNormal();

@@ -8,7 +8,6 @@
 #include "disc/table_of_contents.h"
 #include "input/keys.h"
 #include "modes/repeat_modes.h"
-#include "playback/play_control.h"
 #include "playback/track_entry.h"
 #include "screen/colours.h"
 #include "screen/display.h"
@@ -51,14 +50,14 @@ void PlayQueue::toggleQueueMode()
     Display& d = the.display;
     d.setColour(C::inkAttribute, C::paperAttribute);
     d.placeCursor(HEADER_ROW, HEAD_COLUMN);
-    if (queueOn) {
+    if (queue_.queueOn) {
         d.printText(spaces(7));
-        queueOn = false;
-        the.playControl.leavePause();
+        queue_.queueOn = false;
+        events_.queueModeLeft();
         return;
     }
     showQueueLabel();
-    queueOn = true;
+    queue_.queueOn = true;
     // Turning the queue on does not play: the next play takes the head.
     the.repeatModes.repeatModeToNormal();
     the.colours.setPositionMarkerColour(C::alertColour);
@@ -82,7 +81,7 @@ void PlayQueue::nextQueueTrack()
 
 void PlayQueue::shuffleQueue()
 {
-    const int n = queueLength;
+    const int n = queue_.queueLength;
     // Every position draws its partner from the whole queue: n draws, and
     // always a permutation of what was there.
     for (int i = 1; i <= n; ++i) {
@@ -94,11 +93,11 @@ void PlayQueue::shuffleQueue()
 void PlayQueue::stepQueue(int direction)
 {
     the.keyPanel.clearPlay();
-    auto used = queueTracks.begin() + queueLength;
+    auto used = queue_.queueTracks.begin() + queue_.queueLength;
     if (direction > 0)
-        std::rotate(queueTracks.begin(), queueTracks.begin() + 1, used);
+        std::rotate(queue_.queueTracks.begin(), queue_.queueTracks.begin() + 1, used);
     else
-        std::rotate(queueTracks.begin(), used - 1, used);
+        std::rotate(queue_.queueTracks.begin(), used - 1, used);
     showQueueHead();
 }
 
@@ -117,16 +116,16 @@ int PlayQueue::askTrackNumber(const char* prompt)
 
 void PlayQueue::insertEntry()
 {
-    if (queueLength >= QUEUE_CAPACITY) return;
+    if (queue_.queueLength >= QUEUE_CAPACITY) return;
     const int track = askTrackNumber("Insert Track No:");
     if (track != 0) {
         // The new track plays next; the old head goes to the tail.
         if (head() == 0) {
-            queueTracks[0] = int16_t(track);
+            queue_.queueTracks[0] = int16_t(track);
         } else {
-            ++queueLength;
-            at(queueLength) = head();
-            queueTracks[0] = int16_t(track);
+            ++queue_.queueLength;
+            at(queue_.queueLength) = head();
+            queue_.queueTracks[0] = int16_t(track);
         }
         showQueueHead();
     }
@@ -135,13 +134,13 @@ void PlayQueue::insertEntry()
 
 void PlayQueue::deleteEntries()
 {
-    if (queueLength < 2) return;
+    if (queue_.queueLength < 2) return;
     const int track = askTrackNumber("Delete Track No:");
     if (track != 0) {
-        auto used = queueTracks.begin() + queueLength;
-        auto kept = std::remove(queueTracks.begin(), used, int16_t(track));
-        queueLength = int16_t(kept - queueTracks.begin());
-        if (queueLength == 0) emptyQueue();
+        auto used = queue_.queueTracks.begin() + queue_.queueLength;
+        auto kept = std::remove(queue_.queueTracks.begin(), used, int16_t(track));
+        queue_.queueLength = int16_t(kept - queue_.queueTracks.begin());
+        if (queue_.queueLength == 0) emptyQueue();
         showQueueHead();
     }
     the.keyPanel.clearPromptField();
@@ -152,27 +151,33 @@ void PlayQueue::fillAscending()
     // Without a table of contents the queue stays empty.
     emptyQueue();
     if (the.tableOfContents.highestTrack < 1) return;
-    queueLength = std::min(the.tableOfContents.highestTrack, QUEUE_CAPACITY);
-    for (int i = 1; i <= queueLength; ++i) at(i) = int16_t(i);
+    queue_.queueLength = std::min(the.tableOfContents.highestTrack, QUEUE_CAPACITY);
+    for (int i = 1; i <= queue_.queueLength; ++i) at(i) = int16_t(i);
+}
+
+void PlayQueue::holdTracksDownFrom(int16_t last)
+{
+    queue_.queueLength = last;
+    for (int i = 1; i <= last; ++i) at(i) = int16_t(last - i + 1);
 }
 
 void PlayQueue::fillDescending()
 {
     fillAscending();
-    std::reverse(queueTracks.begin(), queueTracks.begin() + queueLength);
+    std::reverse(queue_.queueTracks.begin(), queue_.queueTracks.begin() + queue_.queueLength);
 }
 
 void PlayQueue::emptyQueue()
 {
-    queueLength = 1;
-    queueTracks[0] = 0;
+    queue_.queueLength = 1;
+    queue_.queueTracks[0] = 0;
 }
 
 void PlayQueue::clearQueue()
 {
     emptyQueue();
     // The label goes when the menu closes.
-    queueOn = false;
+    queue_.queueOn = false;
 }
 
 void PlayQueue::handleMenuKey()
@@ -189,7 +194,7 @@ void PlayQueue::handleMenuKey()
     case 'F': fillAscending(); break;
     case 'S':
         // Two entries or fewer are left as they are.
-        if (queueLength > 2) shuffleQueue();
+        if (queue_.queueLength > 2) shuffleQueue();
         break;
     case 'C': clearQueue(); break;
     case 'T': toggleQueueMode(); break;
@@ -206,7 +211,7 @@ void PlayQueue::openQueueMenu()
     Keys& k = the.keys;
     Display& d = the.display;
     showQueueLabel();
-    if (the.state.transport.paused) the.playControl.pauseOrRelease();
+    if (the.state.transport.paused) events_.menuOpenedInPause();
     d.setColour(the.colours.digitColour, C::backColour);
     d.printAt(QUEUE_ROW, MENU_COLUMN, MENU_LINE);
     // The menu holds the player: no display update and no continuation
@@ -221,7 +226,7 @@ void PlayQueue::openQueueMenu()
     d.printAt(QUEUE_ROW, MENU_COLUMN, spaces(65));
     // The label goes in the menu line's colours, black on the heading row
     // until queue mode draws it again.
-    if (!queueOn) d.printAt(HEADER_ROW, HEAD_COLUMN, spaces(6));
+    if (!queue_.queueOn) d.printAt(HEADER_ROW, HEAD_COLUMN, spaces(6));
 }
 
 } // namespace talv

@@ -11,15 +11,14 @@ void ShufflePlay::startShufflePlay()
     PlayQueue& queue = the.playQueue;
     queue.toggleQueueMode();
     // A second "/" ends shuffle play.
-    if (!queue.queueOn) return;
+    if (!the.state.queue.queueOn) return;
     const int16_t last = the.tableOfContents.lastAudioTrack;
     if (last < 1) {
         // No audio: the queue stays empty and nothing plays.
         queue.emptyQueue();
         return;
     }
-    queue.setQueueLength(last);
-    for (int i = 1; i <= last; ++i) queue.at(i) = int16_t(last - i + 1);
+    queue.holdTracksDownFrom(last);
     queue.shuffleQueue();
     the.playControl.playOrContinue();
 }

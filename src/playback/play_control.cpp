@@ -44,7 +44,7 @@ void PlayControl::playOrContinue()
     if (disc.discHasData && !disc.discHasAudio) return;
     bool idleAtLastTrack = !protocol::requestPlaying(mscdex_.requestStatus) && disc.lastAudioTrack == bigDigits_.currentTrack;
     if (idleAtLastTrack && state_.drives.continuousTwoDrive) events_.nextDriveWanted();
-    switch (continuation({idleAtLastTrack, state_.drives.stopAtEnd, flags_.paused, repeatModes_.repeatMode, playQueue_.queueOn,
+    switch (continuation({idleAtLastTrack, state_.drives.stopAtEnd, flags_.paused, repeatModes_.repeatMode, state_.queue.queueOn,
                           disc.discHasData})) {
     case Continuation::StopAtEnd:
         keyPanel_.lightStop();
@@ -163,7 +163,7 @@ void PlayControl::stepTargetTrack(int step)
 void PlayControl::playFromTargetTrack()
 {
     PlayPosition& position = playPosition_;
-    if (flags_.paused || playQueue_.queueOn) {
+    if (flags_.paused || state_.queue.queueOn) {
         leaveSpecialPlay();
     } else {
         if (repeatModes_.repeatMode == RepeatMode::Normal) {
@@ -283,7 +283,7 @@ void PlayControl::playFromTarget(TargetTime target)
 {
     PlayPosition& position = playPosition_;
     position.setPlayRangeStartSecond(target.minute, target.second);
-    if (flags_.paused || playQueue_.queueOn) {
+    if (flags_.paused || state_.queue.queueOn) {
         leaveSpecialPlay();
     } else {
         setMarkerColourByRepeatMode();
@@ -309,7 +309,7 @@ void PlayControl::enterPause()
 
 void PlayControl::leaveSpecialPlay()
 {
-    if (playQueue_.queueOn)
+    if (state_.queue.queueOn)
         playQueue_.toggleQueueMode();
     else
         leavePause();

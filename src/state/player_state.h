@@ -1,5 +1,6 @@
 #pragma once
 #include "state/drive_list_state.h"
+#include "state/queue_state.h"
 #include "state/transport_flags.h"
 
 namespace talv {
@@ -11,6 +12,7 @@ namespace talv {
 struct PlayerState {
     TransportFlags transport;
     DriveListState drives;
+    QueueState queue;
 };
 
 } // namespace talv
