@@ -172,7 +172,7 @@ void MainLoop::resetDriveAndReadDisc(char)
     the.discPoll.waitResetEnd();
     the.discLoading.markDiscUnread();
     the.discPoll.pollDisc();
-    if (the.discLoading.discReady) releaseAutomaticPlay();
+    if (the.state.loading.discReady) releaseAutomaticPlay();
 }
 
 void MainLoop::showHelpPage(char) { the.screens.showHelpPage(); }

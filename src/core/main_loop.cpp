@@ -55,10 +55,10 @@ void MainLoop::mainLoop()
         if (automaticPlay && !protocol::requestPlaying(m.requestStatus) && !continuationMovedOn(modeBefore))
             automaticPlayHeld = true;
         bool discRead = false;
-        if (!the.discLoading.discReady) {
+        if (!the.state.loading.discReady) {
             the.discPoll.pollDisc();
-            if (the.discLoading.discReady) releaseAutomaticPlay();
-            discRead = the.discLoading.discReady;
+            if (the.state.loading.discReady) releaseAutomaticPlay();
+            discRead = the.state.loading.discReady;
         }
         // A pass that found the drive idle and had nothing to do finds the
         // same until a key comes or the drive is asked again; one that

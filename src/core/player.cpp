@@ -33,6 +33,7 @@ void Player::playStartWaiting() { keys.flushKeys(); }
 void Player::nextDriveWanted() { driveSelection.continueOnNextDrive(); }
 void Player::queueModeLeft() { playControl.leavePause(); }
 void Player::menuOpenedInPause() { playControl.pauseOrRelease(); }
+void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 
 int Player::run()
 {

@@ -36,7 +36,7 @@ namespace talv {
 // The whole player: it creates one object per subsystem, layer by layer,
 // hands each the few others it works with, and wires the events that cross
 // layers upward. Nothing is global, so many players can run side by side.
-class Player : private DeviceEvents, private DiscEvents, private TransportEvents, private QueueEvents {
+class Player : private DeviceEvents, private DiscEvents, private TransportEvents, private QueueEvents, private LoadingEvents {
 public:
     explicit Player(Platform& platform);
     Player(const Player&) = delete;
@@ -93,9 +93,9 @@ public:
     DriveSelection driveSelection{state.drives, {state, display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents,
                                    playPosition, keyPanel, messageLine, screens, drivePicture, configuration,
                                    repeatModes, audioChannels, playControl, discLoading}};
-    DiscLoading discLoading{{state, platform, display, colours, keys, ioctlQueries, driveCommands, tableOfContents,
+    DiscLoading discLoading{state.loading, loadingEvents(), {state, platform, display, colours, keys, ioctlQueries, driveCommands, tableOfContents,
                              playPosition, bigDigits, keyPanel, messageLine, screens, drivePicture, repeatModes,
-                             playQueue, playControl, driveSelection}};
+                             playQueue, playControl}};
     // Program core.
     StartUp startUp{{state, platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
                      drivePicture, configuration, repeatModes, discPoll, driveSelection, discLoading}};
@@ -110,6 +110,7 @@ private:
     DiscEvents& discEvents() { return *this; }
     TransportEvents& transportEvents() { return *this; }
     QueueEvents& queueEvents() { return *this; }
+    LoadingEvents& loadingEvents() { return *this; }
     // A failed request shows its error line; a stop puts the play symbol
     // out, and the disc read notes it.
     void requestFailed(const FailedRequest& failure) override;
@@ -132,6 +133,8 @@ private:
     // What the queue leaves or opens in a pause, the transport ends.
     void queueModeLeft() override;
     void menuOpenedInPause() override;
+    // A drive key in the disc wait opens the drive list.
+    void driveKeyTyped() override;
 };
 
 } // namespace talv

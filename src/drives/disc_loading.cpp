@@ -7,7 +7,6 @@
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
-#include "drives/drive_selection.h"
 #include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/configuration.h"
@@ -58,15 +57,15 @@ void DiscLoading::checkDiscOnce()
 void DiscLoading::showInsertDisc()
 {
     the.keyPanel.lightEject();
-    if (!insertPictureDrawn) {
+    if (!loading_.insertPictureDrawn) {
         drawDrivePicture();
-        insertPictureDrawn = true;
+        loading_.insertPictureDrawn = true;
     }
     showTrayOut();
     the.playPosition.waitShort();
     the.display.setColour(Colours::textColour, Colours::backColour);
     the.display.printAt(TRAY_TOP_ROW + 1, the.drivePicture.column() + 6, "INSERT  DISC");
-    if (discReady) clearDiscDisplay();
+    if (loading_.discReady) clearDiscDisplay();
     if (the.state.queue.queueOn) the.playQueue.toggleQueueMode();
     the.colours.setPositionMarkerColour(Colours::greenColour);
     the.transport.endPause();
@@ -77,9 +76,9 @@ void DiscLoading::showInsertDisc()
 void DiscLoading::showTrayOut()
 {
     the.platform.assignFunctionKey(1, 'A');
-    if (ejectPending) {
+    if (loading_.ejectPending) {
         the.messageLine.clearStatusLine();
-        ejectPending = false;
+        loading_.ejectPending = false;
     }
     the.keyPanel.clearStop();
     the.transport.clearStopped();
@@ -115,7 +114,7 @@ void DiscLoading::finishEject()
     // Anything but done and idle, a busy drive too, needs a hand.
     if (eject.status > protocol::STATUS_DONE) {
         the.transport.markStopped();
-        ejectPending = true;
+        loading_.ejectPending = true;
         the.messageLine.startMessage();
         the.display.printText("Manual eject needed...");
         the.messageLine.holdStatusLine();
@@ -123,7 +122,7 @@ void DiscLoading::finishEject()
     q.readDeviceStatus();
     if (!q.deviceStatus.doorOpen) {
         the.transport.markStopped();
-        ejectPending = true;
+        loading_.ejectPending = true;
         the.messageLine.startMessage();
         the.display.printText("Remove disc");
         the.display.sleepSeconds(3);
@@ -138,7 +137,7 @@ void DiscLoading::acceptDisc()
         return;
     }
     the.keyPanel.clearEject();
-    ejectPending = false;
+    loading_.ejectPending = false;
     the.transport.clearStopped();
     if (!q.deviceStatus.doorOpen) return;
     RequestResult close = the.driveCommands.closeTray();
@@ -216,7 +215,7 @@ void DiscLoading::handleDiscKey()
         k.clearKeyCommand();
         break;
     case 'D':
-        the.driveSelection.selectDrive();
+        events_.driveKeyTyped();
         k.clearKeyCommand();
         k.setKeyCode(122);
         break;
@@ -243,7 +242,7 @@ void DiscLoading::clearDiscDisplay()
     d.setColour(Colours::textColour, Colours::backColour);
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));
     if (!the.keyPanel.keepDriveList) the.repeatModes.removeRepeatPanel();
-    discReady = false;
+    loading_.discReady = false;
     the.repeatModes.repeatModeToNormal();
     d.setColour(Colours::backColour, Colours::paperAttribute);
     d.printAt(SCALE_ROW, 3, repeatChar(76, 196));
@@ -252,7 +251,7 @@ void DiscLoading::clearDiscDisplay()
 void DiscLoading::checkMediaChange()
 {
     if (the.ioctlQueries.readMediaChanged() != protocol::MEDIA_NOT_CHANGED) {
-        discReady = false;
+        loading_.discReady = false;
         the.keyPanel.clearPlay();
     }
 }

@@ -121,14 +121,14 @@ void DriveSelection::askDriveNumber()
         if (key == 'S') {
             the.keyPanel.setKeepDriveList(false);
             the.discLoading.checkMediaChange();
-            if (the.discLoading.discReady) the.repeatModes.removeRepeatPanel();
+            if (the.state.loading.discReady) the.repeatModes.removeRepeatPanel();
             return;
         }
         if (!digit) {
             k.setKeyCode(122);
             the.keyPanel.setKeepDriveList(false);
             the.discLoading.checkMediaChange();
-            if (the.discLoading.discReady) {
+            if (the.state.loading.discReady) {
                 the.repeatModes.removeRepeatPanel();
                 the.drivePicture.erase();
             }

@@ -31,11 +31,11 @@ void DiscPoll::pollDisc()
     Display& d = the.display;
 
     loading.checkDiscOnce();
-    if (loading.discReady == 1) return;
+    if (the.state.loading.discReady) return;
     if (!the.drivePicture.shown) loading.drawDrivePicture();
     loading.forgetInsertPicture();
     if (the.drivePicture.shown) loading.showTrayIn();
-    if (loading.ejectPending) {
+    if (the.state.loading.ejectPending) {
         // The tray line blinks while the disc waits to be taken or accepted.
         d.sleepSeconds(1);
         the.drivePicture.drawTrayLine(Colours::alertColour);
@@ -66,7 +66,7 @@ void DiscPoll::pollDisc()
     // The drive answers: a channel setting it missed while it was off
     // reaches it now, before anything is played.
     if (the.driveCommands.channelSettingOwed) the.driveCommands.setAudioChannels();
-    if (loading.ejectPending) {
+    if (the.state.loading.ejectPending) {
         the.messageLine.startMessage();
         d.printText(" Check Disc");
         return;

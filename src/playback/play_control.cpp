@@ -40,7 +40,7 @@ void PlayControl::playOrContinue()
 {
     TableOfContents& disc = tableOfContents_;
     PlayPosition& position = playPosition_;
-    if (!discLoading_.discReady) return;
+    if (!state_.loading.discReady) return;
     if (disc.discHasData && !disc.discHasAudio) return;
     bool idleAtLastTrack = !protocol::requestPlaying(mscdex_.requestStatus) && disc.lastAudioTrack == bigDigits_.currentTrack;
     if (idleAtLastTrack && state_.drives.continuousTwoDrive) events_.nextDriveWanted();
@@ -113,7 +113,7 @@ void PlayControl::stopOrResume()
         discLoading_.unlockDoor();
         keyPanel_.lightStop();
         flags_.stopped = true;
-    } else if (discLoading_.discReady) {
+    } else if (state_.loading.discReady) {
         discLoading_.lockDoor();
         if (!driveCommands_.resumeAudio().failed()) showPlaying();
         playPosition_.waitForPlayStart();

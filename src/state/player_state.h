@@ -1,5 +1,6 @@
 #pragma once
 #include "state/drive_list_state.h"
+#include "state/loading_state.h"
 #include "state/queue_state.h"
 #include "state/transport_flags.h"
 
@@ -13,6 +14,7 @@ struct PlayerState {
     TransportFlags transport;
     DriveListState drives;
     QueueState queue;
+    LoadingState loading;
 };
 
 } // namespace talv

@@ -26,7 +26,7 @@ struct ReadDisc : DirectPlayer {
         pos.discEndFrame = int32_t(pos.discSeconds) * 75 + p.tableOfContents.leadOut.frame - 1;
         pos.discRange = {p.tableOfContents.trackTable[size_t(p.tableOfContents.lowestTrack)].start, p.tableOfContents.leadOut};
         pos.resetPlayRange();
-        p.discLoading.discReady = 1;
+        p.state.loading.discReady = 1;
         trace.clear();
     }
     rig_requests::RequestView lastPlay() const

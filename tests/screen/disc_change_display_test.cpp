@@ -121,7 +121,7 @@ TEST(DiscChangeDisplay, PauseSymbolGoesWhenThePausedDiscGoes)
         rig.runFor(1);
         ASSERT_TRUE(pauseLit(rig));
         rig.type(rig.now() + 0.5, "E");
-        ASSERT_TRUE(rig.runUntil([&] { return rig.drive().doorOpen() || rig.player.discLoading.ejectPending; }, 10));
+        ASSERT_TRUE(rig.runUntil([&] { return rig.drive().doorOpen() || rig.player.state.loading.ejectPending; }, 10));
         rig.runFor(5);
         rig.type(rig.now() + 0.5, "A");
         ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
