@@ -39,7 +39,7 @@ void MainLoop::mainLoop()
         // A loaded audio disc that lies idle is played by itself, but never
         // in place of a key the user typed.
         const bool automaticPlay = k.keyCommand.empty() && !automaticPlayHeld && protocol::requestIdle(m.requestStatus) &&
-                                   !q.deviceStatus.doorOpen && !the.tableOfContents.discHasData &&
+                                   !q.deviceStatus.doorOpen && !the.state.disc.discHasData &&
                                    !the.state.transport.paused && !the.state.transport.stopped;
         if (automaticPlay) k.setKeyCommand('P');
         const RepeatMode modeBefore = the.repeatModes.repeatMode;

@@ -31,7 +31,6 @@ class Screens;
 class SectionReplay;
 class ShufflePlay;
 class SlideCue;
-class TableOfContents;
 class TrackEntry;
 
 // The main loop and the key dispatcher.
@@ -48,7 +47,6 @@ public:
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;

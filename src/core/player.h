@@ -58,52 +58,56 @@ public:
     Keys keys{platform};
     Colours colours;
     // The clock first: the key panel draws from what it shows.
-    BigDigits bigDigits{display, colours, keyPanel, tableOfContents, playPosition, ioctlQueries};
+    BigDigits bigDigits{display, colours, keyPanel, state.disc, playPosition, ioctlQueries};
     KeyPanel keyPanel{display, colours, bigDigits};
     MessageLine messageLine{display, keyPanel};
     Palette palette{display, messageLine};
     Screens screens{display, colours, messageLine, ioctlQueries};
-    DrivePicture drivePicture{display, mscdex, tableOfContents};
+    DrivePicture drivePicture{display, mscdex, state.disc};
     // Disc model.
-    TableOfContents tableOfContents{mscdex, driveCommands, discEvents()};
-    PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, tableOfContents, discEvents()};
+    TableOfContents tableOfContents{state.disc, mscdex, driveCommands, discEvents()};
+    PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, state.disc, discEvents()};
     // Play modes.
     Configuration configuration{mscdex, palette};
     AudioChannels audioChannels{platform,      display,      keyPanel,     messageLine,
                                 ioctlQueries,  driveCommands, playPosition, configuration};
-    RepeatModes repeatModes{{state, platform, display, colours, keyPanel, messageLine, screens, drivePicture, ioctlQueries,
-                             tableOfContents, playPosition, audioChannels, sectionReplay}};
-    PlayQueue playQueue{state.queue, queueEvents(), {state, display, colours, keys, messageLine, tableOfContents,
-                                                     playPosition, keyPanel, repeatModes, trackEntry, platform}};
-    ShufflePlay shufflePlay{{state, platform, tableOfContents, playQueue, playControl}};
+    RepeatModes repeatModes{{state, platform, display, colours, keyPanel, messageLine, screens, drivePicture,
+                             ioctlQueries, playPosition, audioChannels, sectionReplay}};
+    PlayQueue playQueue{state.queue, queueEvents(), {state, display, colours, keys, messageLine, playPosition,
+                                                     keyPanel, repeatModes, trackEntry, platform}};
+    ShufflePlay shufflePlay{{state, platform, playQueue, playControl}};
     SectionReplay sectionReplay{{state, display, colours, keys, messageLine, driveCommands, playPosition, keyPanel,
                                  discLoading}};
     // Playback control.
-    PlayControl playControl{state.transport, transportEvents(), {state, display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
-                             bigDigits, keyPanel, repeatModes, playQueue, audioChannels, discLoading, discPoll}};
-    TrackEntry trackEntry{{state, display, colours, keys, tableOfContents, playPosition, repeatModes, keyPanel}};
-    SlideCue slideCue{{state, display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
+    PlayControl playControl{state.transport, transportEvents(), {state, display, colours, keys, mscdex, ioctlQueries,
+                                                                 driveCommands, playPosition, bigDigits, keyPanel,
+                                                                 repeatModes, playQueue, audioChannels, discLoading,
+                                                                 discPoll}};
+    TrackEntry trackEntry{{state, display, colours, keys, playPosition, repeatModes, keyPanel}};
+    SlideCue slideCue{{state, display, colours, keys, mscdex, ioctlQueries, playPosition, bigDigits, keyPanel,
                        messageLine, repeatModes, audioChannels, playControl}};
-    CueAndWalk cueAndWalk{{state, colours, keys, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits, keyPanel,
+    CueAndWalk cueAndWalk{{state, colours, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel,
                            messageLine, repeatModes, playControl}};
-    DiscPoll discPoll{{state, display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
+    DiscPoll discPoll{{state, display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents,
+                       playPosition,
                        bigDigits, keyPanel, messageLine, drivePicture, repeatModes, playQueue, playControl,
                        discLoading}};
     // Drives and discs.
-    DriveSelection driveSelection{state.drives, {state, display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents,
+    DriveSelection driveSelection{state.drives, {state, display, colours, keys, mscdex, ioctlQueries, driveCommands,
+                                                 tableOfContents,
                                    playPosition, keyPanel, messageLine, screens, drivePicture, configuration,
                                    repeatModes, audioChannels, playControl, discLoading}};
-    DiscLoading discLoading{state.loading, loadingEvents(), {state, platform, display, colours, keys, ioctlQueries, driveCommands, tableOfContents,
+    DiscLoading discLoading{state.loading, loadingEvents(), {state, platform, display, colours, keys, ioctlQueries,
+                                                             driveCommands, tableOfContents,
                              playPosition, bigDigits, keyPanel, messageLine, screens, drivePicture, repeatModes,
                              playQueue, playControl}};
     // Program core.
     StartUp startUp{{state, platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
                      drivePicture, configuration, repeatModes, discPoll, driveSelection, discLoading}};
-    MainLoop mainLoop{{state, platform,      display,         keys,          mscdex,         ioctlQueries,
-                       driveCommands, tableOfContents, playPosition,  bigDigits,      keyPanel,
-                       messageLine,   palette,         screens,       repeatModes,    playQueue,
-                       shufflePlay,   sectionReplay,   audioChannels, playControl,    trackEntry,
-                       slideCue,      cueAndWalk,      discPoll,      driveSelection, discLoading}};
+    MainLoop mainLoop{{state, platform, display, keys, mscdex, ioctlQueries, driveCommands, playPosition, bigDigits,
+                       keyPanel, messageLine, palette, screens, repeatModes, playQueue, shufflePlay, sectionReplay,
+                       audioChannels, playControl, trackEntry, slideCue, cueAndWalk, discPoll, driveSelection,
+                       discLoading}};
 
 private:
     DeviceEvents& deviceEvents() { return *this; }

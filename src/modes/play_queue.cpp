@@ -71,7 +71,7 @@ void PlayQueue::nextQueueTrack()
     if (track == 0) {
         // An empty queue plays the disc once, then the queue is off.
         toggleQueueMode();
-        position.setTrackRange(1, the.tableOfContents.highestTrack);
+        position.setTrackRange(1, the.state.disc.highestTrack);
         return;
     }
     the.repeatModes.setRepeatTracks(track, the.repeatModes.repeatFinishTrack);
@@ -110,7 +110,7 @@ int PlayQueue::askTrackNumber(const char* prompt)
     // entry ended with Esc counts as typed.
     do {
         reader.readTrackNumber();
-    } while (reader.entryValue() > the.tableOfContents.lastAudioTrack);
+    } while (reader.entryValue() > the.state.disc.lastAudioTrack);
     return reader.entryValue();
 }
 
@@ -150,8 +150,8 @@ void PlayQueue::fillAscending()
 {
     // Without a table of contents the queue stays empty.
     emptyQueue();
-    if (the.tableOfContents.highestTrack < 1) return;
-    queue_.queueLength = std::min(the.tableOfContents.highestTrack, QUEUE_CAPACITY);
+    if (the.state.disc.highestTrack < 1) return;
+    queue_.queueLength = std::min(the.state.disc.highestTrack, QUEUE_CAPACITY);
     for (int i = 1; i <= queue_.queueLength; ++i) at(i) = int16_t(i);
 }
 

@@ -16,7 +16,6 @@ class Keys;
 class MessageLine;
 class PlayPosition;
 class RepeatModes;
-class TableOfContents;
 class TrackEntry;
 
 // The play queue: track numbers played one at a time in list order, round
@@ -29,7 +28,6 @@ public:
         Colours& colours;
         Keys& keys;
         MessageLine& messageLine;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         KeyPanel& keyPanel;
         RepeatModes& repeatModes;

@@ -101,7 +101,7 @@ void RepeatModes::cycleRepeatMode()
         repeatMode = RepeatMode::TrackRepeat;
         the.colours.setPositionMarkerColour(C::lightMagentaColour);
         if (position.trackRangeFirst() == 0 && position.trackRangeLast() == 0)
-            position.setTrackRange(the.tableOfContents.lowestTrack, the.tableOfContents.highestTrack);
+            position.setTrackRange(the.state.disc.lowestTrack, the.state.disc.highestTrack);
         showTrackPanel();
         break;
     case RepeatKeyAction::StartSectionRepeat:

@@ -18,7 +18,6 @@ class MessageLine;
 class PlayPosition;
 class Screens;
 class SectionReplay;
-class TableOfContents;
 
 enum class RepeatMode : int16_t { Normal = 0, TrackRepeat = 1, SectionRepeat = 2 };
 
@@ -40,7 +39,6 @@ public:
         Screens& screens;
         DrivePicture& drivePicture;
         IoctlQueries& ioctlQueries;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         AudioChannels& audioChannels;
         SectionReplay& sectionReplay;

@@ -12,7 +12,7 @@ void ShufflePlay::startShufflePlay()
     queue.toggleQueueMode();
     // A second "/" ends shuffle play.
     if (!the.state.queue.queueOn) return;
-    const int16_t last = the.tableOfContents.lastAudioTrack;
+    const int16_t last = the.state.disc.lastAudioTrack;
     if (last < 1) {
         // No audio: the queue stays empty and nothing plays.
         queue.emptyQueue();

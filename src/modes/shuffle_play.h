@@ -8,7 +8,6 @@ namespace talv {
 
 class PlayControl;
 class PlayQueue;
-class TableOfContents;
 
 // Shuffle play: the queue filled with every track, put in a random order
 // and played round.
@@ -17,7 +16,6 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Platform& platform;
-        TableOfContents& tableOfContents;
         PlayQueue& playQueue;
         PlayControl& playControl;
     };

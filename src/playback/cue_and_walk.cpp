@@ -63,7 +63,7 @@ void CueAndWalk::walkTracks()
     walkTrack = 1;
     walkSeconds = 17;
     for (;;) {
-        position.playTrackRange(walkTrack, tableOfContents_.lastAudioTrack);
+        position.playTrackRange(walkTrack, state_.disc.lastAudioTrack);
         // A drive that no longer plays has nothing left to sample: the walk
         // ends as after the last track.
         if (!walkSample()) return;
@@ -71,7 +71,7 @@ void CueAndWalk::walkTracks()
         // Any other key ends the walk; the track being sampled plays on.
         if (!keys_.keyCommand.empty()) return;
         ++walkTrack;
-        if (walkTrack > tableOfContents_.highestTrack) return;
+        if (walkTrack > state_.disc.highestTrack) return;
     }
 }
 

@@ -14,7 +14,6 @@ class MessageLine;
 class PlayControl;
 class PlayPosition;
 class RepeatModes;
-class TableOfContents;
 
 // Cue to a track start and the walk through the tracks.
 class CueAndWalk {
@@ -25,7 +24,6 @@ public:
         Keys& keys;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
@@ -35,7 +33,7 @@ public:
     };
     explicit CueAndWalk(const Collaborators& uses)
         : state_(uses.state), colours_(uses.colours), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries),
-          driveCommands_(uses.driveCommands), tableOfContents_(uses.tableOfContents),
+          driveCommands_(uses.driveCommands),
           playPosition_(uses.playPosition), bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel),
           messageLine_(uses.messageLine), repeatModes_(uses.repeatModes), playControl_(uses.playControl)
     {
@@ -61,7 +59,6 @@ private:
     Keys& keys_;
     IoctlQueries& ioctlQueries_;
     DriveCommands& driveCommands_;
-    TableOfContents& tableOfContents_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;

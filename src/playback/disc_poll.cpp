@@ -71,21 +71,21 @@ void DiscPoll::pollDisc()
         d.printText(" Check Disc");
         return;
     }
-    if (disc.highestTrack == 0) return;
-    the.bigDigits.setDiscMinutes(std::min<int16_t>(disc.leadOut.minute, 79));
+    if (the.state.disc.highestTrack == 0) return;
+    the.bigDigits.setDiscMinutes(std::min<int16_t>(the.state.disc.leadOut.minute, 79));
     the.bigDigits.showDiscTotals();
     loading.markDiscReady();
-    position.takeDiscLength(disc.leadOut);
+    position.takeDiscLength(the.state.disc.leadOut);
     // A table whose tracks cannot be read is an unreadable disc: nothing of
     // it can be played.
     if (!disc.readTrackTable()) {
         loading.rejectDisc();
         return;
     }
-    if (disc.discHasData) drawTrackDots(the.keys.keyCommand == "~");
-    the.repeatModes.setRepeatTracks(disc.firstAudioTrack, disc.lastAudioTrack);
-    position.setTrackRange(disc.firstAudioTrack, disc.lastAudioTrack);
-    position.takeDiscRange({position.row(disc.lowestTrack).start, disc.leadOut});
+    if (the.state.disc.discHasData) drawTrackDots(the.keys.keyCommand == "~");
+    the.repeatModes.setRepeatTracks(the.state.disc.firstAudioTrack, the.state.disc.lastAudioTrack);
+    position.setTrackRange(the.state.disc.firstAudioTrack, the.state.disc.lastAudioTrack);
+    position.takeDiscRange({position.row(the.state.disc.lowestTrack).start, the.state.disc.leadOut});
     // The channel mode stays: the routing is the drive's, and it keeps it.
     the.colours.setPositionMarkerColour(Colours::greenColour);
     d.setColour(Colours::greenColour, Colours::backColour);
@@ -93,7 +93,7 @@ void DiscPoll::pollDisc()
     if (position.sectionMarks.start.minute > 0) {
         // A play the read interrupted goes on from where the drive was.
         position.setPlayRangeStart(position.sectionMarks.start);
-        if (disc.audioStopIssued) position.playRangeNow();
+        if (the.state.disc.audioStopIssued) position.playRangeNow();
     }
     position.setPlayRangeStart(position.discRange.start);
     position.setSectionMarks({position.discRange.start, position.sectionMarks.end});
@@ -110,7 +110,7 @@ void DiscPoll::captureSectionStart()
 
 void DiscPoll::drawTrackDots(bool numbers)
 {
-    TableOfContents& disc = the.tableOfContents;
+    const DiscState& disc = the.state.disc;
     Display& d = the.display;
     d.setColour(Colours::dimColour, Colours::backColour);
     for (int t = disc.lowestTrack; t <= disc.highestTrack && t <= 99; ++t) {

@@ -38,7 +38,7 @@ void PlayControl::setMarkerColourByRepeatMode()
 
 void PlayControl::playOrContinue()
 {
-    TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = state_.disc;
     PlayPosition& position = playPosition_;
     if (!state_.loading.discReady) return;
     if (disc.discHasData && !disc.discHasAudio) return;
@@ -138,7 +138,7 @@ void PlayControl::skipTrack(char key)
     }
     playPosition_.readPosition();
     if (!protocol::requestPlaying(mscdex_.requestStatus)) {
-        targetTrack = tableOfContents_.firstAudioTrack;
+        targetTrack = state_.disc.firstAudioTrack;
         playFromTargetTrack();
         return;
     }
@@ -171,7 +171,7 @@ void PlayControl::playFromTargetTrack()
             keyPanel_.redrawPositionMarker();
         }
     }
-    position.playTrackRange(targetTrack, tableOfContents_.lastAudioTrack);
+    position.playTrackRange(targetTrack, state_.disc.lastAudioTrack);
     keyPanel_.clearTrackBack();
     keyPanel_.clearTrackForward();
     keys_.flushKeys();
@@ -212,7 +212,7 @@ void PlayControl::skipTime(char key)
         default: break;
         }
     } else {
-        const MsfTime& start = playPosition_.row(tableOfContents_.firstAudioTrack).start;
+        const MsfTime& start = playPosition_.row(state_.disc.firstAudioTrack).start;
         target = {start.minute, start.second};
     }
     playFromTarget(target);
@@ -231,13 +231,13 @@ TargetTime PlayControl::startSkipFromPosition()
 
 SkipSpan PlayControl::skipSpan() const
 {
-    const TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = state_.disc;
     return {disc.trackTable, disc.firstAudioTrack, disc.lastAudioTrack, disc.discHasData, playPosition_.discSeconds};
 }
 
 int16_t PlayControl::audioTrackAfterDataReached() const
 {
-    const TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = state_.disc;
     const PlayPosition& position = playPosition_;
     const int32_t reported = PlayPosition::msfToFrames(position.reportedDiscTime());
     for (int t = std::max<int>(disc.firstAudioTrack, 1) + 1; t <= disc.lastAudioTrack; ++t) {

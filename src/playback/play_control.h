@@ -22,7 +22,6 @@ class Mscdex;
 class PlayPosition;
 class PlayQueue;
 class RepeatModes;
-class TableOfContents;
 
 // Play, pause, stop and the skips. It owns the transport's flags, which
 // its TransportState operations write.
@@ -38,7 +37,6 @@ public:
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
@@ -50,8 +48,7 @@ public:
     };
     PlayControl(TransportFlags& flags, TransportEvents& events, const Collaborators& uses)
         : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
-          ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands),
-          tableOfContents_(uses.tableOfContents), playPosition_(uses.playPosition), bigDigits_(uses.bigDigits),
+          ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands), playPosition_(uses.playPosition), bigDigits_(uses.bigDigits),
           keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes), playQueue_(uses.playQueue),
           audioChannels_(uses.audioChannels),
           discLoading_(uses.discLoading), discPoll_(uses.discPoll)
@@ -106,7 +103,6 @@ private:
     Mscdex& mscdex_;
     IoctlQueries& ioctlQueries_;
     DriveCommands& driveCommands_;
-    TableOfContents& tableOfContents_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;

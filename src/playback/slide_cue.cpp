@@ -81,7 +81,7 @@ void SlideCue::slideRelease()
 void SlideCue::slidePreview()
 {
     PlayPosition& position = playPosition_;
-    const TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = state_.disc;
     const int16_t minute = bigDigits_.rulerMinute;
     // The display shows the cue point until the drive reports again.
     PositionReport shown = ioctlQueries_.qChannel();

@@ -17,7 +17,6 @@ class Mscdex;
 class PlayControl;
 class PlayPosition;
 class RepeatModes;
-class TableOfContents;
 
 // Moving through the disc with the cursor keys: left and right move the
 // ruler marker a minute, down plays from that minute, up cues the drive
@@ -31,7 +30,6 @@ public:
         Keys& keys;
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
@@ -42,7 +40,7 @@ public:
     };
     explicit SlideCue(const Collaborators& uses)
         : state_(uses.state), display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
-          ioctlQueries_(uses.ioctlQueries), tableOfContents_(uses.tableOfContents), playPosition_(uses.playPosition),
+          ioctlQueries_(uses.ioctlQueries), playPosition_(uses.playPosition),
           bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), messageLine_(uses.messageLine),
           repeatModes_(uses.repeatModes), audioChannels_(uses.audioChannels), playControl_(uses.playControl)
     {
@@ -66,7 +64,6 @@ private:
     Keys& keys_;
     Mscdex& mscdex_;
     IoctlQueries& ioctlQueries_;
-    TableOfContents& tableOfContents_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;

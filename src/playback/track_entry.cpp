@@ -50,7 +50,7 @@ void TrackEntry::showEntry()
 void TrackEntry::readTrackNumber()
 {
     Keys& k = keys_;
-    const int16_t last = tableOfContents_.lastAudioTrack;
+    const int16_t last = state_.disc.lastAudioTrack;
     entryText.clear();
     if (k.keyCode >= '1' && k.keyCode <= '9') {
         entryText.assign(1, char(k.keyCode));
@@ -101,7 +101,7 @@ void TrackEntry::loadTrackRange()
 void TrackEntry::enterStartTrack()
 {
     RepeatModes& repeat = repeatModes_;
-    const TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = state_.disc;
     const int16_t last = disc.lastAudioTrack;
     const bool trackRepeat = repeat.repeatMode == RepeatMode::TrackRepeat;
     for (;;) {

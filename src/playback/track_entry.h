@@ -11,7 +11,6 @@ class Keys;
 class KeyPanel;
 class PlayPosition;
 class RepeatModes;
-class TableOfContents;
 
 // Choosing a track by its number: the digit keys, the end track asked in
 // track repeat, and the reader the queue menu asks its numbers with.
@@ -22,13 +21,12 @@ public:
         Display& display;
         Colours& colours;
         Keys& keys;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         RepeatModes& repeatModes;
         KeyPanel& keyPanel;
     };
     explicit TrackEntry(const Collaborators& uses)
-        : state_(uses.state), display_(uses.display), colours_(uses.colours), keys_(uses.keys), tableOfContents_(uses.tableOfContents),
+        : state_(uses.state), display_(uses.display), colours_(uses.colours), keys_(uses.keys),
           playPosition_(uses.playPosition), repeatModes_(uses.repeatModes), keyPanel_(uses.keyPanel)
     {
     }
@@ -56,7 +54,6 @@ private:
     Display& display_;
     Colours& colours_;
     Keys& keys_;
-    TableOfContents& tableOfContents_;
     PlayPosition& playPosition_;
     RepeatModes& repeatModes_;
     KeyPanel& keyPanel_;

@@ -1,7 +1,7 @@
 #include "screen/drive_picture.h"
 
 #include "device/mscdex.h"
-#include "disc/table_of_contents.h"
+#include "state/disc_state.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 
@@ -45,7 +45,7 @@ void DrivePicture::clearTrayLine()
 void DrivePicture::colourDiscLine()
 {
     if (!shown) return;
-    const TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = disc_;
     int colour = Colours::backColour;
     if (disc.discHasAudio && disc.discHasData)
         colour = Colours::alertColour;

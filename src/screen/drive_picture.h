@@ -5,14 +5,14 @@ namespace talv {
 
 class Display;
 class Mscdex;
-class TableOfContents;
+struct DiscState;
 
 // The picture of the current drive's tray on rows 17-19: on the right for
 // the second drive, on the left for every other.
 class DrivePicture {
 public:
-    DrivePicture(Display& display, const Mscdex& mscdex, const TableOfContents& tableOfContents)
-        : display_(display), mscdex_(mscdex), tableOfContents_(tableOfContents)
+    DrivePicture(Display& display, const Mscdex& mscdex, const DiscState& disc)
+        : display_(display), mscdex_(mscdex), disc_(disc)
     {
     }
 
@@ -41,7 +41,7 @@ public:
 private:
     Display& display_;
     const Mscdex& mscdex_;
-    const TableOfContents& tableOfContents_;
+    const DiscState& disc_;
 };
 
 } // namespace talv

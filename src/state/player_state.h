@@ -1,4 +1,5 @@
 #pragma once
+#include "state/disc_state.h"
 #include "state/drive_list_state.h"
 #include "state/loading_state.h"
 #include "state/queue_state.h"
@@ -11,6 +12,7 @@ namespace talv {
 // only one that writes it, through its operations; everyone else reads the
 // whole through a const view.
 struct PlayerState {
+    DiscState disc;
     TransportFlags transport;
     DriveListState drives;
     QueueState queue;

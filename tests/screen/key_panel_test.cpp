@@ -284,8 +284,8 @@ TEST_F(KeyPanelTest, DiscLineTakesTheColourOfTheDiscContent)
         const int from = drive == 1 ? 56 : 5;
         for (const Case& c : cases) {
             player.mscdex.currentDrive = int16_t(drive);
-            player.tableOfContents.discHasAudio = c.audio;
-            player.tableOfContents.discHasData = c.data;
+            player.state.disc.discHasAudio = c.audio;
+            player.state.disc.discHasData = c.data;
             player.drivePicture.colourDiscLine();
             EXPECT_EQ(text(18, from, from + 20), repeat(21, "═")) << "drive " << drive;
             EXPECT_EQ(attrs(18, from, from + 20), runs({{21, colour(c.colour, 7)}})) << "drive " << drive;
@@ -296,7 +296,7 @@ TEST_F(KeyPanelTest, DiscLineTakesTheColourOfTheDiscContent)
     // Without the drive picture nothing is drawn.
     VirtualPlatform fresh;
     Player other(fresh);
-    other.tableOfContents.discHasAudio = true;
+    other.state.disc.discHasAudio = true;
     other.drivePicture.colourDiscLine();
     for (int c = 1; c <= 80; ++c) EXPECT_EQ(fresh.screen().cell(0, 18, c), TextScreen::Cell{}) << c;
 }

@@ -122,8 +122,8 @@ TEST_F(MainScreenTest, AKeyEndsTheStandingTimeAndStaysUnread)
 TEST_F(ScreensTest, ClearedDiscDisplayHasAnEmptyDigitBoxAndForgetsTheDiscContent)
 {
     player.drivePicture.shown = true;
-    player.tableOfContents.discHasAudio = true;
-    player.tableOfContents.discHasData = true;
+    player.state.disc.discHasAudio = true;
+    player.state.disc.discHasData = true;
     player.discLoading.clearDiscDisplay();
 
     EXPECT_EQ(text(8, 2, 44), " " + std::string(41, ' ') + " ");
