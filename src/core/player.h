@@ -75,15 +75,15 @@ public:
                              ioctlQueries, playPosition, audioChannels, sectionReplay}};
     PlayQueue playQueue{state.queue, queueEvents(), {state, display, colours, keys, messageLine, playPosition,
                                                      keyPanel, repeatModes, trackEntry, platform}};
-    ShufflePlay shufflePlay{{state, platform, playQueue, playControl}};
-    SectionReplay sectionReplay{{state, display, colours, keys, messageLine, driveCommands, playPosition, keyPanel,
+    ShufflePlay shufflePlay{{state, playQueue, playControl}};
+    SectionReplay sectionReplay{{display, colours, keys, messageLine, driveCommands, playPosition, keyPanel,
                                  discLoading}};
     // Playback control.
     PlayControl playControl{state.transport, transportEvents(), {state, display, colours, keys, mscdex, ioctlQueries,
                                                                  driveCommands, playPosition, bigDigits, keyPanel,
                                                                  repeatModes, playQueue, audioChannels, discLoading,
                                                                  discPoll}};
-    TrackEntry trackEntry{{state, display, colours, keys, playPosition, repeatModes, keyPanel}};
+    TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
     SlideCue slideCue{{state, display, colours, keys, mscdex, ioctlQueries, playPosition, bigDigits, keyPanel,
                        messageLine, repeatModes, audioChannels, playControl}};
     CueAndWalk cueAndWalk{{state, colours, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel,
@@ -102,7 +102,7 @@ public:
                              playPosition, bigDigits, keyPanel, messageLine, screens, drivePicture, repeatModes,
                              playQueue, playControl}};
     // Program core.
-    StartUp startUp{{state, platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
+    StartUp startUp{{platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
                      drivePicture, configuration, repeatModes, discPoll, driveSelection, discLoading}};
     MainLoop mainLoop{{state, platform, display, keys, mscdex, ioctlQueries, driveCommands, playPosition, bigDigits,
                        keyPanel, messageLine, palette, screens, repeatModes, playQueue, shufflePlay, sectionReplay,

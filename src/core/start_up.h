@@ -3,7 +3,6 @@
 
 #include "drives/drive_selection.h"
 #include "platform/platform.h"
-#include "state/player_state.h"
 
 namespace talv {
 
@@ -29,7 +28,6 @@ public:
     // What it works with: the settings, the screens, the drives and the first
     // disc.
     struct Collaborators {
-        const PlayerState& state;
         Platform& platform;
         Display& display;
         Keys& keys;

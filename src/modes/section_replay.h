@@ -2,7 +2,6 @@
 #include <cstdint>
 
 #include "modes/repeat_modes.h"
-#include "state/player_state.h"
 
 namespace talv {
 
@@ -20,7 +19,6 @@ class PlayPosition;
 class SectionReplay {
 public:
     struct Collaborators {
-        const PlayerState& state;
         Display& display;
         Colours& colours;
         Keys& keys;

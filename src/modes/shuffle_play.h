@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/platform.h"
 #include "state/player_state.h"
 
 namespace talv {
@@ -15,7 +14,6 @@ class ShufflePlay {
 public:
     struct Collaborators {
         const PlayerState& state;
-        Platform& platform;
         PlayQueue& playQueue;
         PlayControl& playControl;
     };

@@ -19,14 +19,13 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Display& display;
-        Colours& colours;
         Keys& keys;
         PlayPosition& playPosition;
         RepeatModes& repeatModes;
         KeyPanel& keyPanel;
     };
     explicit TrackEntry(const Collaborators& uses)
-        : state_(uses.state), display_(uses.display), colours_(uses.colours), keys_(uses.keys),
+        : state_(uses.state), display_(uses.display), keys_(uses.keys),
           playPosition_(uses.playPosition), repeatModes_(uses.repeatModes), keyPanel_(uses.keyPanel)
     {
     }
@@ -52,7 +51,6 @@ public:
 private:
     const PlayerState& state_;
     Display& display_;
-    Colours& colours_;
     Keys& keys_;
     PlayPosition& playPosition_;
     RepeatModes& repeatModes_;
