@@ -1,12 +1,12 @@
 #include "modes/play_queue.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "input/keys.h"
+#include "modes/queue_steps.h"
 #include "modes/repeat_modes.h"
 #include "playback/track_entry.h"
 #include "screen/colours.h"
@@ -23,8 +23,6 @@ constexpr int HEAD_COLUMN = 46;
 constexpr int LABEL_COLUMN = 49;
 constexpr int MENU_COLUMN = 11;
 constexpr const char* MENU_LINE = "ToggleQue  Fill  Clear  Shuffle  Insert  Delete < > StepQue";
-
-bool closesMenu(int16_t code) { return code == 13 || code == 32 || code == 27 || code == 'm' || code == 'M'; }
 } // namespace
 
 void PlayQueue::showQueueHead()
@@ -66,17 +64,13 @@ void PlayQueue::toggleQueueMode()
 
 void PlayQueue::nextQueueTrack()
 {
-    PlayPosition& position = the.playPosition;
-    const int16_t track = head();
-    if (track == 0) {
-        // An empty queue plays the disc once, then the queue is off.
-        toggleQueueMode();
-        position.setTrackRange(1, the.state.disc.highestTrack);
-        return;
+    const QueuePlay play = nextQueuePlay(queue_, the.state.disc.highestTrack);
+    if (play.queueModeOff) toggleQueueMode();
+    if (play.queueTurns) {
+        the.repeatModes.setRepeatTracks(play.first, the.repeatModes.repeatFinishTrack);
+        stepQueue(+1);
     }
-    the.repeatModes.setRepeatTracks(track, the.repeatModes.repeatFinishTrack);
-    stepQueue(+1);
-    position.setTrackRange(track, track);
+    the.playPosition.setTrackRange(play.first, play.last);
 }
 
 void PlayQueue::shuffleQueue()
@@ -93,11 +87,7 @@ void PlayQueue::shuffleQueue()
 void PlayQueue::stepQueue(int direction)
 {
     the.keyPanel.clearPlay();
-    auto used = queue_.queueTracks.begin() + queue_.queueLength;
-    if (direction > 0)
-        std::rotate(queue_.queueTracks.begin(), queue_.queueTracks.begin() + 1, used);
-    else
-        std::rotate(queue_.queueTracks.begin(), used - 1, used);
+    queue_ = steppedQueue(queue_, direction);
     showQueueHead();
 }
 
@@ -119,14 +109,7 @@ void PlayQueue::insertEntry()
     if (queue_.queueLength >= QUEUE_CAPACITY) return;
     const int track = askTrackNumber("Insert Track No:");
     if (track != 0) {
-        // The new track plays next; the old head goes to the tail.
-        if (head() == 0) {
-            queue_.queueTracks[0] = int16_t(track);
-        } else {
-            ++queue_.queueLength;
-            at(queue_.queueLength) = head();
-            queue_.queueTracks[0] = int16_t(track);
-        }
+        queue_ = queueWithEntry(queue_, int16_t(track));
         showQueueHead();
     }
     the.keyPanel.clearPromptField();
@@ -137,10 +120,7 @@ void PlayQueue::deleteEntries()
     if (queue_.queueLength < 2) return;
     const int track = askTrackNumber("Delete Track No:");
     if (track != 0) {
-        auto used = queue_.queueTracks.begin() + queue_.queueLength;
-        auto kept = std::remove(queue_.queueTracks.begin(), used, int16_t(track));
-        queue_.queueLength = int16_t(kept - queue_.queueTracks.begin());
-        if (queue_.queueLength == 0) emptyQueue();
+        queue_ = queueWithout(queue_, int16_t(track));
         showQueueHead();
     }
     the.keyPanel.clearPromptField();
@@ -148,29 +128,22 @@ void PlayQueue::deleteEntries()
 
 void PlayQueue::fillAscending()
 {
-    // Without a table of contents the queue stays empty.
-    emptyQueue();
-    if (the.state.disc.highestTrack < 1) return;
-    queue_.queueLength = std::min(the.state.disc.highestTrack, QUEUE_CAPACITY);
-    for (int i = 1; i <= queue_.queueLength; ++i) at(i) = int16_t(i);
+    queue_ = filledQueue(queue_, the.state.disc.highestTrack, false);
 }
 
 void PlayQueue::holdTracksDownFrom(int16_t last)
 {
-    queue_.queueLength = last;
-    for (int i = 1; i <= last; ++i) at(i) = int16_t(last - i + 1);
+    queue_ = queueDownFrom(queue_, last);
 }
 
 void PlayQueue::fillDescending()
 {
-    fillAscending();
-    std::reverse(queue_.queueTracks.begin(), queue_.queueTracks.begin() + queue_.queueLength);
+    queue_ = filledQueue(queue_, the.state.disc.highestTrack, true);
 }
 
 void PlayQueue::emptyQueue()
 {
-    queue_.queueLength = 1;
-    queue_.queueTracks[0] = 0;
+    queue_ = emptiedQueue(queue_);
 }
 
 void PlayQueue::clearQueue()
@@ -184,24 +157,20 @@ void PlayQueue::handleMenuKey()
 {
     Keys& k = the.keys;
     k.normaliseKey();
-    switch (k.keyCode) {
-    case '<':
-    case ',': stepQueue(-1); break;
-    case '.':
-    case '>': stepQueue(+1); break;
-    case 'D': deleteEntries(); break;
-    case 'R': fillDescending(); break;
-    case 'F': fillAscending(); break;
-    case 'S':
-        // Two entries or fewer are left as they are.
-        if (queue_.queueLength > 2) shuffleQueue();
-        break;
-    case 'C': clearQueue(); break;
-    case 'T': toggleQueueMode(); break;
-    default:
-        // A digit 1-9 is the number's first digit.
-        if (k.keyCode == 'I' || (k.keyCode >= '0' && k.keyCode <= '9')) insertEntry();
-        break;
+    using A = QueueKeyAction;
+    switch (queueKeyAction(k.keyCode, queue_)) {
+    case A::StepBack: stepQueue(-1); break;
+    case A::StepForward: stepQueue(+1); break;
+    case A::DeleteEntries: deleteEntries(); break;
+    case A::FillDescending: fillDescending(); break;
+    case A::FillAscending: fillAscending(); break;
+    case A::Shuffle: shuffleQueue(); break;
+    case A::Clear: clearQueue(); break;
+    case A::ToggleMode: toggleQueueMode(); break;
+    case A::InsertEntry: insertEntry(); break;
+    // A closing key after the keyboard's normalising closes nothing here.
+    case A::CloseMenu:
+    case A::Nothing: break;
     }
     k.flushKeys();
 }
@@ -218,7 +187,7 @@ void PlayQueue::openQueueMenu()
     // until it closes.
     for (;;) {
         k.waitKey();
-        if (closesMenu(k.keyCode)) break;
+        if (queueKeyAction(k.keyCode, queue_) == QueueKeyAction::CloseMenu) break;
         handleMenuKey();
         showQueueLabel();
     }
