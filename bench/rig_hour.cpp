@@ -32,8 +32,8 @@ void setUp(Rig& rig, Mode mode)
     rig.runUntil([&] { return rig.loopRunning() && rig.discReady(); }, 60);
     rig.runFor(1);
     if (mode == Mode::TrackRepeat) {
-        rig.player.repeatModes.repeatBeginTrack = 3;
-        rig.player.repeatModes.repeatFinishTrack = 5;
+        rig.player.state.repeat.repeatBeginTrack = 3;
+        rig.player.state.repeat.repeatFinishTrack = 5;
         rig.type(rig.now() + 0.1, "R");
     } else {
         QueueState& q = rig.player.state.queue;

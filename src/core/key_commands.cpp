@@ -82,7 +82,7 @@ void MainLoop::replaySection(char)
 {
     // The replay takes the key; whatever it leaves is kept through the flush.
     Keys& k = the.keys;
-    if (the.sectionReplay.replaySection(the.repeatModes.repeatMode)) the.repeatModes.resetSectionPasses();
+    if (the.sectionReplay.replaySection(the.state.repeat.repeatMode)) the.repeatModes.resetSectionPasses();
     k.saveKey();
     k.flushKeys();
     k.restoreKey();
@@ -145,7 +145,7 @@ void MainLoop::toggleAddressingMode()
     the.messageLine.holdStatusLine();
 }
 
-void MainLoop::togglePlaySleep(char) { the.sectionReplay.togglePlaySleep(the.repeatModes.repeatMode); }
+void MainLoop::togglePlaySleep(char) { the.sectionReplay.togglePlaySleep(the.state.repeat.repeatMode); }
 void MainLoop::unlockDoor(char) { the.discLoading.unlockDoor(); }
 
 void MainLoop::resetDriveWithBeep(char)

@@ -42,7 +42,7 @@ void MainLoop::mainLoop()
                                    !q.deviceStatus.doorOpen && !the.state.disc.discHasData &&
                                    !the.state.transport.paused && !the.state.transport.stopped;
         if (automaticPlay) k.setKeyCommand('P');
-        const RepeatMode modeBefore = the.repeatModes.repeatMode;
+        const RepeatMode modeBefore = the.state.repeat.repeatMode;
         const bool keyHandled = !k.keyCommand.empty();
         if (k.keyCommand.size() == 2) {
             the.slideCue.slideCue();

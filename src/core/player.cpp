@@ -27,7 +27,7 @@ void Player::rangeRefused() { display.beep(); }
 void Player::playing() { playControl.showPlaying(); }
 void Player::otherReport(int adr)
 {
-    if (repeatModes.repeatMode == RepeatMode::Normal) keyPanel.showQModeMark(adr);
+    if (state.repeat.repeatMode == RepeatMode::Normal) keyPanel.showQModeMark(adr);
 }
 void Player::playStartWaiting() { keys.flushKeys(); }
 void Player::nextDriveWanted() { driveSelection.continueOnNextDrive(); }

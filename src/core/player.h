@@ -71,7 +71,7 @@ public:
     Configuration configuration{mscdex, palette};
     AudioChannels audioChannels{platform,      display,      keyPanel,     messageLine,
                                 ioctlQueries,  driveCommands, playPosition, configuration};
-    RepeatModes repeatModes{{state, platform, display, colours, keyPanel, messageLine, screens, drivePicture,
+    RepeatModes repeatModes{state.repeat, {state, platform, display, colours, keyPanel, messageLine, screens, drivePicture,
                              ioctlQueries, playPosition, audioChannels, sectionReplay}};
     PlayQueue playQueue{state.queue, queueEvents(), {state, display, colours, keys, messageLine, playPosition,
                                                      keyPanel, repeatModes, trackEntry, platform}};

@@ -67,7 +67,7 @@ void PlayQueue::nextQueueTrack()
     const QueuePlay play = nextQueuePlay(queue_, the.state.disc.highestTrack);
     if (play.queueModeOff) toggleQueueMode();
     if (play.queueTurns) {
-        the.repeatModes.setRepeatTracks(play.first, the.repeatModes.repeatFinishTrack);
+        the.repeatModes.setRepeatTracks(play.first, the.state.repeat.repeatFinishTrack);
         stepQueue(+1);
     }
     the.playPosition.setTrackRange(play.first, play.last);

@@ -44,9 +44,9 @@ int16_t RepeatModes::reportedTrack() const { return the.ioctlQueries.qChannel().
 void RepeatModes::setBeginMark()
 {
     PlayPosition& position = the.playPosition;
-    if (repeatMode == RepeatMode::TrackRepeat) {
-        repeatBeginTrack = reportedTrack();
-        position.setTrackRange(repeatBeginTrack, position.trackRangeLast());
+    if (repeat_.repeatMode == RepeatMode::TrackRepeat) {
+        repeat_.repeatBeginTrack = reportedTrack();
+        position.setTrackRange(repeat_.repeatBeginTrack, position.trackRangeLast());
         showRepeatTracks();
         return;
     }
@@ -69,9 +69,9 @@ void RepeatModes::moveBeginMark(const MsfTime& begin)
 void RepeatModes::setFinishMark()
 {
     PlayPosition& position = the.playPosition;
-    if (repeatMode == RepeatMode::TrackRepeat) {
-        repeatFinishTrack = reportedTrack();
-        position.setTrackRange(position.trackRangeFirst(), repeatFinishTrack);
+    if (repeat_.repeatMode == RepeatMode::TrackRepeat) {
+        repeat_.repeatFinishTrack = reportedTrack();
+        position.setTrackRange(position.trackRangeFirst(), repeat_.repeatFinishTrack);
         showRepeatTracks();
         return;
     }
@@ -88,33 +88,33 @@ void RepeatModes::setFinishMark()
 void RepeatModes::cycleRepeatMode()
 {
     PlayPosition& position = the.playPosition;
-    sectionPassCount = 0;
-    const RepeatKeyStep step = repeatKeyStep(repeatMode, sectionBarState, the.keyPanel.repeatPanel);
+    repeat_.sectionPassCount = 0;
+    const RepeatKeyStep step = repeatKeyStep(repeat_.repeatMode, repeat_.sectionBarState, the.keyPanel.repeatPanel);
     if (step.barCleared) {
         the.messageLine.clearStatusLine();
-        sectionBarState = SectionBar::None;
-        if (repeatMode == RepeatMode::SectionRepeat) repeatMode = RepeatMode::Normal;
+        repeat_.sectionBarState = SectionBar::None;
+        if (repeat_.repeatMode == RepeatMode::SectionRepeat) repeat_.repeatMode = RepeatMode::Normal;
     }
     switch (step.action) {
     case RepeatKeyAction::RemovePanel: removeRepeatPanel(); return;
     case RepeatKeyAction::StartTrackRepeat:
-        repeatMode = RepeatMode::TrackRepeat;
+        repeat_.repeatMode = RepeatMode::TrackRepeat;
         the.colours.setPositionMarkerColour(C::lightMagentaColour);
         if (position.trackRangeFirst() == 0 && position.trackRangeLast() == 0)
             position.setTrackRange(the.state.disc.lowestTrack, the.state.disc.highestTrack);
         showTrackPanel();
         break;
     case RepeatKeyAction::StartSectionRepeat:
-        repeatMode = RepeatMode::SectionRepeat;
+        repeat_.repeatMode = RepeatMode::SectionRepeat;
         the.colours.setPositionMarkerColour(C::lightCyanColour);
         position.setPlayRange(position.sectionMarks);
         showTimePanel();
         showSectionMarks();
         break;
     case RepeatKeyAction::BackToNormal:
-        repeatMode = RepeatMode::Normal;
+        repeat_.repeatMode = RepeatMode::Normal;
         the.colours.setPositionMarkerColour(C::greenColour);
-        sectionBarState = SectionBar::None;
+        repeat_.sectionBarState = SectionBar::None;
         removeRepeatPanel();
         break;
     }
@@ -126,13 +126,13 @@ void RepeatModes::toggleSectionRepeat()
     const bool timePanel = the.keyPanel.repeatPanel == RepeatPanel::TimePanel;
     the.messageLine.clearStatusLine();
     // The bar row stays blank when the bar is taken away.
-    const SectionKeyStep step = sectionKeyStep(repeatMode, sectionBarState, timePanel);
-    if (step.mode != repeatMode)
+    const SectionKeyStep step = sectionKeyStep(repeat_.repeatMode, repeat_.sectionBarState, timePanel);
+    if (step.mode != repeat_.repeatMode)
         the.colours.setPositionMarkerColour(step.mode == RepeatMode::SectionRepeat ? C::lightCyanColour : C::greenColour);
-    repeatMode = step.mode;
-    sectionBarState = step.bar;
+    repeat_.repeatMode = step.mode;
+    repeat_.sectionBarState = step.bar;
     if (timePanel) drawMarkerCap();
-    if (!timePanel && repeatMode == RepeatMode::SectionRepeat && sectionBarState == SectionBar::None) drawSectionBar();
+    if (!timePanel && repeat_.repeatMode == RepeatMode::SectionRepeat && repeat_.sectionBarState == SectionBar::None) drawSectionBar();
     the.keyPanel.redrawPositionMarker();
 }
 
@@ -145,7 +145,7 @@ void RepeatModes::drawSectionBar()
     d.setColour(C::textColour, C::backColour);
     for (int column = first; column <= last; ++column) d.printAt(STATUS_ROW, column, chr(SECTION_BAR_GLYPH));
     // Counted as drawn even when the finish minute lies before the begin.
-    sectionBarState = SectionBar::Drawn;
+    repeat_.sectionBarState = SectionBar::Drawn;
 }
 
 void RepeatModes::drawMarkerCap()
@@ -175,7 +175,7 @@ void RepeatModes::showTimePanel()
     the.keyPanel.setKeepDriveList(false);
     showRepeatKeys();
     // The bar row is blanked; the bar counts as drawn still.
-    if (sectionBarState == SectionBar::Drawn) the.messageLine.clearStatusLine();
+    if (repeat_.sectionBarState == SectionBar::Drawn) the.messageLine.clearStatusLine();
     the.screens.drawInfoBox(RIGHT_BOX_COLUMN, RIGHT_BOX_WIDTH);
     d.setColour(C::inkAttribute, C::paperAttribute);
     d.printAt(HEADER_ROW, RIGHT_BOX_COLUMN, " Begin  Repeat  Finish");
@@ -203,13 +203,13 @@ void RepeatModes::removeRepeatPanel()
 
 void RepeatModes::showRepeatTracks()
 {
-    if (repeatMode != RepeatMode::TrackRepeat) return;
+    if (repeat_.repeatMode != RepeatMode::TrackRepeat) return;
     Display& d = the.display;
     d.setColour(the.colours.digitColour, C::backColour);
     d.placeCursor(DIGIT_TOP_ROW + 1, TRACK_VALUE_COLUMN);
-    d.printNumberFormatted(repeatBeginTrack, 2);
+    d.printNumberFormatted(repeat_.repeatBeginTrack, 2);
     d.placeCursor(DIGIT_TOP_ROW + 2, TRACK_VALUE_COLUMN);
-    d.printNumberFormatted(repeatFinishTrack, 2);
+    d.printNumberFormatted(repeat_.repeatFinishTrack, 2);
 }
 
 void RepeatModes::showSectionMarks()
@@ -245,16 +245,16 @@ void RepeatModes::redrawPanel()
 bool RepeatModes::restartForRepeat()
 {
     PlayPosition& position = the.playPosition;
-    if (repeatMode == RepeatMode::TrackRepeat) {
-        position.playTrackRange(repeatBeginTrack, repeatFinishTrack);
+    if (repeat_.repeatMode == RepeatMode::TrackRepeat) {
+        position.playTrackRange(repeat_.repeatBeginTrack, repeat_.repeatFinishTrack);
         return false;
     }
     position.setPlayRange(position.sectionMarks);
     position.playRangeNow();
-    ++sectionPassCount;
+    ++repeat_.sectionPassCount;
     // Left alone for hours, the section is not played for ever.
-    if (sectionPassCount <= SECTION_PASS_LIMIT) return false;
-    repeatMode = RepeatMode::Normal;
+    if (repeat_.sectionPassCount <= SECTION_PASS_LIMIT) return false;
+    repeat_.repeatMode = RepeatMode::Normal;
     return true;
 }
 

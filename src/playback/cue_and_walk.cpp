@@ -41,7 +41,7 @@ void CueAndWalk::cueTrackStart()
     shown.trackTime.second = 0;
     ioctlQueries_.showPosition(shown);
     bigDigits_.updatePositionDisplay();
-    if (repeatModes_.repeatMode == RepeatMode::SectionRepeat) {
+    if (state_.repeat.repeatMode == RepeatMode::SectionRepeat) {
         repeatModes_.moveBeginMark(start);
         if (keyPanel_.repeatPanel == RepeatPanel::TimePanel) repeatModes_.showSectionMarks();
     }

@@ -29,7 +29,7 @@ bool isBackSkipKey(char c) { return c == '<' || c == ',' || c == ';'; }
 
 void PlayControl::setMarkerColourByRepeatMode()
 {
-    switch (repeatModes_.repeatMode) {
+    switch (state_.repeat.repeatMode) {
     case RepeatMode::TrackRepeat: colours_.setPositionMarkerColour(Colours::lightMagentaColour); break;
     case RepeatMode::SectionRepeat: colours_.setPositionMarkerColour(Colours::lightCyanColour); break;
     default: colours_.setPositionMarkerColour(Colours::greenColour); break;
@@ -44,7 +44,7 @@ void PlayControl::playOrContinue()
     if (disc.discHasData && !disc.discHasAudio) return;
     bool idleAtLastTrack = !protocol::requestPlaying(mscdex_.requestStatus) && disc.lastAudioTrack == bigDigits_.currentTrack;
     if (idleAtLastTrack && state_.drives.continuousTwoDrive) events_.nextDriveWanted();
-    switch (continuation({idleAtLastTrack, state_.drives.stopAtEnd, flags_.paused, repeatModes_.repeatMode, state_.queue.queueOn,
+    switch (continuation({idleAtLastTrack, state_.drives.stopAtEnd, flags_.paused, state_.repeat.repeatMode, state_.queue.queueOn,
                           disc.discHasData})) {
     case Continuation::StopAtEnd:
         keyPanel_.lightStop();
@@ -92,9 +92,9 @@ void PlayControl::pauseOrRelease()
 {
     RepeatModes& repeat = repeatModes_;
     PlayPosition& position = playPosition_;
-    if (repeat.repeatMode == RepeatMode::TrackRepeat) repeat.repeatModeToNormal();
+    if (state_.repeat.repeatMode == RepeatMode::TrackRepeat) repeat.repeatModeToNormal();
     if (flags_.paused) {
-        if (repeat.repeatMode == RepeatMode::SectionRepeat) position.setPlayRangeEnd(position.sectionMarks.end);
+        if (state_.repeat.repeatMode == RepeatMode::SectionRepeat) position.setPlayRangeEnd(position.sectionMarks.end);
         leaveSpecialPlay();
         position.playRangeNow();
         return;
@@ -166,7 +166,7 @@ void PlayControl::playFromTargetTrack()
     if (flags_.paused || state_.queue.queueOn) {
         leaveSpecialPlay();
     } else {
-        if (repeatModes_.repeatMode == RepeatMode::Normal) {
+        if (state_.repeat.repeatMode == RepeatMode::Normal) {
             colours_.setPositionMarkerColour(Colours::greenColour);
             keyPanel_.redrawPositionMarker();
         }
@@ -287,7 +287,7 @@ void PlayControl::playFromTarget(TargetTime target)
         leaveSpecialPlay();
     } else {
         setMarkerColourByRepeatMode();
-        if (repeatModes_.repeatMode == RepeatMode::Normal) keyPanel_.redrawPositionMarker();
+        if (state_.repeat.repeatMode == RepeatMode::Normal) keyPanel_.redrawPositionMarker();
     }
     position.playRangeNow();
     clearTimeSkipIndicators();

@@ -35,7 +35,7 @@ void SlideCue::slideCue()
     BigDigits& digits = bigDigits_;
     if (k.keyCommand.size() < 2) return;
     repeatModes_.repeatModeToNormal();
-    if (repeatModes_.sectionBarState == SectionBar::Drawn) messageLine_.clearStatusLine();
+    if (state_.repeat.sectionBarState == SectionBar::Drawn) messageLine_.clearStatusLine();
     playControl_.leaveSpecialPlay();
     digits.setDiscMinutes(std::min<int16_t>(digits.discMinutes, LAST_RULER_MINUTE));
     for (;;) {

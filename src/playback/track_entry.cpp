@@ -95,7 +95,7 @@ void TrackEntry::readTrackNumber()
 
 void TrackEntry::loadTrackRange()
 {
-    playPosition_.setTrackRange(repeatModes_.repeatBeginTrack, repeatModes_.repeatFinishTrack);
+    playPosition_.setTrackRange(state_.repeat.repeatBeginTrack, state_.repeat.repeatFinishTrack);
 }
 
 void TrackEntry::enterStartTrack()
@@ -103,7 +103,7 @@ void TrackEntry::enterStartTrack()
     RepeatModes& repeat = repeatModes_;
     const DiscState& disc = state_.disc;
     const int16_t last = disc.lastAudioTrack;
-    const bool trackRepeat = repeat.repeatMode == RepeatMode::TrackRepeat;
+    const bool trackRepeat = state_.repeat.repeatMode == RepeatMode::TrackRepeat;
     for (;;) {
         startPromptWanted = true;
         readTrackNumber();
@@ -116,14 +116,14 @@ void TrackEntry::enterStartTrack()
         // leaves it.
         const int16_t typed = entryValue();
         const bool beforeAudio = typed < disc.firstAudioTrack;
-        repeat.setRepeatTracks(beforeAudio ? disc.firstAudioTrack : typed, repeat.repeatFinishTrack);
+        repeat.setRepeatTracks(beforeAudio ? disc.firstAudioTrack : typed, state_.repeat.repeatFinishTrack);
         if (beforeAudio || typed <= last) break;
     }
     if (trackRepeat) {
         loadTrackRange();
         repeat.showRepeatTracks();
     }
-    int16_t begin = repeat.repeatBeginTrack;
+    int16_t begin = state_.repeat.repeatBeginTrack;
     int16_t finish = begin;
     if (last != begin) {
         keyPanel_.clearPromptField();

@@ -3,6 +3,7 @@
 #include "state/drive_list_state.h"
 #include "state/loading_state.h"
 #include "state/queue_state.h"
+#include "state/repeat_state.h"
 #include "state/transport_flags.h"
 
 namespace talv {
@@ -17,6 +18,7 @@ struct PlayerState {
     DriveListState drives;
     QueueState queue;
     LoadingState loading;
+    RepeatState repeat;
 };
 
 } // namespace talv

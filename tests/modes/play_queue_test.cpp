@@ -164,7 +164,7 @@ TEST(QueueMode, TAndTheLabel)
     run.type("R");  // track repeat gives way to the queue
     run.type("T");
     EXPECT_TRUE(rig.player.state.queue.queueOn);
-    EXPECT_EQ(rig.player.repeatModes.repeatMode, RepeatMode::Normal);
+    EXPECT_EQ(rig.player.state.repeat.repeatMode, RepeatMode::Normal);
     EXPECT_EQ(rig.player.keyPanel.repeatPanel, RepeatPanel::None);
     EXPECT_EQ(rig.text(5, 46, 51), " 3 Que");
     EXPECT_EQ(run.markerColour(), Colours::alertColour);

@@ -79,7 +79,7 @@ TEST(RightBox, SoftKeysFollowThePanelAfterTheDrivePictureWasErased)
     const size_t plays = rig.playRequests().size();
     rig.functionKey(rig.now() + 0.1, 9);
     rig.runFor(2);
-    EXPECT_EQ(rig.player.repeatModes.repeatMode, RepeatMode::Normal);
+    EXPECT_EQ(rig.player.state.repeat.repeatMode, RepeatMode::Normal);
     EXPECT_EQ(rig.text(2, 1, 80).find(char(22)), std::string::npos) << "a section bar was drawn";
     ASSERT_GT(rig.playRequests().size(), plays);
     EXPECT_EQ(rig.playRequests().back().startFrame, framesAt(5, 2));

@@ -118,7 +118,7 @@ TEST(CueTrackStart, InSectionRepeatMovesTheBeginMark)
 {
     CueRun run(fourTracks());
     Player& p = run.rig.player;
-    p.repeatModes.repeatMode = RepeatMode::SectionRepeat;
+    p.state.repeat.repeatMode = RepeatMode::SectionRepeat;
     p.playPosition.sectionMarks = {{0, 30, 0}, {7, 0, 0}};
     run.playFrom(at(5, 0));
     run.rig.type(run.rig.now() + 0.3, "C");

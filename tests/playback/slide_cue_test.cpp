@@ -115,7 +115,7 @@ TEST(SlideCue, DownOrAnOrdinaryKeyPlaysFromTheMinute)
         SCOPED_TRACE(c.name);
         SlideRun run(audioDisc());
         run.playFrom(at(5, 30));
-        run.rig.player.repeatModes.repeatMode = RepeatMode::TrackRepeat;
+        run.rig.player.state.repeat.repeatMode = RepeatMode::TrackRepeat;
         run.press(c.keys);
         auto plays = run.newPlays();
         ASSERT_EQ(plays.size(), 1u);
@@ -124,7 +124,7 @@ TEST(SlideCue, DownOrAnOrdinaryKeyPlaysFromTheMinute)
         EXPECT_TRUE(run.rig.drive().playing());
         EXPECT_FALSE(run.rig.ended());
         // A slide leaves the repeat off.
-        EXPECT_EQ(run.rig.player.repeatModes.repeatMode, RepeatMode::Normal);
+        EXPECT_EQ(run.rig.player.state.repeat.repeatMode, RepeatMode::Normal);
     }
 }
 
