@@ -94,7 +94,7 @@ void MainLoop::waitWhilePlaying()
         the.playPosition.readPosition();
         k.readKeyCommand();
         if (!k.keyCommand.empty() || !protocol::requestPlaying(the.mscdex.requestStatus)) return;
-        if (!the.keyPanel.playLit) {
+        if (!the.state.panel.playLit) {
             the.playControl.showPlaying();
             the.keyPanel.notePlayLit();
         }

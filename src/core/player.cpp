@@ -21,7 +21,7 @@ void Player::readFault()
 void Player::discInfoAsked() { keyPanel.clearPlay(); }
 void Player::driveBusy() { bigDigits.showActivityDiamond(); }
 void Player::driveIdle() { bigDigits.hideActivityDiamond(); }
-bool Player::activityMarkWanted() const { return drivePicture.shown; }
+bool Player::activityMarkWanted() const { return state.picture.shown; }
 void Player::tracksKnown() { drivePicture.colourDiscLine(); }
 void Player::rangeRefused() { display.beep(); }
 void Player::playing() { playControl.showPlaying(); }

@@ -59,25 +59,24 @@ public:
     Colours colours;
     // The clock first: the key panel draws from what it shows.
     BigDigits bigDigits{display, colours, keyPanel, state.disc, playPosition, ioctlQueries};
-    KeyPanel keyPanel{display, colours, bigDigits};
-    MessageLine messageLine{display, keyPanel};
+    KeyPanel keyPanel{state.panel, display, colours, bigDigits};
+    MessageLine messageLine{display, state.panel};
     Palette palette{display, messageLine};
     Screens screens{display, colours, messageLine, ioctlQueries};
-    DrivePicture drivePicture{display, mscdex, state.disc};
+    DrivePicture drivePicture{state.picture, display, mscdex, state.disc};
     // Disc model.
     TableOfContents tableOfContents{state.disc, mscdex, driveCommands, discEvents()};
     PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, state.disc, discEvents()};
     // Play modes.
     Configuration configuration{mscdex, palette};
-    AudioChannels audioChannels{platform,      display,      keyPanel,     messageLine,
+    AudioChannels audioChannels{state, platform,      display,      keyPanel,     messageLine,
                                 ioctlQueries,  driveCommands, playPosition, configuration};
-    RepeatModes repeatModes{state.repeat, {state, platform, display, colours, keyPanel, messageLine, screens, drivePicture,
-                             ioctlQueries, playPosition, audioChannels, sectionReplay}};
+    RepeatModes repeatModes{state.repeat, {state, platform, display, colours, keyPanel, messageLine, screens,
+                                           ioctlQueries, playPosition, audioChannels, sectionReplay}};
     PlayQueue playQueue{state.queue, queueEvents(), {state, display, colours, keys, messageLine, playPosition,
                                                      keyPanel, repeatModes, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue, playControl}};
-    SectionReplay sectionReplay{{display, colours, keys, messageLine, driveCommands, playPosition, keyPanel,
-                                 discLoading}};
+    SectionReplay sectionReplay{{state, display, colours, keys, messageLine, driveCommands, playPosition, discLoading}};
     // Playback control.
     PlayControl playControl{state.transport, transportEvents(), {state, display, colours, keys, mscdex, ioctlQueries,
                                                                  driveCommands, playPosition, bigDigits, keyPanel,

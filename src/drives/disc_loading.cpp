@@ -82,13 +82,13 @@ void DiscLoading::showTrayOut()
     }
     the.keyPanel.clearStop();
     the.transport.clearStopped();
-    if (the.drivePicture.shown) the.drivePicture.clearTrayLine();
+    if (the.state.picture.shown) the.drivePicture.clearTrayLine();
 }
 
 void DiscLoading::showTrayIn()
 {
     the.platform.assignFunctionKey(1, 'E');
-    if (the.drivePicture.shown) the.drivePicture.drawTrayLine(Colours::backColour);
+    if (the.state.picture.shown) the.drivePicture.drawTrayLine(Colours::backColour);
 }
 
 void DiscLoading::ejectDisc()
@@ -241,7 +241,7 @@ void DiscLoading::clearDiscDisplay()
     the.drivePicture.colourDiscLine();
     d.setColour(Colours::textColour, Colours::backColour);
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));
-    if (!the.keyPanel.keepDriveList) the.repeatModes.removeRepeatPanel();
+    if (!the.state.panel.keepDriveList) the.repeatModes.removeRepeatPanel();
     loading_.discReady = false;
     the.repeatModes.repeatModeToNormal();
     d.setColour(Colours::backColour, Colours::paperAttribute);
@@ -259,7 +259,7 @@ void DiscLoading::checkMediaChange()
 void DiscLoading::drawDrivePicture()
 {
     DrivePicture& picture = the.drivePicture;
-    if (picture.shown) return;
+    if (the.state.picture.shown) return;
     picture.drawFace();
     if (!the.ioctlQueries.deviceStatus.doorOpen)
         showTrayIn();

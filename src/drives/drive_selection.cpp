@@ -40,9 +40,9 @@ void DriveSelection::showDriveList()
 {
     Mscdex& m = the.mscdex;
     Display& d = the.display;
-    if (the.keyPanel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
+    if (the.state.panel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
     int lastIndex = m.driveCount < 9 ? 7 : std::min<int>(m.driveCount - 1, 9);
-    if (!the.keyPanel.driveListShown) {
+    if (!the.state.panel.driveListShown) {
         the.screens.drawInfoBox(56, 20);
         d.setColour(Colours::textColour, Colours::backColour);
         d.printAt(7, 56, "  Drive ");
@@ -84,7 +84,7 @@ void DriveSelection::selectDrive()
 {
     if (the.state.transport.paused) the.playControl.pauseOrRelease();
     showDriveList();
-    if (!the.drivePicture.shown) {
+    if (!the.state.picture.shown) {
         the.discLoading.drawDrivePicture();
         the.drivePicture.colourDiscLine();
     }

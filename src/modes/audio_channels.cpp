@@ -30,7 +30,7 @@ bool AudioChannels::restartsOnChange() const
 
 void AudioChannels::showChannelMode()
 {
-    if (keyPanel_.repeatPanel == RepeatPanel::TimePanel) return;
+    if (state_.panel.repeatPanel == RepeatPanel::TimePanel) return;
     Display& d = display_;
     d.setColour(Colours::backColour, Colours::textColour);
     d.printAt(INDICATOR_ROW, 62, spaces(3));

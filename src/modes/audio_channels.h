@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -28,10 +29,10 @@ enum class ChannelMode : int16_t {
 // The audio channel modes.
 class AudioChannels {
 public:
-    AudioChannels(Platform& platform, Display& display, KeyPanel& keyPanel, MessageLine& messageLine,
-                  IoctlQueries& ioctlQueries, DriveCommands& driveCommands, PlayPosition& playPosition,
-                  Configuration& configuration)
-        : platform_(platform), display_(display), keyPanel_(keyPanel), messageLine_(messageLine),
+    AudioChannels(const PlayerState& state, Platform& platform, Display& display, KeyPanel& keyPanel,
+                  MessageLine& messageLine, IoctlQueries& ioctlQueries, DriveCommands& driveCommands,
+                  PlayPosition& playPosition, Configuration& configuration)
+        : state_(state), platform_(platform), display_(display), keyPanel_(keyPanel), messageLine_(messageLine),
           ioctlQueries_(ioctlQueries), driveCommands_(driveCommands), playPosition_(playPosition),
           configuration_(configuration)
     {
@@ -54,6 +55,7 @@ public:
     bool restartsOnChange() const;
 
 private:
+    const PlayerState& state_;
     Platform& platform_;
     Display& display_;
     KeyPanel& keyPanel_;

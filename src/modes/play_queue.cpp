@@ -37,7 +37,7 @@ void PlayQueue::showQueueLabel()
 {
     // Row 2 is the section bar's row too.
     the.messageLine.clearStatusLine();
-    if (the.keyPanel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
+    if (the.state.panel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
     the.display.setColour(C::inkAttribute, C::paperAttribute);
     the.display.printAt(HEADER_ROW, LABEL_COLUMN, "Que");
     showQueueHead();

@@ -14,7 +14,6 @@
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
-#include "screen/drive_picture.h"
 #include "screen/key_panel.h"
 #include "screen/message_line.h"
 #include "screen/screens.h"
@@ -51,7 +50,7 @@ void RepeatModes::setBeginMark()
         return;
     }
     moveBeginMark(position.reportedDiscTime());
-    if (the.keyPanel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
+    if (the.state.panel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
     showSectionMarks();
     position.setPlayRange(position.sectionMarks);
 }
@@ -80,7 +79,7 @@ void RepeatModes::setFinishMark()
     if (wholeSeconds(finish) <= wholeSeconds(marks.start)) marks.start = position.discRange.start;
     marks.end = finish;
     position.setSectionMarks(marks);
-    if (the.keyPanel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
+    if (the.state.panel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
     showSectionMarks();
     position.setPlayRange(position.sectionMarks);
 }
@@ -89,7 +88,7 @@ void RepeatModes::cycleRepeatMode()
 {
     PlayPosition& position = the.playPosition;
     repeat_.sectionPassCount = 0;
-    const RepeatKeyStep step = repeatKeyStep(repeat_.repeatMode, repeat_.sectionBarState, the.keyPanel.repeatPanel);
+    const RepeatKeyStep step = repeatKeyStep(repeat_.repeatMode, repeat_.sectionBarState, the.state.panel.repeatPanel);
     if (step.barCleared) {
         the.messageLine.clearStatusLine();
         repeat_.sectionBarState = SectionBar::None;
@@ -123,7 +122,7 @@ void RepeatModes::cycleRepeatMode()
 
 void RepeatModes::toggleSectionRepeat()
 {
-    const bool timePanel = the.keyPanel.repeatPanel == RepeatPanel::TimePanel;
+    const bool timePanel = the.state.panel.repeatPanel == RepeatPanel::TimePanel;
     the.messageLine.clearStatusLine();
     // The bar row stays blank when the bar is taken away.
     const SectionKeyStep step = sectionKeyStep(repeat_.repeatMode, repeat_.sectionBarState, timePanel);
@@ -157,7 +156,7 @@ void RepeatModes::drawMarkerCap()
 void RepeatModes::showTrackPanel()
 {
     Display& d = the.display;
-    if (the.keyPanel.repeatPanel == RepeatPanel::TimePanel || the.keyPanel.driveListShown) removeRepeatPanel();
+    if (the.state.panel.repeatPanel == RepeatPanel::TimePanel || the.state.panel.driveListShown) removeRepeatPanel();
     the.keyPanel.setKeepDriveList(false);
     the.screens.drawInfoBox(TRACK_BOX_COLUMN, TRACK_BOX_WIDTH);
     d.setColour(the.colours.digitColour, C::backColour);
@@ -198,7 +197,7 @@ void RepeatModes::removeRepeatPanel()
     the.screens.drawInfoBox(RIGHT_BOX_COLUMN, RIGHT_BOX_WIDTH);
     // The caps are only drawn over once the drive picture has stood; the
     // soft keys follow the panel also when the picture was erased since.
-    if (the.drivePicture.placed) showRepeatKeys();
+    if (the.state.picture.placed) showRepeatKeys();
 }
 
 void RepeatModes::showRepeatTracks()
@@ -230,7 +229,7 @@ void RepeatModes::showSectionMarks()
 
 void RepeatModes::redrawPanel()
 {
-    switch (the.keyPanel.repeatPanel) {
+    switch (the.state.panel.repeatPanel) {
     case RepeatPanel::TrackPanel:
         showTrackPanel();  // with the tracks in it
         break;
@@ -261,7 +260,7 @@ bool RepeatModes::restartForRepeat()
 void RepeatModes::showRepeatKeys()
 {
     Display& d = the.display;
-    if (the.keyPanel.repeatPanel == RepeatPanel::None) {
+    if (the.state.panel.repeatPanel == RepeatPanel::None) {
         // The channel indicator also gives F10 its channel letter back.
         the.audioChannels.showChannelMode();
         d.setColour(C::backColour, C::textColour);

@@ -11,7 +11,6 @@ class BigDigits;
 struct Colours;
 struct MsfTime;
 class Display;
-class DrivePicture;
 class IoctlQueries;
 class KeyPanel;
 class MessageLine;
@@ -31,7 +30,6 @@ public:
         KeyPanel& keyPanel;
         MessageLine& messageLine;
         Screens& screens;
-        DrivePicture& drivePicture;
         IoctlQueries& ioctlQueries;
         PlayPosition& playPosition;
         AudioChannels& audioChannels;

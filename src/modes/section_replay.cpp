@@ -11,7 +11,6 @@
 #include "modes/repeat_modes.h"
 #include "screen/colours.h"
 #include "screen/display.h"
-#include "screen/key_panel.h"
 #include "screen/message_line.h"
 
 namespace talv {
@@ -35,7 +34,7 @@ void SectionReplay::togglePlaySleep(RepeatMode mode)
 {
     playSleepAvailable = !playSleepAvailable;
     if (playSleepAvailable && mode == RepeatMode::SectionRepeat &&
-        the.keyPanel.repeatPanel == RepeatPanel::TimePanel) {
+        the.state.panel.repeatPanel == RepeatPanel::TimePanel) {
         the.display.setColour(C::textColour, C::backColour);
         the.display.printAt(STATUS_ROW, AVAILABLE_COLUMN, "Play Sleep Available");
         return;

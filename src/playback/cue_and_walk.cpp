@@ -43,7 +43,7 @@ void CueAndWalk::cueTrackStart()
     bigDigits_.updatePositionDisplay();
     if (state_.repeat.repeatMode == RepeatMode::SectionRepeat) {
         repeatModes_.moveBeginMark(start);
-        if (keyPanel_.repeatPanel == RepeatPanel::TimePanel) repeatModes_.showSectionMarks();
+        if (state_.panel.repeatPanel == RepeatPanel::TimePanel) repeatModes_.showSectionMarks();
     }
     keyPanel_.clearPlay();
     position.seekToRangeStart();
@@ -56,7 +56,7 @@ void CueAndWalk::walkTracks()
 {
     PlayPosition& position = playPosition_;
     messageLine_.clearStatusLine();
-    if (keyPanel_.repeatPanel != RepeatPanel::None) repeatModes_.removeRepeatPanel();
+    if (state_.panel.repeatPanel != RepeatPanel::None) repeatModes_.removeRepeatPanel();
     playControl_.leaveSpecialPlay();
     colours_.setPositionMarkerColour(Colours::lightBlueColour);
     keyPanel_.redrawPositionMarker();

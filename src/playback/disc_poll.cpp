@@ -32,9 +32,9 @@ void DiscPoll::pollDisc()
 
     loading.checkDiscOnce();
     if (the.state.loading.discReady) return;
-    if (!the.drivePicture.shown) loading.drawDrivePicture();
+    if (!the.state.picture.shown) loading.drawDrivePicture();
     loading.forgetInsertPicture();
-    if (the.drivePicture.shown) loading.showTrayIn();
+    if (the.state.picture.shown) loading.showTrayIn();
     if (the.state.loading.ejectPending) {
         // The tray line blinks while the disc waits to be taken or accepted.
         d.sleepSeconds(1);

@@ -260,7 +260,7 @@ TargetTime PlayControl::skipTenSeconds(TargetTime from, int step)
         display_.setColour(colours_.digitColour, Colours::backColour);
         bigDigits_.drawDecimal(target.second, 36);
     }
-    if (target.minute == keyPanel_.shownRulerMinute) return target;
+    if (target.minute == state_.panel.shownRulerMinute) return target;
     if (discClock) bigDigits_.drawDecimal(target.minute, 26);
     bigDigits_.setRulerMinute(std::min<int16_t>(target.minute, 79));
     keyPanel_.redrawPositionMarker();
@@ -323,7 +323,7 @@ void PlayControl::leavePause()
     }
     keyPanel_.clearPromptField();
     setMarkerColourByRepeatMode();
-    if (keyPanel_.repeatPanel == RepeatPanel::TimePanel) {
+    if (state_.panel.repeatPanel == RepeatPanel::TimePanel) {
         display_.setColour(colours_.positionMarkerColour, Colours::textColour);
         display_.placeCursor(INDICATOR_ROW, 57);
         display_.printLine(MARKER_GLYPH);

@@ -47,11 +47,11 @@ void SlideCue::slideCue()
         const char key = k.keyCommand.back();
         k.setKeyCommand(key);
         if (key == RIGHT_ARROW) {
-            const int16_t next = int16_t(keyPanel_.shownRulerMinute + 1);
+            const int16_t next = int16_t(state_.panel.shownRulerMinute + 1);
             digits.setRulerMinute(next > digits.discMinutes ? int16_t(0) : next);
         }
         if (key == LEFT_ARROW) {
-            const int16_t before = int16_t(keyPanel_.shownRulerMinute - 1);
+            const int16_t before = int16_t(state_.panel.shownRulerMinute - 1);
             digits.setRulerMinute(before < 0 ? digits.discMinutes : before);
         }
         keyPanel_.redrawPositionMarker();

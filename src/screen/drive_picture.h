@@ -1,4 +1,5 @@
 #pragma once
+#include "state/screen_flags.h"
 #include <cstdint>
 
 namespace talv {
@@ -11,19 +12,14 @@ struct DiscState;
 // the second drive, on the left for every other.
 class DrivePicture {
 public:
-    DrivePicture(Display& display, const Mscdex& mscdex, const DiscState& disc)
-        : display_(display), mscdex_(mscdex), disc_(disc)
+    // It owns the picture's flags in the state.
+    DrivePicture(DrivePictureFlags& flags, Display& display, const Mscdex& mscdex, const DiscState& disc)
+        : flags_(flags), display_(display), mscdex_(mscdex), disc_(disc)
     {
     }
 
-    // Set while the picture stands on the screen.
-    bool shown = false;
-    // Set once the picture has first been drawn, and kept when it is
-    // erased: the key panel beside it stands from then on.
-    bool placed = false;
-
     // The screen under the picture was drawn anew: it stands no more.
-    void markGone() { shown = false; }
+    void markGone() { flags_.shown = false; }
 
     // Column L of the picture.
     int column() const;
@@ -39,6 +35,7 @@ public:
     void colourDiscLine();
 
 private:
+    DrivePictureFlags& flags_;
     Display& display_;
     const Mscdex& mscdex_;
     const DiscState& disc_;

@@ -58,7 +58,7 @@ void MessageLine::startMessage()
 
 void MessageLine::showKeyLegend()
 {
-    if (!keyPanel_.panelDrawn) return;
+    if (!panel_.panelDrawn) return;
     legendShown = true;
     Display& d = display_;
     d.placeCursor(PROMPT_ROW, 6);

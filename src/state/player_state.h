@@ -4,6 +4,7 @@
 #include "state/loading_state.h"
 #include "state/queue_state.h"
 #include "state/repeat_state.h"
+#include "state/screen_flags.h"
 #include "state/transport_flags.h"
 
 namespace talv {
@@ -19,6 +20,8 @@ struct PlayerState {
     QueueState queue;
     LoadingState loading;
     RepeatState repeat;
+    KeyPanelFlags panel;
+    DrivePictureFlags picture;
 };
 
 } // namespace talv

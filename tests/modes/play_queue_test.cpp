@@ -165,7 +165,7 @@ TEST(QueueMode, TAndTheLabel)
     run.type("T");
     EXPECT_TRUE(rig.player.state.queue.queueOn);
     EXPECT_EQ(rig.player.state.repeat.repeatMode, RepeatMode::Normal);
-    EXPECT_EQ(rig.player.keyPanel.repeatPanel, RepeatPanel::None);
+    EXPECT_EQ(rig.player.state.panel.repeatPanel, RepeatPanel::None);
     EXPECT_EQ(rig.text(5, 46, 51), " 3 Que");
     EXPECT_EQ(run.markerColour(), Colours::alertColour);
     run.type("T");

@@ -245,7 +245,7 @@ TEST(SectionRepeat, RestartsToTheFrameUpToThePassLimit)
         reported |= rig_requests::decodeQReport(r).discFrameNumber() == begin;
     EXPECT_TRUE(reported);
     ASSERT_EQ(rig.player.state.repeat.repeatMode, RepeatMode::SectionRepeat);
-    EXPECT_EQ(rig.player.keyPanel.repeatPanel, RepeatPanel::TimePanel);
+    EXPECT_EQ(rig.player.state.panel.repeatPanel, RepeatPanel::TimePanel);
     const size_t before = rig.playRequests().size();
     // Let the disc's play end soon so that the section starts.
     run.seekTo(framesAt(49, 58));

@@ -97,7 +97,7 @@ TEST_F(KeyPanelTest, PanelDrawsTwelveCapsWithEverySymbolOff)
     EXPECT_EQ(attrs(18, 28, 53), runs({{1, side}, {11, CAP}, {2, OFF}, {11, CAP}, {1, side}}));
     EXPECT_EQ(attrs(19, 28, 53), runs({{1, side}, {24, CAP}, {1, side}}));
 
-    EXPECT_TRUE(panel.panelDrawn);
+    EXPECT_TRUE(player.state.panel.panelDrawn);
     EXPECT_EQ(platform.functionKeyString(9), '\'');
 }
 
@@ -137,10 +137,10 @@ TEST_F(KeyPanelTest, StopAndEjectPutThePlaySymbolOut)
     for (const Op& light : {Op([](KeyPanel& k) { k.lightStop(); }), Op([](KeyPanel& k) { k.lightEject(); })}) {
         player.display.setColour(Colours::litColour, Colours::textColour);
         player.display.printAt(15, 18, PLAY_GLYPH);
-        panel.playLit = true;
+        player.state.panel.playLit = true;
         light(panel);
         EXPECT_EQ(attr(15, 18), OFF);
-        EXPECT_FALSE(panel.playLit);
+        EXPECT_FALSE(player.state.panel.playLit);
     }
 
     // Those that put the stop symbol out also end the stopped state.
@@ -161,7 +161,7 @@ TEST_F(KeyPanelTest, StopAndEjectPutThePlaySymbolOut)
 TEST_F(KeyPanelTest, TimePanelSwitchesTheRepeatKeysAndBack)
 {
     panel.drawKeyPanel();
-    player.keyPanel.repeatPanel = RepeatPanel::TimePanel;
+    player.state.panel.repeatPanel = RepeatPanel::TimePanel;
     player.colours.positionMarkerColour = Colours::lightCyanColour;
     player.repeatModes.showRepeatKeys();
 
@@ -181,7 +181,7 @@ TEST_F(KeyPanelTest, TimePanelSwitchesTheRepeatKeysAndBack)
     EXPECT_EQ(attrs(15, 57, 58), runs({{2, colour(Colours::lightCyanColour, 7)}}));
     EXPECT_EQ(attrs(15, 23, 24), runs({{2, OFF}}));
 
-    player.keyPanel.repeatPanel = RepeatPanel::None;
+    player.state.panel.repeatPanel = RepeatPanel::None;
     player.repeatModes.showRepeatKeys();
     EXPECT_EQ(platform.functionKeyString(9), '\'');
     EXPECT_EQ(platform.functionKeyString(10), 'L') << "the channel indicator gives F10 its letter back";
@@ -195,7 +195,7 @@ TEST_F(KeyPanelTest, RulerMarkerMoves)
 {
     drawRuler();
     player.bigDigits.discMinutes = 45;
-    panel.shownRulerMinute = 12;
+    player.state.panel.shownRulerMinute = 12;
     player.bigDigits.rulerMinute = 12;
     panel.redrawPositionMarker();
     EXPECT_EQ(text(RULER_ROW, 12, 14), "■♦■");
@@ -206,7 +206,7 @@ TEST_F(KeyPanelTest, RulerMarkerMoves)
     panel.redrawPositionMarker();
     EXPECT_EQ(text(RULER_ROW, 12, 15), "■■♦■");
     EXPECT_EQ(attrs(RULER_ROW, 13, 14), (std::vector<uint8_t>{colour(7, 0), colour(Colours::greenColour, 0)}));
-    EXPECT_EQ(panel.shownRulerMinute, 13);
+    EXPECT_EQ(player.state.panel.shownRulerMinute, 13);
 
     // The same minute in a new mode colour: only the diamond changes.
     auto before = attrs(RULER_ROW, 1, 80);
@@ -216,7 +216,7 @@ TEST_F(KeyPanelTest, RulerMarkerMoves)
     EXPECT_EQ(attrs(RULER_ROW, 1, 80), before);
 
     // A cell beyond the disc's minutes is restored in the text colour too.
-    panel.shownRulerMinute = 60;
+    player.state.panel.shownRulerMinute = 60;
     player.display.setColour(Colours::greenColour, Colours::backColour);
     player.display.printAt(RULER_ROW, 61, MARKER_GLYPH);
     player.bigDigits.rulerMinute = 5;
@@ -247,7 +247,7 @@ TEST_F(KeyPanelTest, ScaleMarkMovesAndIsWipedWhileInactive)
     d.scalePosition = 75;
     panel.moveScaleMark();
     expectMarkAt(78);
-    EXPECT_EQ(panel.shownScalePosition, 75);
+    EXPECT_EQ(player.state.panel.shownScalePosition, 75);
 
     // Y while the mark shows: the next update wipes it and draws none.
     // (scalePosition is not recomputed while inactive, so it still equals
@@ -255,7 +255,7 @@ TEST_F(KeyPanelTest, ScaleMarkMovesAndIsWipedWhileInactive)
     d.scaleOn = false;
     panel.moveScaleMark();
     expectMarkAt(0);
-    EXPECT_EQ(panel.shownScalePosition, 75);
+    EXPECT_EQ(player.state.panel.shownScalePosition, 75);
 
     // A disc time shown: likewise; back in track time the mark returns.
     d.scaleOn = true;
@@ -279,7 +279,7 @@ TEST_F(KeyPanelTest, DiscLineTakesTheColourOfTheDiscContent)
         {false, true, Colours::yellowColour},
         {true, true, Colours::alertColour},  // e.g. a data track followed by audio tracks
     };
-    player.drivePicture.shown = true;
+    player.state.picture.shown = true;
     for (int drive : {0, 1, 2}) {
         const int from = drive == 1 ? 56 : 5;
         for (const Case& c : cases) {

@@ -121,7 +121,7 @@ TEST_F(MainScreenTest, AKeyEndsTheStandingTimeAndStaysUnread)
 
 TEST_F(ScreensTest, ClearedDiscDisplayHasAnEmptyDigitBoxAndForgetsTheDiscContent)
 {
-    player.drivePicture.shown = true;
+    player.state.picture.shown = true;
     player.state.disc.discHasAudio = true;
     player.state.disc.discHasData = true;
     player.discLoading.clearDiscDisplay();
