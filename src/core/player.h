@@ -69,7 +69,7 @@ public:
     PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, state.disc, discEvents()};
     // Play modes.
     Configuration configuration{mscdex, palette};
-    AudioChannels audioChannels{state, platform,      display,      keyPanel,     messageLine,
+    AudioChannels audioChannels{state.channels, state, platform,      display,      keyPanel,     messageLine,
                                 ioctlQueries,  driveCommands, playPosition, configuration};
     RepeatModes repeatModes{state.repeat, {state, platform, display, colours, keyPanel, messageLine, screens,
                                            ioctlQueries, playPosition, audioChannels, sectionReplay}};

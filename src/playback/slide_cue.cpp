@@ -92,12 +92,12 @@ void SlideCue::slidePreview()
     ioctlQueries_.showPosition(shown);
     position.setPlayRangeStart({minute, 0, 0});
     keyPanel_.clearPlay();
-    savedChannelMode = audioChannels_.channelMode;
+    savedChannelMode = state_.channels.channelMode;
     if (disc.discHasData) position.seekToRangeStart();
     // An audio-only disc, or a drive that would not seek, is moved there by
     // a play too short to be heard, with both outputs silenced.
     if (protocol::requestFailed(mscdex_.requestStatus) || (disc.discHasAudio && !disc.discHasData)) {
-        savedChannelMode = audioChannels_.channelMode;
+        savedChannelMode = state_.channels.channelMode;
         audioChannels_.setChannelMode(ChannelMode::Mute);
         audioChannels_.applyChannelMode();
         position.setPlayRangeEnd({minute, 0, CUE_PLAY_FRAMES});

@@ -1,4 +1,5 @@
 #pragma once
+#include "state/channel_state.h"
 #include "state/disc_state.h"
 #include "state/drive_list_state.h"
 #include "state/loading_state.h"
@@ -22,6 +23,7 @@ struct PlayerState {
     RepeatState repeat;
     KeyPanelFlags panel;
     DrivePictureFlags picture;
+    ChannelState channels;
 };
 
 } // namespace talv

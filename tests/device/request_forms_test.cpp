@@ -124,7 +124,7 @@ TEST(RequestForms, ChannelModesSetTheFirstTwoOutputs)
         p.configuration.leftVolume = 200;
         p.configuration.rightVolume = 100;
         p.driveCommands.resetChannels(200, 100);
-        p.audioChannels.channelMode = ChannelMode(c.mode);
+        p.state.channels.channelMode = ChannelMode(c.mode);
         p.audioChannels.applyChannelMode();
         std::array<uint8_t, 8> sent{};
         std::copy(d.last().blockSent.begin() + 1, d.last().blockSent.end(), sent.begin());
@@ -137,9 +137,9 @@ TEST(RequestForms, MuteKeepsTheInputsOfASwappedSetting)
     DirectPlayer d;
     Player& p = d.player;
     p.driveCommands.resetChannels(p.configuration.leftVolume, p.configuration.rightVolume);
-    p.audioChannels.channelMode = ChannelMode::Swapped;
+    p.state.channels.channelMode = ChannelMode::Swapped;
     p.audioChannels.applyChannelMode();
-    p.audioChannels.channelMode = ChannelMode::Mute;
+    p.state.channels.channelMode = ChannelMode::Mute;
     p.audioChannels.applyChannelMode();
     const auto& b = d.last().blockSent;
     EXPECT_EQ(b[1], 1);

@@ -85,7 +85,7 @@ TEST(RightBox, SoftKeysFollowThePanelAfterTheDrivePictureWasErased)
     EXPECT_EQ(rig.playRequests().back().startFrame, framesAt(5, 2));
     rig.functionKey(rig.now() + 0.1, 10);
     rig.runFor(1);
-    EXPECT_EQ(rig.player.audioChannels.channelMode, ChannelMode::LeftOnly);
+    EXPECT_EQ(rig.player.state.channels.channelMode, ChannelMode::LeftOnly);
 }
 
 } // namespace

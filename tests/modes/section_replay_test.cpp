@@ -56,10 +56,10 @@ TEST(SectionReplay, SoftKeysOfTheTimePanel)
     rig.runFor(1);
     EXPECT_EQ(rig.player.state.repeat.repeatMode, RepeatMode::SectionRepeat);
     run.type("R");  // back to normal play; the panel goes
-    const int channelMode = int(rig.player.audioChannels.channelMode);
+    const int channelMode = int(rig.player.state.channels.channelMode);
     rig.functionKey(rig.now() + 0.1, 10);
     rig.runFor(1);
-    EXPECT_NE(int(rig.player.audioChannels.channelMode), channelMode);
+    EXPECT_NE(int(rig.player.state.channels.channelMode), channelMode);
 }
 
 TEST(PlaySleep, OnlyInSectionRepeatWithTheTimePanel)

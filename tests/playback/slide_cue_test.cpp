@@ -135,7 +135,7 @@ TEST(SlideCue, UpOnAnAudioDiscCuesBySilentPlayAndHoldsPaused)
 {
     SlideRun run(audioDisc());
     Player& p = run.rig.player;
-    p.audioChannels.channelMode = ChannelMode::LeftOnly;
+    p.state.channels.channelMode = ChannelMode::LeftOnly;
     run.playFrom(at(5, 30));
     run.press({RIGHT, UP});
     const auto requests = run.newRequests();
@@ -156,7 +156,7 @@ TEST(SlideCue, UpOnAnAudioDiscCuesBySilentPlayAndHoldsPaused)
     const auto& back = requests[channels[1]].blockSent;
     EXPECT_NE(back[2], 0);
     EXPECT_EQ(back[4], 0);
-    EXPECT_EQ(p.audioChannels.channelMode, ChannelMode::LeftOnly);
+    EXPECT_EQ(p.state.channels.channelMode, ChannelMode::LeftOnly);
     const auto cue = rig_requests::decodePlay(requests[plays[0]]);
     EXPECT_EQ(cue.startFrame, at(6, 0));
     EXPECT_EQ(cue.endFrame(), at(6, 0, 30));
