@@ -68,7 +68,7 @@ public:
     TableOfContents tableOfContents{state.disc, mscdex, driveCommands, discEvents()};
     PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, state.disc, discEvents()};
     // Play modes.
-    Configuration configuration{mscdex, palette};
+    Configuration configuration{state.settings, mscdex, palette};
     AudioChannels audioChannels{state.channels, state, platform,      display,      keyPanel,     messageLine,
                                 ioctlQueries,  driveCommands, playPosition, configuration};
     RepeatModes repeatModes{state.repeat, {state, platform, display, colours, keyPanel, messageLine, screens,
@@ -93,15 +93,14 @@ public:
                        discLoading}};
     // Drives and discs.
     DriveSelection driveSelection{state.drives, {state, display, colours, keys, mscdex, ioctlQueries, driveCommands,
-                                                 tableOfContents,
-                                   playPosition, keyPanel, messageLine, screens, drivePicture, configuration,
-                                   repeatModes, audioChannels, playControl, discLoading}};
+                                                 tableOfContents, playPosition, keyPanel, messageLine, screens,
+                                                 drivePicture, repeatModes, audioChannels, playControl, discLoading}};
     DiscLoading discLoading{state.loading, loadingEvents(), {state, platform, display, colours, keys, ioctlQueries,
                                                              driveCommands, tableOfContents,
                              playPosition, bigDigits, keyPanel, messageLine, screens, drivePicture, repeatModes,
                              playQueue, playControl}};
     // Program core.
-    StartUp startUp{{platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
+    StartUp startUp{{state, platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
                      drivePicture, configuration, repeatModes, discPoll, driveSelection, discLoading}};
     MainLoop mainLoop{{state, platform, display, keys, mscdex, ioctlQueries, driveCommands, playPosition, bigDigits,
                        keyPanel, messageLine, palette, screens, repeatModes, playQueue, shufflePlay, sectionReplay,

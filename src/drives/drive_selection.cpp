@@ -10,7 +10,6 @@
 #include "drives/drive_selection.h"
 #include "input/keys.h"
 #include "modes/audio_channels.h"
-#include "modes/configuration.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
@@ -164,7 +163,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
     the.keys.setKeyCode('A');
     the.drivePicture.markGone();
     ProbeEnd end = probeDrive();
-    the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);
+    the.driveCommands.resetChannels(the.state.settings.leftVolume, the.state.settings.rightVolume);
     the.audioChannels.setChannelMode(ChannelMode::Stereo);
     // A drive left at its power-on prompt is not ready for them.
     if (end == ProbeEnd::Accepted) the.driveCommands.setAudioChannels();

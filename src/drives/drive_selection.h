@@ -7,7 +7,6 @@ namespace talv {
 
 class AudioChannels;
 struct Colours;
-class Configuration;
 class DiscLoading;
 class Display;
 class DriveCommands;
@@ -47,7 +46,6 @@ public:
         MessageLine& messageLine;
         Screens& screens;
         DrivePicture& drivePicture;
-        Configuration& configuration;
         RepeatModes& repeatModes;
         AudioChannels& audioChannels;
         PlayControl& playControl;

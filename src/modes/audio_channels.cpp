@@ -25,7 +25,7 @@ void AudioChannels::lightPlaying()
 bool AudioChannels::restartsOnChange() const
 {
     int16_t type = ioctlQueries_.driveModel.type;
-    return type == 3 || (type < 4 && configuration_.channelRestartOff == 0);
+    return type == 3 || (type < 4 && state_.settings.channelRestartOff == 0);
 }
 
 void AudioChannels::showChannelMode()
@@ -103,8 +103,8 @@ void AudioChannels::cycleChannelMode()
 
 void AudioChannels::applyChannelMode()
 {
-    int16_t left = configuration_.leftVolume;
-    int16_t right = configuration_.rightVolume;
+    int16_t left = state_.settings.leftVolume;
+    int16_t right = state_.settings.rightVolume;
     ChannelPair& out0 = driveCommands_.channelSetting[0];
     ChannelPair& out1 = driveCommands_.channelSetting[1];
     switch (channels_.channelMode) {

@@ -6,6 +6,7 @@
 #include "state/queue_state.h"
 #include "state/repeat_state.h"
 #include "state/screen_flags.h"
+#include "state/settings.h"
 #include "state/transport_flags.h"
 
 namespace talv {
@@ -24,6 +25,7 @@ struct PlayerState {
     KeyPanelFlags panel;
     DrivePictureFlags picture;
     ChannelState channels;
+    Settings settings;
 };
 
 } // namespace talv

@@ -121,8 +121,8 @@ TEST(RequestForms, ChannelModesSetTheFirstTwoOutputs)
     for (const Case& c : cases) {
         DirectPlayer d;
         Player& p = d.player;
-        p.configuration.leftVolume = 200;
-        p.configuration.rightVolume = 100;
+        p.state.settings.leftVolume = 200;
+        p.state.settings.rightVolume = 100;
         p.driveCommands.resetChannels(200, 100);
         p.state.channels.channelMode = ChannelMode(c.mode);
         p.audioChannels.applyChannelMode();
@@ -136,7 +136,7 @@ TEST(RequestForms, MuteKeepsTheInputsOfASwappedSetting)
 {
     DirectPlayer d;
     Player& p = d.player;
-    p.driveCommands.resetChannels(p.configuration.leftVolume, p.configuration.rightVolume);
+    p.driveCommands.resetChannels(p.state.settings.leftVolume, p.state.settings.rightVolume);
     p.state.channels.channelMode = ChannelMode::Swapped;
     p.audioChannels.applyChannelMode();
     p.state.channels.channelMode = ChannelMode::Mute;

@@ -154,7 +154,7 @@ TEST(Channels, ChangeRestartsPlayWhenAsked)
     // K switches the restart off, and the indicator says so.
     rig.type(rig.now() + 0.5, "K");
     rig.runFor(1);
-    EXPECT_EQ(rig.player.configuration.channelRestartOff, 1);
+    EXPECT_EQ(rig.player.state.settings.channelRestartOff, 1);
 }
 
 TEST(Channels, DriveWithoutChannelControlWarnsAndF10Repeats)
