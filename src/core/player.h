@@ -56,13 +56,12 @@ public:
     // Display and keyboard.
     Display display{platform};
     Keys keys{platform};
-    Colours colours;
     // The clock first: the key panel draws from what it shows.
-    BigDigits bigDigits{display, colours, keyPanel, state.disc, playPosition, ioctlQueries};
-    KeyPanel keyPanel{state.panel, display, colours, bigDigits};
+    BigDigits bigDigits{display, state.colours, keyPanel, state.disc, playPosition, ioctlQueries};
+    KeyPanel keyPanel{state.panel, display, state.colours, bigDigits};
     MessageLine messageLine{display, state.panel};
     Palette palette{display, messageLine};
-    Screens screens{display, colours, messageLine, ioctlQueries};
+    Screens screens{display, state.colours, messageLine, ioctlQueries};
     DrivePicture drivePicture{state.picture, display, mscdex, state.disc};
     // Disc model.
     TableOfContents tableOfContents{state.disc, mscdex, driveCommands, discEvents()};
@@ -71,34 +70,33 @@ public:
     Configuration configuration{state.settings, mscdex, palette};
     AudioChannels audioChannels{state.channels, state, platform,      display,      keyPanel,     messageLine,
                                 ioctlQueries,  driveCommands, playPosition, configuration};
-    RepeatModes repeatModes{state.repeat, {state, platform, display, colours, keyPanel, messageLine, screens,
-                                           ioctlQueries, playPosition, audioChannels, sectionReplay}};
-    PlayQueue playQueue{state.queue, queueEvents(), {state, display, colours, keys, messageLine, playPosition,
-                                                     keyPanel, repeatModes, trackEntry, platform}};
+    RepeatModes repeatModes{state.repeat, {state, platform, display, keyPanel, messageLine, screens, ioctlQueries,
+                                           playPosition, audioChannels, sectionReplay}};
+    PlayQueue playQueue{state.queue, queueEvents(), {state, display, keys, messageLine, playPosition, keyPanel,
+                                                     repeatModes, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue, playControl}};
-    SectionReplay sectionReplay{{state, display, colours, keys, messageLine, driveCommands, playPosition, discLoading}};
+    SectionReplay sectionReplay{{state, display, keys, messageLine, driveCommands, playPosition, discLoading}};
     // Playback control.
-    PlayControl playControl{state.transport, transportEvents(), {state, display, colours, keys, mscdex, ioctlQueries,
+    PlayControl playControl{state.transport, transportEvents(), {state, display, keys, mscdex, ioctlQueries,
                                                                  driveCommands, playPosition, bigDigits, keyPanel,
                                                                  repeatModes, playQueue, audioChannels, discLoading,
                                                                  discPoll}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
-    SlideCue slideCue{{state, display, colours, keys, mscdex, ioctlQueries, playPosition, bigDigits, keyPanel,
-                       messageLine, repeatModes, audioChannels, playControl}};
-    CueAndWalk cueAndWalk{{state, colours, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel,
-                           messageLine, repeatModes, playControl}};
-    DiscPoll discPoll{{state, display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents,
-                       playPosition,
+    SlideCue slideCue{{state, display, keys, mscdex, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine,
+                       repeatModes, audioChannels, playControl}};
+    CueAndWalk cueAndWalk{{state, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel, messageLine,
+                           repeatModes, playControl}};
+    DiscPoll discPoll{{state, display, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
                        bigDigits, keyPanel, messageLine, drivePicture, repeatModes, playQueue, playControl,
                        discLoading}};
     // Drives and discs.
-    DriveSelection driveSelection{state.drives, {state, display, colours, keys, mscdex, ioctlQueries, driveCommands,
+    DriveSelection driveSelection{state.drives, {state, display, keys, mscdex, ioctlQueries, driveCommands,
                                                  tableOfContents, playPosition, keyPanel, messageLine, screens,
                                                  drivePicture, repeatModes, audioChannels, playControl, discLoading}};
-    DiscLoading discLoading{state.loading, loadingEvents(), {state, platform, display, colours, keys, ioctlQueries,
-                                                             driveCommands, tableOfContents,
-                             playPosition, bigDigits, keyPanel, messageLine, screens, drivePicture, repeatModes,
-                             playQueue, playControl}};
+    DiscLoading discLoading{state.loading, loadingEvents(), {state, platform, display, keys, ioctlQueries,
+                                                             driveCommands, tableOfContents, playPosition, bigDigits,
+                                                             keyPanel, messageLine, screens, drivePicture,
+                                                             repeatModes, playQueue, playControl}};
     // Program core.
     StartUp startUp{{state, platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
                      drivePicture, configuration, repeatModes, discPoll, driveSelection, discLoading}};

@@ -67,7 +67,7 @@ void DiscLoading::showInsertDisc()
     the.display.printAt(TRAY_TOP_ROW + 1, the.drivePicture.column() + 6, "INSERT  DISC");
     if (loading_.discReady) clearDiscDisplay();
     if (the.state.queue.queueOn) the.playQueue.toggleQueueMode();
-    the.colours.setPositionMarkerColour(Colours::greenColour);
+    the.keyPanel.setMarkerColour(Colours::greenColour);
     the.transport.endPause();
     the.repeatModes.repeatModeToNormal();
     the.playPosition.waitOneSecond();
@@ -234,7 +234,7 @@ void DiscLoading::clearDiscDisplay()
     the.bigDigits.forgetPosition();
     // A pause belongs to the disc that was paused.
     the.transport.endPause();
-    the.colours.setPositionMarkerColour(Colours::dimColour);
+    the.keyPanel.setMarkerColour(Colours::dimColour);
     the.screens.drawDigitBox();
     // Until the next disc is read it holds neither audio nor data.
     the.tableOfContents.clearDiscKinds();

@@ -37,7 +37,6 @@ public:
         const PlayerState& state;
         Platform& platform;
         Display& display;
-        Colours& colours;
         Keys& keys;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;

@@ -157,7 +157,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
     m.setCurrentDrive(int16_t(target));
     the.tableOfContents.resetAttempts();
     the.discLoading.dropPendingEject();
-    the.colours.setPositionMarkerColour(Colours::greenColour);
+    the.keyPanel.setMarkerColour(Colours::greenColour);
     the.keyPanel.setKeepDriveList(false);
     showDriveList();
     the.keys.setKeyCode('A');

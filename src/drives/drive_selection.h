@@ -35,7 +35,6 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Display& display;
-        Colours& colours;
         Keys& keys;
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;

@@ -58,7 +58,7 @@ void PlayQueue::toggleQueueMode()
     queue_.queueOn = true;
     // Turning the queue on does not play: the next play takes the head.
     the.repeatModes.repeatModeToNormal();
-    the.colours.setPositionMarkerColour(C::alertColour);
+    the.keyPanel.setMarkerColour(C::alertColour);
     the.keyPanel.redrawPositionMarker();
 }
 
@@ -181,7 +181,7 @@ void PlayQueue::openQueueMenu()
     Display& d = the.display;
     showQueueLabel();
     if (the.state.transport.paused) events_.menuOpenedInPause();
-    d.setColour(the.colours.digitColour, C::backColour);
+    d.setColour(the.state.colours.digitColour, C::backColour);
     d.printAt(QUEUE_ROW, MENU_COLUMN, MENU_LINE);
     // The menu holds the player: no display update and no continuation
     // until it closes.
@@ -191,7 +191,7 @@ void PlayQueue::openQueueMenu()
         handleMenuKey();
         showQueueLabel();
     }
-    d.setColour(the.colours.digitColour, C::backColour);
+    d.setColour(the.state.colours.digitColour, C::backColour);
     d.printAt(QUEUE_ROW, MENU_COLUMN, spaces(65));
     // The label goes in the menu line's colours, black on the heading row
     // until queue mode draws it again.

@@ -25,7 +25,6 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Display& display;
-        Colours& colours;
         Keys& keys;
         MessageLine& messageLine;
         PlayPosition& playPosition;

@@ -98,21 +98,21 @@ void RepeatModes::cycleRepeatMode()
     case RepeatKeyAction::RemovePanel: removeRepeatPanel(); return;
     case RepeatKeyAction::StartTrackRepeat:
         repeat_.repeatMode = RepeatMode::TrackRepeat;
-        the.colours.setPositionMarkerColour(C::lightMagentaColour);
+        the.keyPanel.setMarkerColour(C::lightMagentaColour);
         if (position.trackRangeFirst() == 0 && position.trackRangeLast() == 0)
             position.setTrackRange(the.state.disc.lowestTrack, the.state.disc.highestTrack);
         showTrackPanel();
         break;
     case RepeatKeyAction::StartSectionRepeat:
         repeat_.repeatMode = RepeatMode::SectionRepeat;
-        the.colours.setPositionMarkerColour(C::lightCyanColour);
+        the.keyPanel.setMarkerColour(C::lightCyanColour);
         position.setPlayRange(position.sectionMarks);
         showTimePanel();
         showSectionMarks();
         break;
     case RepeatKeyAction::BackToNormal:
         repeat_.repeatMode = RepeatMode::Normal;
-        the.colours.setPositionMarkerColour(C::greenColour);
+        the.keyPanel.setMarkerColour(C::greenColour);
         repeat_.sectionBarState = SectionBar::None;
         removeRepeatPanel();
         break;
@@ -127,7 +127,7 @@ void RepeatModes::toggleSectionRepeat()
     // The bar row stays blank when the bar is taken away.
     const SectionKeyStep step = sectionKeyStep(repeat_.repeatMode, repeat_.sectionBarState, timePanel);
     if (step.mode != repeat_.repeatMode)
-        the.colours.setPositionMarkerColour(step.mode == RepeatMode::SectionRepeat ? C::lightCyanColour : C::greenColour);
+        the.keyPanel.setMarkerColour(step.mode == RepeatMode::SectionRepeat ? C::lightCyanColour : C::greenColour);
     repeat_.repeatMode = step.mode;
     repeat_.sectionBarState = step.bar;
     if (timePanel) drawMarkerCap();
@@ -149,7 +149,7 @@ void RepeatModes::drawSectionBar()
 
 void RepeatModes::drawMarkerCap()
 {
-    the.display.setColour(the.colours.positionMarkerColour, C::textColour);
+    the.display.setColour(the.state.panel.positionMarkerColour, C::textColour);
     the.display.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH);
 }
 
@@ -159,7 +159,7 @@ void RepeatModes::showTrackPanel()
     if (the.state.panel.repeatPanel == RepeatPanel::TimePanel || the.state.panel.driveListShown) removeRepeatPanel();
     the.keyPanel.setKeepDriveList(false);
     the.screens.drawInfoBox(TRACK_BOX_COLUMN, TRACK_BOX_WIDTH);
-    d.setColour(the.colours.digitColour, C::backColour);
+    d.setColour(the.state.colours.digitColour, C::backColour);
     d.printAt(DIGIT_TOP_ROW, 62, "Track  Repeat");
     d.printAt(DIGIT_TOP_ROW + 1, 69, "Begin");
     d.printAt(DIGIT_TOP_ROW + 2, 69, "Finish");
@@ -178,7 +178,7 @@ void RepeatModes::showTimePanel()
     the.screens.drawInfoBox(RIGHT_BOX_COLUMN, RIGHT_BOX_WIDTH);
     d.setColour(C::inkAttribute, C::paperAttribute);
     d.printAt(HEADER_ROW, RIGHT_BOX_COLUMN, " Begin  Repeat  Finish");
-    d.setColour(the.colours.digitColour, C::backColour);
+    d.setColour(the.state.colours.digitColour, C::backColour);
     d.printAt(DIGIT_TOP_ROW, 65, "Minute");
     d.printAt(DIGIT_TOP_ROW + 1, 65, "Second");
     d.printAt(DIGIT_TOP_ROW + 2, 65, "Frame");
@@ -204,7 +204,7 @@ void RepeatModes::showRepeatTracks()
 {
     if (repeat_.repeatMode != RepeatMode::TrackRepeat) return;
     Display& d = the.display;
-    d.setColour(the.colours.digitColour, C::backColour);
+    d.setColour(the.state.colours.digitColour, C::backColour);
     d.placeCursor(DIGIT_TOP_ROW + 1, TRACK_VALUE_COLUMN);
     d.printNumberFormatted(repeat_.repeatBeginTrack, 2);
     d.placeCursor(DIGIT_TOP_ROW + 2, TRACK_VALUE_COLUMN);
@@ -215,7 +215,7 @@ void RepeatModes::showSectionMarks()
 {
     Display& d = the.display;
     const MsfRange& marks = the.playPosition.sectionMarks;
-    d.setColour(the.colours.digitColour, C::backColour);
+    d.setColour(the.state.colours.digitColour, C::backColour);
     auto column = [&](int at, const MsfTime& t) {
         const int16_t values[] = {t.minute, t.second, t.frame};
         for (int i = 0; i < 3; ++i) {
@@ -274,7 +274,7 @@ void RepeatModes::showRepeatKeys()
     d.setColour(C::backColour, C::textColour);
     d.printAt(INDICATOR_ROW, 62, spaces(3));
     d.printAt(INDICATOR_ROW, 62, chr(179) + chr(27));
-    d.setColour(the.colours.positionMarkerColour);
+    d.setColour(the.state.panel.positionMarkerColour);
     d.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH + " ");
 }
 

@@ -26,7 +26,6 @@ public:
         const PlayerState& state;
         Platform& platform;
         Display& display;
-        Colours& colours;
         KeyPanel& keyPanel;
         MessageLine& messageLine;
         Screens& screens;

@@ -83,11 +83,11 @@ void SectionReplay::playSleep(RepeatMode mode)
     // Nothing else runs meanwhile; a key ends the wait early.
     d.sleepSeconds(double(seconds));
     the.discLoading.checkMediaChange();
-    d.setColour(the.colours.digitColour, C::backColour);
+    d.setColour(the.state.colours.digitColour, C::backColour);
     d.printAt(PROMPT_ROW, SLEEP_COLUMN, spaces(21));
     // Play-sleep is withdrawn after one use.
     togglePlaySleep(mode);
-    d.setColour(the.colours.positionMarkerColour, C::textColour);
+    d.setColour(the.state.panel.positionMarkerColour, C::textColour);
     d.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH);
 }
 

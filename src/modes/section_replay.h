@@ -21,7 +21,6 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Display& display;
-        Colours& colours;
         Keys& keys;
         MessageLine& messageLine;
         DriveCommands& driveCommands;

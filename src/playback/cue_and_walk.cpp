@@ -58,7 +58,7 @@ void CueAndWalk::walkTracks()
     messageLine_.clearStatusLine();
     if (state_.panel.repeatPanel != RepeatPanel::None) repeatModes_.removeRepeatPanel();
     playControl_.leaveSpecialPlay();
-    colours_.setPositionMarkerColour(Colours::lightBlueColour);
+    keyPanel_.setMarkerColour(Colours::lightBlueColour);
     keyPanel_.redrawPositionMarker();
     walkTrack = 1;
     walkSeconds = 17;

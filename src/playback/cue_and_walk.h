@@ -20,7 +20,6 @@ class CueAndWalk {
 public:
     struct Collaborators {
         const PlayerState& state;
-        Colours& colours;
         Keys& keys;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
@@ -32,7 +31,7 @@ public:
         PlayControl& playControl;
     };
     explicit CueAndWalk(const Collaborators& uses)
-        : state_(uses.state), colours_(uses.colours), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries),
+        : state_(uses.state), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries),
           driveCommands_(uses.driveCommands),
           playPosition_(uses.playPosition), bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel),
           messageLine_(uses.messageLine), repeatModes_(uses.repeatModes), playControl_(uses.playControl)
@@ -55,7 +54,6 @@ public:
 
 private:
     const PlayerState& state_;
-    Colours& colours_;
     Keys& keys_;
     IoctlQueries& ioctlQueries_;
     DriveCommands& driveCommands_;

@@ -87,7 +87,7 @@ void DiscPoll::pollDisc()
     position.setTrackRange(the.state.disc.firstAudioTrack, the.state.disc.lastAudioTrack);
     position.takeDiscRange({position.row(the.state.disc.lowestTrack).start, the.state.disc.leadOut});
     // The channel mode stays: the routing is the drive's, and it keeps it.
-    the.colours.setPositionMarkerColour(Colours::greenColour);
+    the.keyPanel.setMarkerColour(Colours::greenColour);
     d.setColour(Colours::greenColour, Colours::backColour);
     d.printAt(RULER_ROW, 1, MARKER_GLYPH);
     if (position.sectionMarks.start.minute > 0) {

@@ -30,9 +30,9 @@ bool isBackSkipKey(char c) { return c == '<' || c == ',' || c == ';'; }
 void PlayControl::setMarkerColourByRepeatMode()
 {
     switch (state_.repeat.repeatMode) {
-    case RepeatMode::TrackRepeat: colours_.setPositionMarkerColour(Colours::lightMagentaColour); break;
-    case RepeatMode::SectionRepeat: colours_.setPositionMarkerColour(Colours::lightCyanColour); break;
-    default: colours_.setPositionMarkerColour(Colours::greenColour); break;
+    case RepeatMode::TrackRepeat: keyPanel_.setMarkerColour(Colours::lightMagentaColour); break;
+    case RepeatMode::SectionRepeat: keyPanel_.setMarkerColour(Colours::lightCyanColour); break;
+    default: keyPanel_.setMarkerColour(Colours::greenColour); break;
     }
 }
 
@@ -156,7 +156,7 @@ void PlayControl::skipTrack(char key)
 void PlayControl::stepTargetTrack(int step)
 {
     targetTrack = nextAudioTrack(skipSpan(), targetTrack, step);
-    display_.setColour(colours_.digitColour, Colours::backColour);
+    display_.setColour(state_.colours.digitColour, Colours::backColour);
     bigDigits_.drawDecimal(targetTrack, 6);
 }
 
@@ -167,7 +167,7 @@ void PlayControl::playFromTargetTrack()
         leaveSpecialPlay();
     } else {
         if (state_.repeat.repeatMode == RepeatMode::Normal) {
-            colours_.setPositionMarkerColour(Colours::greenColour);
+            keyPanel_.setMarkerColour(Colours::greenColour);
             keyPanel_.redrawPositionMarker();
         }
     }
@@ -257,7 +257,7 @@ TargetTime PlayControl::skipTenSeconds(TargetTime from, int step)
     const TargetTime target = stepTargetSeconds(skipSpan(), from, step, 10, 10);
     bool discClock = bigDigits_.timeMode == TimeMode::DiscElapsed;
     if (discClock) {
-        display_.setColour(colours_.digitColour, Colours::backColour);
+        display_.setColour(state_.colours.digitColour, Colours::backColour);
         bigDigits_.drawDecimal(target.second, 36);
     }
     if (target.minute == state_.panel.shownRulerMinute) return target;
@@ -272,7 +272,7 @@ TargetTime PlayControl::skipMinute(TargetTime from, int step)
     const TargetTime target = stepTargetSeconds(skipSpan(), from, step, 60, 15);
     bigDigits_.setRulerMinute(std::min<int16_t>(target.minute, 79));
     if (bigDigits_.timeMode == TimeMode::DiscElapsed) {
-        display_.setColour(colours_.digitColour, Colours::backColour);
+        display_.setColour(state_.colours.digitColour, Colours::backColour);
         bigDigits_.drawDecimal(target.minute, 26);
     }
     keyPanel_.redrawPositionMarker();
@@ -324,7 +324,7 @@ void PlayControl::leavePause()
     keyPanel_.clearPromptField();
     setMarkerColourByRepeatMode();
     if (state_.panel.repeatPanel == RepeatPanel::TimePanel) {
-        display_.setColour(colours_.positionMarkerColour, Colours::textColour);
+        display_.setColour(state_.panel.positionMarkerColour, Colours::textColour);
         display_.placeCursor(INDICATOR_ROW, 57);
         display_.printLine(MARKER_GLYPH);
     }

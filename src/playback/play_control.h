@@ -32,7 +32,6 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Display& display;
-        Colours& colours;
         Keys& keys;
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
@@ -47,7 +46,7 @@ public:
         DiscPoll& discPoll;
     };
     PlayControl(TransportFlags& flags, TransportEvents& events, const Collaborators& uses)
-        : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
+        : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), display_(uses.display), keys_(uses.keys), mscdex_(uses.mscdex),
           ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands), playPosition_(uses.playPosition), bigDigits_(uses.bigDigits),
           keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes), playQueue_(uses.playQueue),
           audioChannels_(uses.audioChannels),
@@ -98,7 +97,6 @@ private:
     const PlayerState& state_;
 
     Display& display_;
-    Colours& colours_;
     Keys& keys_;
     Mscdex& mscdex_;
     IoctlQueries& ioctlQueries_;

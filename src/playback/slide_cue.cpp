@@ -55,7 +55,7 @@ void SlideCue::slideCue()
             digits.setRulerMinute(before < 0 ? digits.discMinutes : before);
         }
         keyPanel_.redrawPositionMarker();
-        display_.setColour(colours_.digitColour, Colours::backColour);
+        display_.setColour(state_.colours.digitColour, Colours::backColour);
         digits.drawDecimal(digits.rulerMinute, MINUTE_DIGITS_COLUMN);
         if (key == DOWN_ARROW) {
             slideRelease();

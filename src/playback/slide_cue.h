@@ -26,7 +26,6 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Display& display;
-        Colours& colours;
         Keys& keys;
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
@@ -39,7 +38,7 @@ public:
         PlayControl& playControl;
     };
     explicit SlideCue(const Collaborators& uses)
-        : state_(uses.state), display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
+        : state_(uses.state), display_(uses.display), keys_(uses.keys), mscdex_(uses.mscdex),
           ioctlQueries_(uses.ioctlQueries), playPosition_(uses.playPosition),
           bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), messageLine_(uses.messageLine),
           repeatModes_(uses.repeatModes), audioChannels_(uses.audioChannels), playControl_(uses.playControl)
@@ -60,7 +59,6 @@ public:
 private:
     const PlayerState& state_;
     Display& display_;
-    Colours& colours_;
     Keys& keys_;
     Mscdex& mscdex_;
     IoctlQueries& ioctlQueries_;

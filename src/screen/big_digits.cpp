@@ -9,6 +9,7 @@
 #include "disc/play_position.h"
 #include "state/disc_state.h"
 #include "screen/colours.h"
+#include "state/screen_flags.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
 

@@ -7,7 +7,7 @@
 
 namespace talv {
 
-struct Colours;
+struct ScreenColours;
 class Display;
 class IoctlQueries;
 class KeyPanel;
@@ -44,7 +44,7 @@ enum class TimeMode : int16_t { TrackElapsed = 0, TrackRemaining = 1, DiscElapse
 // position for the ruler and the scale is its ClockShown.
 class BigDigits : public ClockShown {
 public:
-    BigDigits(Display& display, const Colours& colours, KeyPanel& keyPanel, const DiscState& disc,
+    BigDigits(Display& display, const ScreenColours& colours, KeyPanel& keyPanel, const DiscState& disc,
               const PlayPosition& playPosition, const IoctlQueries& ioctlQueries)
         : display_(display), colours_(colours), keyPanel_(keyPanel), disc_(disc),
           playPosition_(playPosition), ioctlQueries_(ioctlQueries)
@@ -108,7 +108,7 @@ private:
     void takeTrackLengths();
 
     Display& display_;
-    const Colours& colours_;
+    const ScreenColours& colours_;
     KeyPanel& keyPanel_;
     const DiscState& disc_;
     const PlayPosition& playPosition_;

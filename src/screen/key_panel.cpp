@@ -167,7 +167,7 @@ void KeyPanel::redrawPositionMarker()
         d.printAt(RULER_ROW, flags_.shownRulerMinute + 1, RULER_GLYPH);
         flags_.shownRulerMinute = minute;
     }
-    d.setColour(colours_.positionMarkerColour);
+    d.setColour(flags_.positionMarkerColour);
     d.printAt(RULER_ROW, minute + 1, MARKER_GLYPH);
     d.setColour(colours_.digitColour, C::paperAttribute);
 }

@@ -7,14 +7,13 @@
 namespace talv {
 
 struct ClockShown;
-struct Colours;
 class Display;
 
 // The key panel with its indicators, the disc ruler and the track scale.
 class KeyPanel {
 public:
     // It owns what the panel shows in the state.
-    KeyPanel(KeyPanelFlags& flags, Display& display, const Colours& colours, const ClockShown& clock)
+    KeyPanel(KeyPanelFlags& flags, Display& display, const ScreenColours& colours, const ClockShown& clock)
         : flags_(flags), display_(display), colours_(colours), clock_(clock)
     {
     }
@@ -38,6 +37,8 @@ public:
     // The right box was emptied.
     void markDriveListGone() { flags_.driveListShown = false; }
     void setKeepDriveList(bool keep) { flags_.keepDriveList = keep; }
+    // The colour the ruler marker is drawn in from now on.
+    void setMarkerColour(int colour) { flags_.positionMarkerColour = colour; }
 
     // The band, the twelve caps with every indicator off and the space-bar
     // cap; the F9-F12 caps for the repeat panel are the repeat keys' own.
@@ -90,7 +91,7 @@ private:
 
     KeyPanelFlags& flags_;
     Display& display_;
-    const Colours& colours_;
+    const ScreenColours& colours_;
     const ClockShown& clock_;
 };
 

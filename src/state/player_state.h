@@ -23,6 +23,7 @@ struct PlayerState {
     LoadingState loading;
     RepeatState repeat;
     KeyPanelFlags panel;
+    ScreenColours colours;
     DrivePictureFlags picture;
     ChannelState channels;
     Settings settings;

@@ -23,6 +23,15 @@ struct KeyPanelFlags {
     // disc display is cleared.
     bool driveListShown = false;
     bool keepDriveList = false;
+    // The ruler marker's colour tells the play mode: green in normal play.
+    int positionMarkerColour = 2;
+};
+
+// The colour the digits and the prompts are drawn in. Written by the
+// screens, which set it back to the text colour with the main screen; read
+// by every class that draws in it.
+struct ScreenColours {
+    int digitColour = 7;
 };
 
 // The drive's picture. Written by the drive picture; read by the disc

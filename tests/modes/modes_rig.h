@@ -51,5 +51,5 @@ struct ModesRun {
     RepeatModes& repeat() { return rig.player.repeatModes; }
     RepeatState& repeatState() { return rig.player.state.repeat; }
     RepeatPanel panel() { return rig.player.state.panel.repeatPanel; }
-    int markerColour() { return rig.player.colours.positionMarkerColour; }
+    int markerColour() { return rig.player.state.panel.positionMarkerColour; }
 };

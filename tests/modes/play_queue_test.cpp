@@ -118,7 +118,7 @@ TEST(QueueMenu, ClosingWithQueueModeOffBlanksTheLabelOnBlack)
     EXPECT_EQ(rig.text(5, 46, 51), std::string(6, ' '));
     for (int column = 46; column <= 51; ++column) {
         EXPECT_EQ(rig.background(5, column), Colours::backColour) << "column " << column;
-        EXPECT_EQ(rig.foreground(5, column), rig.player.colours.digitColour) << "column " << column;
+        EXPECT_EQ(rig.foreground(5, column), rig.player.state.colours.digitColour) << "column " << column;
     }
     // With queue mode on the label stays.
     run.type("T");

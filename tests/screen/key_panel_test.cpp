@@ -162,7 +162,7 @@ TEST_F(KeyPanelTest, TimePanelSwitchesTheRepeatKeysAndBack)
 {
     panel.drawKeyPanel();
     player.state.panel.repeatPanel = RepeatPanel::TimePanel;
-    player.colours.positionMarkerColour = Colours::lightCyanColour;
+    player.state.panel.positionMarkerColour = Colours::lightCyanColour;
     player.repeatModes.showRepeatKeys();
 
     EXPECT_EQ(platform.functionKeyString(9), 'S');
@@ -210,7 +210,7 @@ TEST_F(KeyPanelTest, RulerMarkerMoves)
 
     // The same minute in a new mode colour: only the diamond changes.
     auto before = attrs(RULER_ROW, 1, 80);
-    player.colours.positionMarkerColour = Colours::lightMagentaColour;
+    player.state.panel.positionMarkerColour = Colours::lightMagentaColour;
     panel.redrawPositionMarker();
     before[13] = colour(Colours::lightMagentaColour, 0);
     EXPECT_EQ(attrs(RULER_ROW, 1, 80), before);
@@ -223,7 +223,7 @@ TEST_F(KeyPanelTest, RulerMarkerMoves)
     panel.redrawPositionMarker();
     EXPECT_EQ(text(RULER_ROW, 61, 61) + text(RULER_ROW, 6, 6), "■♦");
     EXPECT_EQ(attr(RULER_ROW, 61), colour(7, 0));
-    EXPECT_EQ(screen().foreground(), player.colours.digitColour);
+    EXPECT_EQ(screen().foreground(), player.state.colours.digitColour);
     EXPECT_EQ(screen().background(), Colours::paperAttribute);
 }
 
