@@ -22,13 +22,13 @@ namespace talv {
 void MainLoop::mainLoop()
 {
     Keys& k = the.keys;
-    Mscdex& m = the.mscdex;
+    const RequestRecord& request = the.state.request;
     IoctlQueries& q = the.ioctlQueries;
     running = true;
     for (;;) {
         const double passStart = the.platform.clock().now();
         waitWhilePlaying();
-        if (protocol::requestPlaying(m.requestStatus)) {
+        if (protocol::requestPlaying(request.requestStatus)) {
             releaseAutomaticPlay();
         } else {
             RequestResult status = q.readDeviceStatus();
@@ -38,9 +38,10 @@ void MainLoop::mainLoop()
         if (the.state.transport.stopped) the.keyPanel.lightStop();
         // A loaded audio disc that lies idle is played by itself, but never
         // in place of a key the user typed.
-        const bool automaticPlay = k.keyCommand.empty() && !automaticPlayHeld && protocol::requestIdle(m.requestStatus) &&
-                                   !q.deviceStatus.doorOpen && !the.state.disc.discHasData &&
-                                   !the.state.transport.paused && !the.state.transport.stopped;
+        const bool automaticPlay = k.keyCommand.empty() && !automaticPlayHeld &&
+                                   protocol::requestIdle(request.requestStatus) && !q.deviceStatus.doorOpen &&
+                                   !the.state.disc.discHasData && !the.state.transport.paused &&
+                                   !the.state.transport.stopped;
         if (automaticPlay) k.setKeyCommand('P');
         const RepeatMode modeBefore = the.state.repeat.repeatMode;
         const bool keyHandled = !k.keyCommand.empty();
@@ -52,7 +53,7 @@ void MainLoop::mainLoop()
         }
         // A play the drive refused is not asked for again on every pass,
         // unless the continuation has moved on to something else to play.
-        if (automaticPlay && !protocol::requestPlaying(m.requestStatus) && !continuationMovedOn(modeBefore))
+        if (automaticPlay && !protocol::requestPlaying(request.requestStatus) && !continuationMovedOn(modeBefore))
             automaticPlayHeld = true;
         bool discRead = false;
         if (!the.state.loading.discReady) {
@@ -63,7 +64,7 @@ void MainLoop::mainLoop()
         // A pass that found the drive idle and had nothing to do finds the
         // same until a key comes or the drive is asked again; one that
         // already waited a second (the disc wait, a blinking tray) goes on.
-        if (!keyHandled && !discRead && !protocol::requestPlaying(m.requestStatus))
+        if (!keyHandled && !discRead && !protocol::requestPlaying(request.requestStatus))
             the.platform.waitForKey(passStart + DiscLoading::DISC_POLL_SECONDS);
     }
 }
@@ -93,7 +94,7 @@ void MainLoop::waitWhilePlaying()
         if (!k.keyCommand.empty()) return;
         the.playPosition.readPosition();
         k.readKeyCommand();
-        if (!k.keyCommand.empty() || !protocol::requestPlaying(the.mscdex.requestStatus)) return;
+        if (!k.keyCommand.empty() || !protocol::requestPlaying(the.state.request.requestStatus)) return;
         if (!the.state.panel.playLit) {
             the.playControl.showPlaying();
             the.keyPanel.notePlayLit();

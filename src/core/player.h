@@ -36,7 +36,11 @@ namespace talv {
 // The whole player: it creates one object per subsystem, layer by layer,
 // hands each the few others it works with, and wires the events that cross
 // layers upward. Nothing is global, so many players can run side by side.
-class Player : private DeviceEvents, private DiscEvents, private TransportEvents, private QueueEvents, private LoadingEvents {
+class Player : private DeviceEvents,
+               private DiscEvents,
+               private TransportEvents,
+               private QueueEvents,
+               private LoadingEvents {
 public:
     explicit Player(Platform& platform);
     Player(const Player&) = delete;
@@ -50,7 +54,7 @@ public:
     PlayerState state;
 
     // CD device access.
-    Mscdex mscdex{platform, deviceEvents()};
+    Mscdex mscdex{state.request, platform, deviceEvents()};
     IoctlQueries ioctlQueries{mscdex};
     DriveCommands driveCommands{mscdex, deviceEvents()};
     // Display and keyboard.
@@ -77,12 +81,11 @@ public:
     ShufflePlay shufflePlay{{state, playQueue, playControl}};
     SectionReplay sectionReplay{{state, display, keys, messageLine, driveCommands, playPosition, discLoading}};
     // Playback control.
-    PlayControl playControl{state.transport, transportEvents(), {state, display, keys, mscdex, ioctlQueries,
-                                                                 driveCommands, playPosition, bigDigits, keyPanel,
-                                                                 repeatModes, playQueue, audioChannels, discLoading,
-                                                                 discPoll}};
+    PlayControl playControl{state.transport, transportEvents(), {state, display, keys, ioctlQueries, driveCommands,
+                                                                 playPosition, bigDigits, keyPanel, repeatModes,
+                                                                 playQueue, audioChannels, discLoading, discPoll}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
-    SlideCue slideCue{{state, display, keys, mscdex, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine,
+    SlideCue slideCue{{state, display, keys, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine,
                        repeatModes, audioChannels, playControl}};
     CueAndWalk cueAndWalk{{state, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel, messageLine,
                            repeatModes, playControl}};

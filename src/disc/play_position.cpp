@@ -81,7 +81,7 @@ void PlayPosition::playRangeNow()
     sendRange(Command::PlayAudio);
     // The last request's status, even when the range was too short to send.
     constexpr int doneAndBusy = STATUS_DONE | STATUS_BUSY;
-    if ((mscdex_.requestStatus & doneAndBusy) == doneAndBusy) events_.playing();
+    if ((mscdex_.lastRequest().requestStatus & doneAndBusy) == doneAndBusy) events_.playing();
     readPosition();
     waitForPlayStart();
 }

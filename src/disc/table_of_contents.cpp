@@ -46,7 +46,7 @@ RequestResult TableOfContents::readTrackInfo(int track)
 {
     Mscdex& m = mscdex_;
     // After a failure the table stops: nothing more is asked.
-    if (requestFailed(m.requestStatus)) return {m.requestStatus, 0};
+    if (requestFailed(m.lastRequest().requestStatus)) return {m.lastRequest().requestStatus, 0};
     return m.sendControlBlock(IoctlInput::AudioTrackInfo, track);
 }
 
@@ -79,7 +79,7 @@ bool TableOfContents::buildTrackTable()
             disc_.lastAudioTrack = int16_t(t);
         }
     }
-    if (requestFailed(m.requestStatus)) {
+    if (requestFailed(m.lastRequest().requestStatus)) {
         driveCommands_.stopAudio();
         return false;
     }

@@ -19,12 +19,12 @@ class PlayPosition;
 class AudioChannels {
 public:
     // It owns the channel mode in the state.
-    AudioChannels(ChannelState& channels, const PlayerState& state, Platform& platform, Display& display, KeyPanel& keyPanel,
-                  MessageLine& messageLine, IoctlQueries& ioctlQueries, DriveCommands& driveCommands,
-                  PlayPosition& playPosition, Configuration& configuration)
-        : channels_(channels), state_(state), platform_(platform), display_(display), keyPanel_(keyPanel), messageLine_(messageLine),
-          ioctlQueries_(ioctlQueries), driveCommands_(driveCommands), playPosition_(playPosition),
-          configuration_(configuration)
+    AudioChannels(ChannelState& channels, const PlayerState& state, Platform& platform, Display& display,
+                  KeyPanel& keyPanel, MessageLine& messageLine, IoctlQueries& ioctlQueries,
+                  DriveCommands& driveCommands, PlayPosition& playPosition, Configuration& configuration)
+        : channels_(channels), state_(state), platform_(platform), display_(display), keyPanel_(keyPanel),
+          messageLine_(messageLine), ioctlQueries_(ioctlQueries), driveCommands_(driveCommands),
+          playPosition_(playPosition), configuration_(configuration)
     {
     }
 

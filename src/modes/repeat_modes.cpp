@@ -131,7 +131,8 @@ void RepeatModes::toggleSectionRepeat()
     repeat_.repeatMode = step.mode;
     repeat_.sectionBarState = step.bar;
     if (timePanel) drawMarkerCap();
-    if (!timePanel && repeat_.repeatMode == RepeatMode::SectionRepeat && repeat_.sectionBarState == SectionBar::None) drawSectionBar();
+    if (!timePanel && repeat_.repeatMode == RepeatMode::SectionRepeat && repeat_.sectionBarState == SectionBar::None)
+        drawSectionBar();
     the.keyPanel.redrawPositionMarker();
 }
 

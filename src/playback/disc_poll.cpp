@@ -58,7 +58,7 @@ void DiscPoll::pollDisc()
     if (!disc.readDiscInfo([&] { return loading.waitForSpinUp(spinUpSeconds++); })) loading.rejectDisc();
     the.ioctlQueries.readDeviceStatus();
     if (the.ioctlQueries.deviceStatus.doorOpen) m.countLastRequestFailed();
-    if (protocol::requestFailed(m.requestStatus)) {
+    if (protocol::requestFailed(the.state.request.requestStatus)) {
         the.bigDigits.hideActivityDiamond();
         loading.clearDiscDisplay();
         return;
@@ -104,7 +104,7 @@ void DiscPoll::captureSectionStart()
     PlayPosition& position = the.playPosition;
     position.setSectionMarks(position.discRange);
     position.readPosition();
-    if (protocol::requestPlaying(the.mscdex.requestStatus))
+    if (protocol::requestPlaying(the.state.request.requestStatus))
         position.setSectionMarks({position.reportedDiscTime(), position.sectionMarks.end});
 }
 

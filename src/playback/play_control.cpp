@@ -42,10 +42,11 @@ void PlayControl::playOrContinue()
     PlayPosition& position = playPosition_;
     if (!state_.loading.discReady) return;
     if (disc.discHasData && !disc.discHasAudio) return;
-    bool idleAtLastTrack = !protocol::requestPlaying(mscdex_.requestStatus) && disc.lastAudioTrack == bigDigits_.currentTrack;
+    bool idleAtLastTrack =
+        !protocol::requestPlaying(state_.request.requestStatus) && disc.lastAudioTrack == bigDigits_.currentTrack;
     if (idleAtLastTrack && state_.drives.continuousTwoDrive) events_.nextDriveWanted();
-    switch (continuation({idleAtLastTrack, state_.drives.stopAtEnd, flags_.paused, state_.repeat.repeatMode, state_.queue.queueOn,
-                          disc.discHasData})) {
+    switch (continuation({idleAtLastTrack, state_.drives.stopAtEnd, flags_.paused, state_.repeat.repeatMode,
+                          state_.queue.queueOn, disc.discHasData})) {
     case Continuation::StopAtEnd:
         keyPanel_.lightStop();
         flags_.stopped = true;
@@ -64,7 +65,8 @@ void PlayControl::playOrContinue()
         // itself stays as it was for the next P.
         const int16_t after = audioTrackAfterDataReached();
         const int16_t first = position.trackRangeFirst();
-        if (!protocol::requestPlaying(mscdex_.requestStatus) && after > first && after <= position.trackRangeLast()) {
+        if (!protocol::requestPlaying(state_.request.requestStatus) && after > first &&
+            after <= position.trackRangeLast()) {
             position.playTrackRange(after, position.trackRangeLast());
             position.setTrackRange(first, position.trackRangeLast());
             return;
@@ -137,7 +139,7 @@ void PlayControl::skipTrack(char key)
         return;
     }
     playPosition_.readPosition();
-    if (!protocol::requestPlaying(mscdex_.requestStatus)) {
+    if (!protocol::requestPlaying(state_.request.requestStatus)) {
         targetTrack = state_.disc.firstAudioTrack;
         playFromTargetTrack();
         return;
@@ -203,7 +205,7 @@ void PlayControl::skipTime(char key)
         return;
     }
     TargetTime target = startSkipFromPosition();
-    if (protocol::requestPlaying(mscdex_.requestStatus)) {
+    if (protocol::requestPlaying(state_.request.requestStatus)) {
         switch (key) {
         case '}': target = skipMinute(target, 60); break;
         case '{': target = skipMinute(target, -60); break;

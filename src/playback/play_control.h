@@ -18,7 +18,6 @@ class DriveCommands;
 class IoctlQueries;
 class KeyPanel;
 class Keys;
-class Mscdex;
 class PlayPosition;
 class PlayQueue;
 class RepeatModes;
@@ -33,7 +32,6 @@ public:
         const PlayerState& state;
         Display& display;
         Keys& keys;
-        Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
         PlayPosition& playPosition;
@@ -46,10 +44,10 @@ public:
         DiscPoll& discPoll;
     };
     PlayControl(TransportFlags& flags, TransportEvents& events, const Collaborators& uses)
-        : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), display_(uses.display), keys_(uses.keys), mscdex_(uses.mscdex),
-          ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands), playPosition_(uses.playPosition), bigDigits_(uses.bigDigits),
-          keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes), playQueue_(uses.playQueue),
-          audioChannels_(uses.audioChannels),
+        : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), display_(uses.display),
+          keys_(uses.keys), ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands),
+          playPosition_(uses.playPosition), bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel),
+          repeatModes_(uses.repeatModes), playQueue_(uses.playQueue), audioChannels_(uses.audioChannels),
           discLoading_(uses.discLoading), discPoll_(uses.discPoll)
     {
     }
@@ -98,7 +96,6 @@ private:
 
     Display& display_;
     Keys& keys_;
-    Mscdex& mscdex_;
     IoctlQueries& ioctlQueries_;
     DriveCommands& driveCommands_;
     PlayPosition& playPosition_;

@@ -96,7 +96,7 @@ void SlideCue::slidePreview()
     if (disc.discHasData) position.seekToRangeStart();
     // An audio-only disc, or a drive that would not seek, is moved there by
     // a play too short to be heard, with both outputs silenced.
-    if (protocol::requestFailed(mscdex_.requestStatus) || (disc.discHasAudio && !disc.discHasData)) {
+    if (protocol::requestFailed(state_.request.requestStatus) || (disc.discHasAudio && !disc.discHasData)) {
         savedChannelMode = state_.channels.channelMode;
         audioChannels_.setChannelMode(ChannelMode::Mute);
         audioChannels_.applyChannelMode();

@@ -13,7 +13,6 @@ class IoctlQueries;
 class KeyPanel;
 class Keys;
 class MessageLine;
-class Mscdex;
 class PlayControl;
 class PlayPosition;
 class RepeatModes;
@@ -27,7 +26,6 @@ public:
         const PlayerState& state;
         Display& display;
         Keys& keys;
-        Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
@@ -38,7 +36,7 @@ public:
         PlayControl& playControl;
     };
     explicit SlideCue(const Collaborators& uses)
-        : state_(uses.state), display_(uses.display), keys_(uses.keys), mscdex_(uses.mscdex),
+        : state_(uses.state), display_(uses.display), keys_(uses.keys),
           ioctlQueries_(uses.ioctlQueries), playPosition_(uses.playPosition),
           bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), messageLine_(uses.messageLine),
           repeatModes_(uses.repeatModes), audioChannels_(uses.audioChannels), playControl_(uses.playControl)
@@ -60,7 +58,6 @@ private:
     const PlayerState& state_;
     Display& display_;
     Keys& keys_;
-    Mscdex& mscdex_;
     IoctlQueries& ioctlQueries_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;

@@ -5,6 +5,7 @@
 #include "state/loading_state.h"
 #include "state/queue_state.h"
 #include "state/repeat_state.h"
+#include "state/request_record.h"
 #include "state/screen_flags.h"
 #include "state/settings.h"
 #include "state/transport_flags.h"
@@ -16,6 +17,7 @@ namespace talv {
 // only one that writes it, through its operations; everyone else reads the
 // whole through a const view.
 struct PlayerState {
+    RequestRecord request;
     DiscState disc;
     TransportFlags transport;
     DriveListState drives;

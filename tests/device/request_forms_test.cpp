@@ -257,7 +257,7 @@ TEST(RequestStatus, ErrorCodeOutlivesLaterSuccessAndFailuresStaySilentByDefault)
     driver.status = 0x0100;
     EXPECT_TRUE(d.player.ioctlQueries.readDeviceStatus().idle());
     // The kept record of the last failure, which the drive probe reads.
-    EXPECT_EQ(d.player.mscdex.requestError, 2);
+    EXPECT_EQ(d.player.state.request.requestError, 2);
     EXPECT_EQ(d.platform.screen().cell(0, 2, 2).character, ' ');
     EXPECT_EQ(d.platform.clock().now(), 0);
 }

@@ -59,7 +59,7 @@ TEST(DriveProbe, AnEarlierNotReadyDoesNotAskAnEmptyDriveForPower)
     Rig rig;
     rig.load(d);
     ASSERT_TRUE(rig.runUntil([&] { return rig.loopRunning() && rig.drive(0).playing(); }, 60));
-    ASSERT_EQ(rig.player.mscdex.requestError, 2);
+    ASSERT_EQ(rig.player.state.request.requestError, 2);
     rig.type(rig.now() + 0.5, "D");
     rig.type(rig.now() + 1.5, "1");
     bool prompted = false;
