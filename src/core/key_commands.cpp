@@ -97,7 +97,7 @@ void MainLoop::walkTracks(char)
 {
     the.cueAndWalk.walkTracks();
     the.playControl.leaveSpecialPlay();
-    if (the.keys.keyCommand.empty()) the.playControl.playOrContinue();
+    if (the.state.input.keyCommand.empty()) the.playControl.playOrContinue();
 }
 
 void MainLoop::playOrContinue(char) { the.playControl.playOrContinue(); }

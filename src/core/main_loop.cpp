@@ -22,6 +22,7 @@ namespace talv {
 void MainLoop::mainLoop()
 {
     Keys& k = the.keys;
+    const InputState& input = the.state.input;
     const RequestRecord& request = the.state.request;
     IoctlQueries& q = the.ioctlQueries;
     running = true;
@@ -38,17 +39,17 @@ void MainLoop::mainLoop()
         if (the.state.transport.stopped) the.keyPanel.lightStop();
         // A loaded audio disc that lies idle is played by itself, but never
         // in place of a key the user typed.
-        const bool automaticPlay = k.keyCommand.empty() && !automaticPlayHeld &&
+        const bool automaticPlay = input.keyCommand.empty() && !automaticPlayHeld &&
                                    protocol::requestIdle(request.requestStatus) && !q.deviceStatus.doorOpen &&
                                    !the.state.disc.discHasData && !the.state.transport.paused &&
                                    !the.state.transport.stopped;
         if (automaticPlay) k.setKeyCommand('P');
         const RepeatMode modeBefore = the.state.repeat.repeatMode;
-        const bool keyHandled = !k.keyCommand.empty();
-        if (k.keyCommand.size() == 2) {
+        const bool keyHandled = !input.keyCommand.empty();
+        if (input.keyCommand.size() == 2) {
             the.slideCue.slideCue();
-        } else if (!k.keyCommand.empty()) {
-            if (k.keyCommand != "P" && the.messageLine.legendShown) the.messageLine.hideKeyLegend();
+        } else if (!input.keyCommand.empty()) {
+            if (input.keyCommand != "P" && the.messageLine.legendShown) the.messageLine.hideKeyLegend();
             dispatchKey();
         }
         // A play the drive refused is not asked for again on every pass,
@@ -90,11 +91,12 @@ bool MainLoop::continuationMovedOn(RepeatMode modeBefore)
 void MainLoop::waitWhilePlaying()
 {
     Keys& k = the.keys;
+    const InputState& input = the.state.input;
     for (;;) {
-        if (!k.keyCommand.empty()) return;
+        if (!input.keyCommand.empty()) return;
         the.playPosition.readPosition();
         k.readKeyCommand();
-        if (!k.keyCommand.empty() || !protocol::requestPlaying(the.state.request.requestStatus)) return;
+        if (!input.keyCommand.empty() || !protocol::requestPlaying(the.state.request.requestStatus)) return;
         if (!the.state.panel.playLit) {
             the.playControl.showPlaying();
             the.keyPanel.notePlayLit();
@@ -105,7 +107,7 @@ void MainLoop::waitWhilePlaying()
         k.readKeyCommand();
         // The report read before the wait may be up to a second old; a key
         // that marks or pauses acts on the frame playing as it is pressed.
-        if (!k.keyCommand.empty()) the.playPosition.readPosition();
+        if (!input.keyCommand.empty()) the.playPosition.readPosition();
     }
 }
 
@@ -132,16 +134,16 @@ void MainLoop::run(const KeyBinding& binding, char key)
 
 void MainLoop::dispatchKey()
 {
-    Keys& k = the.keys;
-    if (k.keyCommand.size() != 1) return;
-    if (const KeyBinding* binding = findBinding(k.keyCommand[0], true)) {
-        run(*binding, k.keyCommand[0]);
+    const InputState& input = the.state.input;
+    if (input.keyCommand.size() != 1) return;
+    if (const KeyBinding* binding = findBinding(input.keyCommand[0], true)) {
+        run(*binding, input.keyCommand[0]);
         return;
     }
     // The disc keys come next; they fold the key to upper case.
     the.discLoading.handleDiscKey();
-    if (k.keyCommand.size() == 1) {
-        const char command = k.keyCommand[0];
+    if (input.keyCommand.size() == 1) {
+        const char command = input.keyCommand[0];
         if (const KeyBinding* binding = findBinding(command, false)) run(*binding, command);
     }
     commonEnd();

@@ -59,7 +59,7 @@ public:
     DriveCommands driveCommands{mscdex, deviceEvents()};
     // Display and keyboard.
     Display display{platform};
-    Keys keys{platform};
+    Keys keys{state.input, platform};
     // The clock first: the key panel draws from what it shows.
     BigDigits bigDigits{display, state.colours, keyPanel, state.disc, playPosition, ioctlQueries};
     KeyPanel keyPanel{state.panel, display, state.colours, bigDigits};
@@ -89,9 +89,8 @@ public:
                        repeatModes, audioChannels, playControl}};
     CueAndWalk cueAndWalk{{state, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel, messageLine,
                            repeatModes, playControl}};
-    DiscPoll discPoll{{state, display, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
-                       bigDigits, keyPanel, messageLine, drivePicture, repeatModes, playQueue, playControl,
-                       discLoading}};
+    DiscPoll discPoll{{state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits,
+                       keyPanel, messageLine, drivePicture, repeatModes, playQueue, playControl, discLoading}};
     // Drives and discs.
     DriveSelection driveSelection{state.drives, {state, display, keys, mscdex, ioctlQueries, driveCommands,
                                                  tableOfContents, playPosition, keyPanel, messageLine, screens,

@@ -33,13 +33,14 @@ void DiscLoading::waitForDisc()
 void DiscLoading::checkDiscOnce()
 {
     Keys& k = the.keys;
+    const InputState& input = the.state.input;
     IoctlQueries& q = the.ioctlQueries;
     for (;;) {
         const double roundStart = the.platform.clock().now();
         k.readKeyCommand();
         // Space leaves the wait; the main loop comes back if still needed.
-        if (k.keyCommand == " ") return;
-        if (!k.keyCommand.empty()) handleDiscKey();
+        if (input.keyCommand == " ") return;
+        if (!input.keyCommand.empty()) handleDiscKey();
         RequestResult status = q.readDeviceStatus();
         if (q.deviceStatus.doorOpen || q.deviceStatus.noDisc) showInsertDisc();
         if (!q.deviceStatus.doorOpen && !status.failed()) {
@@ -201,11 +202,12 @@ void DiscLoading::leaveProgram()
 void DiscLoading::handleDiscKey()
 {
     Keys& k = the.keys;
+    const InputState& input = the.state.input;
     k.normaliseKey();
-    if (k.keyCommand.size() != 1) return;
+    if (input.keyCommand.size() != 1) return;
     // A disc key is consumed once done: a wait that read it must not hand
     // it on to be done again.
-    switch (k.keyCommand[0]) {
+    switch (input.keyCommand[0]) {
     case 'A':
         acceptDisc();
         k.clearKeyCommand();

@@ -93,6 +93,7 @@ void DriveSelection::selectDrive()
 void DriveSelection::askDriveNumber()
 {
     Keys& k = the.keys;
+    const InputState& input = the.state.input;
     Display& d = the.display;
     for (;;) {
         int target = 0;
@@ -101,11 +102,11 @@ void DriveSelection::askDriveNumber()
         d.printText("   Drive Number:  ");
         k.waitKey();
         k.normaliseKey();
-        if (k.keyCode != 27) {
-            d.printText(chr(k.keyCode));
+        if (input.keyCode != 27) {
+            d.printText(chr(input.keyCode));
             the.playPosition.waitOneSecond();
         }
-        int16_t key = k.keyCode;
+        int16_t key = input.keyCode;
         bool digit = key >= '0' && key <= '9';
         if (digit) target = key - '0';
         if (target + 1 > the.mscdex.driveCount) {
@@ -176,7 +177,7 @@ bool DriveSelection::askYesNo(const char* question)
     the.display.printText(question);
     the.keys.waitKey();
     the.keys.normaliseKey();
-    return the.keys.keyCode == 'Y';
+    return the.state.input.keyCode == 'Y';
 }
 
 ProbeEnd DriveSelection::probeDrive()
@@ -200,7 +201,7 @@ ProbeEnd DriveSelection::probeDrive()
             // Only this request's own answer tells whether the drive is on.
             if (model.error == code(protocol::DriverError::NotReady)) {
                 promptPowerOn();
-                int16_t key = the.keys.keyCode;
+                int16_t key = the.state.input.keyCode;
                 if (key == 'D' || key == 'd') return ProbeEnd::DriveWanted;
                 if (key != 'A' && key != 'a') continue;
             }
@@ -242,7 +243,7 @@ void DriveSelection::promptPowerOn()
     the.display.beep();
     the.display.printLine("Power ON Drive & Press Key");
     the.keys.waitKey();
-    if (the.keys.keyCode == 27 || the.keys.keyCode == 'Q') {
+    if (the.state.input.keyCode == 27 || the.state.input.keyCode == 'Q') {
         the.screens.drawClosingScreen();
         throw ProgramEnd{0};
     }

@@ -156,9 +156,10 @@ void PlayQueue::clearQueue()
 void PlayQueue::handleMenuKey()
 {
     Keys& k = the.keys;
+    const InputState& input = the.state.input;
     k.normaliseKey();
     using A = QueueKeyAction;
-    switch (queueKeyAction(k.keyCode, queue_)) {
+    switch (queueKeyAction(input.keyCode, queue_)) {
     case A::StepBack: stepQueue(-1); break;
     case A::StepForward: stepQueue(+1); break;
     case A::DeleteEntries: deleteEntries(); break;
@@ -178,6 +179,7 @@ void PlayQueue::handleMenuKey()
 void PlayQueue::openQueueMenu()
 {
     Keys& k = the.keys;
+    const InputState& input = the.state.input;
     Display& d = the.display;
     showQueueLabel();
     if (the.state.transport.paused) events_.menuOpenedInPause();
@@ -187,7 +189,7 @@ void PlayQueue::openQueueMenu()
     // until it closes.
     for (;;) {
         k.waitKey();
-        if (queueKeyAction(k.keyCode, queue_) == QueueKeyAction::CloseMenu) break;
+        if (queueKeyAction(input.keyCode, queue_) == QueueKeyAction::CloseMenu) break;
         handleMenuKey();
         showQueueLabel();
     }

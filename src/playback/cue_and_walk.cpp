@@ -67,9 +67,9 @@ void CueAndWalk::walkTracks()
         // A drive that no longer plays has nothing left to sample: the walk
         // ends as after the last track.
         if (!walkSample()) return;
-        if (keys_.keyCommand == NEXT_TRACK_KEY) keys_.clearKeyCommand();
+        if (state_.input.keyCommand == NEXT_TRACK_KEY) keys_.clearKeyCommand();
         // Any other key ends the walk; the track being sampled plays on.
-        if (!keys_.keyCommand.empty()) return;
+        if (!state_.input.keyCommand.empty()) return;
         ++walkTrack;
         if (walkTrack > state_.disc.highestTrack) return;
     }
@@ -83,7 +83,7 @@ bool CueAndWalk::walkSample()
         bigDigits_.updatePositionDisplay();
         playPosition_.waitForFrames(bigDigits_.framesUntilChange());
         keys_.readKeyCommand();
-        if (!keys_.keyCommand.empty()) return true;
+        if (!state_.input.keyCommand.empty()) return true;
         if (ioctlQueries_.qChannel().trackTime.second > walkSeconds) return true;
     }
 }

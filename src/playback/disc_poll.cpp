@@ -8,7 +8,6 @@
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
-#include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
@@ -82,7 +81,7 @@ void DiscPoll::pollDisc()
         loading.rejectDisc();
         return;
     }
-    if (the.state.disc.discHasData) drawTrackDots(the.keys.keyCommand == "~");
+    if (the.state.disc.discHasData) drawTrackDots(the.state.input.keyCommand == "~");
     the.repeatModes.setRepeatTracks(the.state.disc.firstAudioTrack, the.state.disc.lastAudioTrack);
     position.setTrackRange(the.state.disc.firstAudioTrack, the.state.disc.lastAudioTrack);
     position.takeDiscRange({position.row(the.state.disc.lowestTrack).start, the.state.disc.leadOut});

@@ -12,7 +12,6 @@ class DriveCommands;
 class DrivePicture;
 class IoctlQueries;
 class KeyPanel;
-class Keys;
 class MessageLine;
 class Mscdex;
 class PlayPosition;
@@ -29,7 +28,6 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Display& display;
-        Keys& keys;
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;

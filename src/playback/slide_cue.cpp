@@ -32,19 +32,20 @@ constexpr int16_t CUE_PLAY_FRAMES = 30;
 void SlideCue::slideCue()
 {
     Keys& k = keys_;
+    const InputState& input = state_.input;
     BigDigits& digits = bigDigits_;
-    if (k.keyCommand.size() < 2) return;
+    if (input.keyCommand.size() < 2) return;
     repeatModes_.repeatModeToNormal();
     if (state_.repeat.sectionBarState == SectionBar::Drawn) messageLine_.clearStatusLine();
     playControl_.leaveSpecialPlay();
     digits.setDiscMinutes(std::min<int16_t>(digits.discMinutes, LAST_RULER_MINUTE));
     for (;;) {
         // An ordinary key plays from the minute and is taken by it.
-        if (k.keyCommand.size() < 2) {
+        if (input.keyCommand.size() < 2) {
             slideRelease();
             return;
         }
-        const char key = k.keyCommand.back();
+        const char key = input.keyCommand.back();
         k.setKeyCommand(key);
         if (key == RIGHT_ARROW) {
             const int16_t next = int16_t(state_.panel.shownRulerMinute + 1);

@@ -50,10 +50,11 @@ void TrackEntry::showEntry()
 void TrackEntry::readTrackNumber()
 {
     Keys& k = keys_;
+    const InputState& input = state_.input;
     const int16_t last = state_.disc.lastAudioTrack;
     entryText.clear();
-    if (k.keyCode >= '1' && k.keyCode <= '9') {
-        entryText.assign(1, char(k.keyCode));
+    if (input.keyCode >= '1' && input.keyCode <= '9') {
+        entryText.assign(1, char(input.keyCode));
         k.setKeyCode(0);
         if (entryValue() > last) {
             entryText = std::to_string(last).substr(std::to_string(last).size() - 1);
@@ -69,9 +70,9 @@ void TrackEntry::readTrackNumber()
     for (;;) {
         showEntry();
         k.waitKey();
-        if (k.keyCode == BACKSPACE) entryText.clear();
-        if (k.keyCode == ENTER || k.keyCode == ESCAPE) return;
-        if (isDigit(k.keyCode)) entryText += char(k.keyCode);
+        if (input.keyCode == BACKSPACE) entryText.clear();
+        if (input.keyCode == ENTER || input.keyCode == ESCAPE) return;
+        if (isDigit(input.keyCode)) entryText += char(input.keyCode);
         if (entryValue() > last) {
             entryText = " " + std::to_string(last);
             showEntry();
@@ -86,7 +87,7 @@ void TrackEntry::readTrackNumber()
             showEntry();
             return;
         }
-        if (k.keyCode == SPACE) {
+        if (input.keyCode == SPACE) {
             k.clearKeyCommand();
             return;
         }
@@ -108,7 +109,7 @@ void TrackEntry::enterStartTrack()
         startPromptWanted = true;
         readTrackNumber();
         startPromptWanted = false;
-        if (keys_.keyCode == ESCAPE) {
+        if (state_.input.keyCode == ESCAPE) {
             keyPanel_.clearPromptField();
             return;
         }
@@ -132,7 +133,7 @@ void TrackEntry::enterStartTrack()
         } else {
             display_.printText("      End Track: ");
             readTrackNumber();
-            if (keys_.keyCode == ESCAPE) {
+            if (state_.input.keyCode == ESCAPE) {
                 keyPanel_.clearPromptField();
                 return;
             }

@@ -2,6 +2,7 @@
 #include "state/channel_state.h"
 #include "state/disc_state.h"
 #include "state/drive_list_state.h"
+#include "state/input_state.h"
 #include "state/loading_state.h"
 #include "state/queue_state.h"
 #include "state/repeat_state.h"
@@ -17,6 +18,7 @@ namespace talv {
 // only one that writes it, through its operations; everyone else reads the
 // whole through a const view.
 struct PlayerState {
+    InputState input;
     RequestRecord request;
     DiscState disc;
     TransportFlags transport;

@@ -56,7 +56,7 @@ TEST(Configuration, TalvOptions)
         EXPECT_EQ(p.state.settings.rightVolume, c.right);
         EXPECT_EQ(p.state.settings.channelRestartOff, c.restartOff);
         EXPECT_EQ(p.mscdex.errorReport, c.errorReport != 0);
-        EXPECT_EQ(p.keys.keyCode, c.keyCode);
+        EXPECT_EQ(p.state.input.keyCode, c.keyCode);
         // The chosen colours are loaded into palette entries 1 and 15.
         EXPECT_EQ(platform.screen().paletteEntry(1), c.paper);
         EXPECT_EQ(platform.screen().paletteEntry(15), c.ink);

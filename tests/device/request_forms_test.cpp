@@ -308,10 +308,10 @@ TEST(RequestStatus, DollarKeyTogglesTheErrorLine)
 {
     DirectPlayer d;
     MainLoop& loop = d.player.mainLoop;
-    d.player.keys.keyCommand = "$";
+    d.player.state.input.keyCommand = "$";
     loop.dispatchKey();
     EXPECT_TRUE(d.player.mscdex.errorReport);
-    d.player.keys.keyCommand = "$";
+    d.player.state.input.keyCommand = "$";
     loop.dispatchKey();
     EXPECT_FALSE(d.player.mscdex.errorReport);
 }
