@@ -1,9 +1,7 @@
 #include "core/main_loop.h"
 
 #include "device/ioctl_queries.h"
-#include "device/mscdex.h"
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
 #include "input/keys.h"
 #include "modes/audio_channels.h"

@@ -8,7 +8,6 @@
 namespace talv {
 
 class BigDigits;
-struct Colours;
 class Display;
 class DriveCommands;
 class DrivePicture;

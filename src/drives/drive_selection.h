@@ -6,7 +6,6 @@
 namespace talv {
 
 class AudioChannels;
-struct Colours;
 class DiscLoading;
 class Display;
 class DriveCommands;

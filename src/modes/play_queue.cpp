@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "input/keys.h"
 #include "modes/queue_steps.h"
 #include "modes/repeat_modes.h"

@@ -9,7 +9,6 @@
 
 namespace talv {
 
-struct Colours;
 class Display;
 class KeyPanel;
 class Keys;

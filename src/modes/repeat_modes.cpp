@@ -7,7 +7,6 @@
 
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "modes/audio_channels.h"
 #include "modes/repeat_steps.h"
 #include "modes/section_replay.h"

@@ -8,7 +8,6 @@ namespace talv {
 
 class AudioChannels;
 class BigDigits;
-struct Colours;
 struct MsfTime;
 class Display;
 class IoctlQueries;

@@ -6,7 +6,6 @@
 
 namespace talv {
 
-struct Colours;
 class DiscLoading;
 class Display;
 class DriveCommands;

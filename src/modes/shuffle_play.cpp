@@ -1,6 +1,5 @@
 #include "modes/shuffle_play.h"
 
-#include "disc/table_of_contents.h"
 #include "modes/play_queue.h"
 #include "playback/play_control.h"
 

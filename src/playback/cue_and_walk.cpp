@@ -3,7 +3,6 @@
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "playback/play_control.h"

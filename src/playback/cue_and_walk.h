@@ -5,7 +5,6 @@
 namespace talv {
 
 class BigDigits;
-struct Colours;
 class DriveCommands;
 class IoctlQueries;
 class KeyPanel;

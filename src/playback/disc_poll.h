@@ -5,7 +5,6 @@
 namespace talv {
 
 class BigDigits;
-struct Colours;
 class DiscLoading;
 class Display;
 class DriveCommands;

@@ -8,7 +8,6 @@
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
 #include "input/keys.h"
 #include "modes/audio_channels.h"

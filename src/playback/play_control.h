@@ -10,7 +10,6 @@ namespace talv {
 
 class AudioChannels;
 class BigDigits;
-struct Colours;
 class DiscLoading;
 class DiscPoll;
 class Display;

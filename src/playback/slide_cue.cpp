@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "device/ioctl_queries.h"
-#include "device/mscdex.h"
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "playback/play_control.h"

@@ -7,7 +7,6 @@
 namespace talv {
 
 class BigDigits;
-struct Colours;
 class Display;
 class IoctlQueries;
 class KeyPanel;

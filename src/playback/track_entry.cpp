@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "screen/colours.h"

@@ -5,7 +5,6 @@
 
 namespace talv {
 
-struct Colours;
 class Display;
 class Keys;
 class KeyPanel;

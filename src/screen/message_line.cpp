@@ -4,7 +4,6 @@
 
 #include "screen/colours.h"
 #include "screen/display.h"
-#include "screen/key_panel.h"
 
 namespace talv {
 
