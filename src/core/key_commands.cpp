@@ -91,7 +91,10 @@ void MainLoop::replaySection(char)
 void MainLoop::setBeginMark(char) { the.repeatModes.setBeginMark(); }
 void MainLoop::setFinishMark(char) { the.repeatModes.setFinishMark(); }
 void MainLoop::cueTrackStart(char) { the.cueAndWalk.cueTrackStart(); }
-void MainLoop::startShufflePlay(char) { the.shufflePlay.startShufflePlay(); }
+void MainLoop::startShufflePlay(char)
+{
+    if (the.shufflePlay.startShufflePlay()) the.playControl.playOrContinue();
+}
 
 void MainLoop::walkTracks(char)
 {

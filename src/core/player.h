@@ -78,7 +78,7 @@ public:
                                            playPosition, audioChannels, sectionReplay}};
     PlayQueue playQueue{state.queue, queueEvents(), {state, display, keys, messageLine, playPosition, keyPanel,
                                                      repeatModes, trackEntry, platform}};
-    ShufflePlay shufflePlay{{state, playQueue, playControl}};
+    ShufflePlay shufflePlay{{state, playQueue}};
     SectionReplay sectionReplay{{state, display, keys, messageLine, driveCommands, playPosition, discLoading}};
     // Playback control.
     PlayControl playControl{state.transport, transportEvents(), {state, display, keys, ioctlQueries, driveCommands,

@@ -5,7 +5,6 @@
 
 namespace talv {
 
-class PlayControl;
 class PlayQueue;
 
 // Shuffle play: the queue filled with every track, put in a random order
@@ -15,12 +14,12 @@ public:
     struct Collaborators {
         const PlayerState& state;
         PlayQueue& playQueue;
-        PlayControl& playControl;
     };
     explicit ShufflePlay(const Collaborators& uses) : the(uses) {}
 
-    // "/": queue mode on with every track shuffled, or off again.
-    void startShufflePlay();
+    // "/": queue mode on with every track shuffled, or off again. True when
+    // the shuffled queue is to play now; the caller starts it.
+    bool startShufflePlay();
 
 private:
     Collaborators the;
