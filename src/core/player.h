@@ -33,9 +33,11 @@
 
 namespace talv {
 
-// The whole player: it creates one object per subsystem, layer by layer,
-// hands each the few others it works with, and wires the events that cross
-// layers upward. Nothing is global, so many players can run side by side.
+// The whole player: it holds the program-wide state, creates one object per
+// subsystem, layer by layer, hands each its own group of the state and the
+// few others it works with, and wires the events that cross layers upward
+// or would make two classes of one layer call each other. Nothing is
+// global, so many players can run side by side.
 class Player : private DeviceEvents,
                private DiscEvents,
                private TransportEvents,
@@ -72,8 +74,8 @@ public:
     PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, state.disc, discEvents()};
     // Play modes.
     Configuration configuration{state.settings, mscdex, palette};
-    AudioChannels audioChannels{state.channels, state, platform,      display,      keyPanel,     messageLine,
-                                ioctlQueries,  driveCommands, playPosition, configuration};
+    AudioChannels audioChannels{state.channels, state,         platform,     display,      keyPanel,
+                                messageLine,    ioctlQueries, driveCommands, playPosition, configuration};
     RepeatModes repeatModes{state.repeat, {state, platform, display, keyPanel, messageLine, screens, ioctlQueries,
                                            playPosition, audioChannels, sectionReplay}};
     PlayQueue playQueue{state.queue, queueEvents(), {state, display, keys, messageLine, playPosition, keyPanel,
