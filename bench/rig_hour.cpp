@@ -32,11 +32,11 @@ void setUp(Rig& rig, Mode mode)
     rig.runUntil([&] { return rig.loopRunning() && rig.discReady(); }, 60);
     rig.runFor(1);
     if (mode == Mode::TrackRepeat) {
-        rig.player.repeatModes.repeatBeginTrack = 3;
-        rig.player.repeatModes.repeatFinishTrack = 5;
+        rig.player.state.repeat.repeatBeginTrack = 3;
+        rig.player.state.repeat.repeatFinishTrack = 5;
         rig.type(rig.now() + 0.1, "R");
     } else {
-        PlayQueue& q = rig.player.playQueue;
+        QueueState& q = rig.player.state.queue;
         for (int i = 0; i < 99; ++i) q.queueTracks[size_t(i)] = int16_t(i % 12 + 1);
         q.queueLength = 99;
         rig.type(rig.now() + 0.1, "T");

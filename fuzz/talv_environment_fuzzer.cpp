@@ -46,7 +46,7 @@ TalvSettings readTalvSettings(const std::string& text)
 {
     NullPlatform platform;
     Player player(platform);
-    player.configuration.text = text;
+    player.configuration.takeText(text);
     player.configuration.readOptions();
     return {player.mscdex.currentDrive, player.palette.startPaper, player.palette.startInk, player.mscdex.errorReport};
 }

@@ -82,7 +82,7 @@ void MainLoop::replaySection(char)
 {
     // The replay takes the key; whatever it leaves is kept through the flush.
     Keys& k = the.keys;
-    if (the.sectionReplay.replaySection(the.repeatModes.repeatMode)) the.repeatModes.resetSectionPasses();
+    if (the.sectionReplay.replaySection(the.state.repeat.repeatMode)) the.repeatModes.resetSectionPasses();
     k.saveKey();
     k.flushKeys();
     k.restoreKey();
@@ -91,13 +91,16 @@ void MainLoop::replaySection(char)
 void MainLoop::setBeginMark(char) { the.repeatModes.setBeginMark(); }
 void MainLoop::setFinishMark(char) { the.repeatModes.setFinishMark(); }
 void MainLoop::cueTrackStart(char) { the.cueAndWalk.cueTrackStart(); }
-void MainLoop::startShufflePlay(char) { the.shufflePlay.startShufflePlay(); }
+void MainLoop::startShufflePlay(char)
+{
+    if (the.shufflePlay.startShufflePlay()) the.playControl.playOrContinue();
+}
 
 void MainLoop::walkTracks(char)
 {
     the.cueAndWalk.walkTracks();
     the.playControl.leaveSpecialPlay();
-    if (the.keys.keyCommand.empty()) the.playControl.playOrContinue();
+    if (the.state.input.keyCommand.empty()) the.playControl.playOrContinue();
 }
 
 void MainLoop::playOrContinue(char) { the.playControl.playOrContinue(); }
@@ -145,7 +148,7 @@ void MainLoop::toggleAddressingMode()
     the.messageLine.holdStatusLine();
 }
 
-void MainLoop::togglePlaySleep(char) { the.sectionReplay.togglePlaySleep(the.repeatModes.repeatMode); }
+void MainLoop::togglePlaySleep(char) { the.sectionReplay.togglePlaySleep(the.state.repeat.repeatMode); }
 void MainLoop::unlockDoor(char) { the.discLoading.unlockDoor(); }
 
 void MainLoop::resetDriveWithBeep(char)
@@ -172,7 +175,7 @@ void MainLoop::resetDriveAndReadDisc(char)
     the.discPoll.waitResetEnd();
     the.discLoading.markDiscUnread();
     the.discPoll.pollDisc();
-    if (the.discLoading.discReady) releaseAutomaticPlay();
+    if (the.state.loading.discReady) releaseAutomaticPlay();
 }
 
 void MainLoop::showHelpPage(char) { the.screens.showHelpPage(); }

@@ -1,9 +1,7 @@
 #include "core/main_loop.h"
 
 #include "device/ioctl_queries.h"
-#include "device/mscdex.h"
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
 #include "input/keys.h"
 #include "modes/audio_channels.h"
@@ -22,48 +20,50 @@ namespace talv {
 void MainLoop::mainLoop()
 {
     Keys& k = the.keys;
-    Mscdex& m = the.mscdex;
+    const InputState& input = the.state.input;
+    const RequestRecord& request = the.state.request;
     IoctlQueries& q = the.ioctlQueries;
     running = true;
     for (;;) {
         const double passStart = the.platform.clock().now();
         waitWhilePlaying();
-        if (protocol::requestPlaying(m.requestStatus)) {
+        if (protocol::requestPlaying(request.requestStatus)) {
             releaseAutomaticPlay();
         } else {
             RequestResult status = q.readDeviceStatus();
             the.keyPanel.clearPlay();
             if (!status.idle() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) the.discLoading.waitForDisc();
         }
-        if (the.playControl.stopped) the.keyPanel.lightStop();
+        if (the.state.transport.stopped) the.keyPanel.lightStop();
         // A loaded audio disc that lies idle is played by itself, but never
         // in place of a key the user typed.
-        const bool automaticPlay = k.keyCommand.empty() && !automaticPlayHeld && protocol::requestIdle(m.requestStatus) &&
-                                   !q.deviceStatus.doorOpen && !the.tableOfContents.discHasData &&
-                                   !the.playControl.paused && !the.playControl.stopped;
+        const bool automaticPlay = input.keyCommand.empty() && !automaticPlayHeld &&
+                                   protocol::requestIdle(request.requestStatus) && !q.deviceStatus.doorOpen &&
+                                   !the.state.disc.discHasData && !the.state.transport.paused &&
+                                   !the.state.transport.stopped;
         if (automaticPlay) k.setKeyCommand('P');
-        const RepeatMode modeBefore = the.repeatModes.repeatMode;
-        const bool keyHandled = !k.keyCommand.empty();
-        if (k.keyCommand.size() == 2) {
+        const RepeatMode modeBefore = the.state.repeat.repeatMode;
+        const bool keyHandled = !input.keyCommand.empty();
+        if (input.keyCommand.size() == 2) {
             the.slideCue.slideCue();
-        } else if (!k.keyCommand.empty()) {
-            if (k.keyCommand != "P" && the.messageLine.legendShown) the.messageLine.hideKeyLegend();
+        } else if (!input.keyCommand.empty()) {
+            if (input.keyCommand != "P" && the.messageLine.legendShown) the.messageLine.hideKeyLegend();
             dispatchKey();
         }
         // A play the drive refused is not asked for again on every pass,
         // unless the continuation has moved on to something else to play.
-        if (automaticPlay && !protocol::requestPlaying(m.requestStatus) && !continuationMovedOn(modeBefore))
+        if (automaticPlay && !protocol::requestPlaying(request.requestStatus) && !continuationMovedOn(modeBefore))
             automaticPlayHeld = true;
         bool discRead = false;
-        if (!the.discLoading.discReady) {
+        if (!the.state.loading.discReady) {
             the.discPoll.pollDisc();
-            if (the.discLoading.discReady) releaseAutomaticPlay();
-            discRead = the.discLoading.discReady;
+            if (the.state.loading.discReady) releaseAutomaticPlay();
+            discRead = the.state.loading.discReady;
         }
         // A pass that found the drive idle and had nothing to do finds the
         // same until a key comes or the drive is asked again; one that
         // already waited a second (the disc wait, a blinking tray) goes on.
-        if (!keyHandled && !discRead && !protocol::requestPlaying(m.requestStatus))
+        if (!keyHandled && !discRead && !protocol::requestPlaying(request.requestStatus))
             the.platform.waitForKey(passStart + DiscLoading::DISC_POLL_SECONDS);
     }
 }
@@ -81,20 +81,21 @@ bool MainLoop::continuationMovedOn(RepeatMode modeBefore)
     if (modeBefore == RepeatMode::SectionRepeat) return true;
     // A refused queue entry has gone to the tail: the next one is tried,
     // until every entry has been refused once.
-    if (modeBefore == RepeatMode::Normal && the.playQueue.queueOn)
-        return ++refusedQueueEntries < the.playQueue.queueLength;
+    if (modeBefore == RepeatMode::Normal && the.state.queue.queueOn)
+        return ++refusedQueueEntries < the.state.queue.queueLength;
     return false;
 }
 
 void MainLoop::waitWhilePlaying()
 {
     Keys& k = the.keys;
+    const InputState& input = the.state.input;
     for (;;) {
-        if (!k.keyCommand.empty()) return;
+        if (!input.keyCommand.empty()) return;
         the.playPosition.readPosition();
         k.readKeyCommand();
-        if (!k.keyCommand.empty() || !protocol::requestPlaying(the.mscdex.requestStatus)) return;
-        if (!the.keyPanel.playLit) {
+        if (!input.keyCommand.empty() || !protocol::requestPlaying(the.state.request.requestStatus)) return;
+        if (!the.state.panel.playLit) {
             the.playControl.showPlaying();
             the.keyPanel.notePlayLit();
         }
@@ -104,7 +105,7 @@ void MainLoop::waitWhilePlaying()
         k.readKeyCommand();
         // The report read before the wait may be up to a second old; a key
         // that marks or pauses acts on the frame playing as it is pressed.
-        if (!k.keyCommand.empty()) the.playPosition.readPosition();
+        if (!input.keyCommand.empty()) the.playPosition.readPosition();
     }
 }
 
@@ -131,16 +132,16 @@ void MainLoop::run(const KeyBinding& binding, char key)
 
 void MainLoop::dispatchKey()
 {
-    Keys& k = the.keys;
-    if (k.keyCommand.size() != 1) return;
-    if (const KeyBinding* binding = findBinding(k.keyCommand[0], true)) {
-        run(*binding, k.keyCommand[0]);
+    const InputState& input = the.state.input;
+    if (input.keyCommand.size() != 1) return;
+    if (const KeyBinding* binding = findBinding(input.keyCommand[0], true)) {
+        run(*binding, input.keyCommand[0]);
         return;
     }
     // The disc keys come next; they fold the key to upper case.
     the.discLoading.handleDiscKey();
-    if (k.keyCommand.size() == 1) {
-        const char command = k.keyCommand[0];
+    if (input.keyCommand.size() == 1) {
+        const char command = input.keyCommand[0];
         if (const KeyBinding* binding = findBinding(command, false)) run(*binding, command);
     }
     commonEnd();

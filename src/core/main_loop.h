@@ -5,6 +5,7 @@
 
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -30,7 +31,6 @@ class Screens;
 class SectionReplay;
 class ShufflePlay;
 class SlideCue;
-class TableOfContents;
 class TrackEntry;
 
 // The main loop and the key dispatcher.
@@ -40,13 +40,13 @@ public:
     // to the subsystem doing the work. The key handlers are a second job that
     // could become a dispatcher of its own, leaving the loop the few it polls.
     struct Collaborators {
+        const PlayerState& state;
         Platform& platform;
         Display& display;
         Keys& keys;
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;

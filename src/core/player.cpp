@@ -21,15 +21,19 @@ void Player::readFault()
 void Player::discInfoAsked() { keyPanel.clearPlay(); }
 void Player::driveBusy() { bigDigits.showActivityDiamond(); }
 void Player::driveIdle() { bigDigits.hideActivityDiamond(); }
-bool Player::activityMarkWanted() const { return drivePicture.shown; }
+bool Player::activityMarkWanted() const { return state.picture.shown; }
 void Player::tracksKnown() { drivePicture.colourDiscLine(); }
 void Player::rangeRefused() { display.beep(); }
 void Player::playing() { playControl.showPlaying(); }
 void Player::otherReport(int adr)
 {
-    if (repeatModes.repeatMode == RepeatMode::Normal) keyPanel.showQModeMark(adr);
+    if (state.repeat.repeatMode == RepeatMode::Normal) keyPanel.showQModeMark(adr);
 }
 void Player::playStartWaiting() { keys.flushKeys(); }
+void Player::nextDriveWanted() { driveSelection.continueOnNextDrive(); }
+void Player::queueModeLeft() { playControl.leavePause(); }
+void Player::menuOpenedInPause() { playControl.pauseOrRelease(); }
+void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 
 int Player::run()
 {

@@ -29,13 +29,20 @@
 #include "screen/message_line.h"
 #include "screen/palette.h"
 #include "screen/screens.h"
+#include "state/player_state.h"
 
 namespace talv {
 
-// The whole player: it creates one object per subsystem, layer by layer,
-// hands each the few others it works with, and wires the events that cross
-// layers upward. Nothing is global, so many players can run side by side.
-class Player : private DeviceEvents, private DiscEvents {
+// The whole player: it holds the program-wide state, creates one object per
+// subsystem, layer by layer, hands each its own group of the state and the
+// few others it works with, and wires the events that cross layers upward
+// or would make two classes of one layer call each other. Nothing is
+// global, so many players can run side by side.
+class Player : private DeviceEvents,
+               private DiscEvents,
+               private TransportEvents,
+               private QueueEvents,
+               private LoadingEvents {
 public:
     explicit Player(Platform& platform);
     Player(const Player&) = delete;
@@ -45,67 +52,69 @@ public:
     int run();
 
     Platform& platform;
+    // The program-wide state; each subsystem below writes only its own group.
+    PlayerState state;
 
     // CD device access.
-    Mscdex mscdex{platform, deviceEvents()};
+    Mscdex mscdex{state.request, platform, deviceEvents()};
     IoctlQueries ioctlQueries{mscdex};
     DriveCommands driveCommands{mscdex, deviceEvents()};
     // Display and keyboard.
     Display display{platform};
-    Keys keys{platform};
-    Colours colours;
+    Keys keys{state.input, platform};
     // The clock first: the key panel draws from what it shows.
-    BigDigits bigDigits{display, colours, keyPanel, tableOfContents, playPosition, ioctlQueries};
-    KeyPanel keyPanel{display, colours, bigDigits};
-    MessageLine messageLine{display, keyPanel};
+    BigDigits bigDigits{display, state.colours, keyPanel, state.disc, playPosition, ioctlQueries};
+    KeyPanel keyPanel{state.panel, display, state.colours, bigDigits};
+    MessageLine messageLine{display, state.panel};
     Palette palette{display, messageLine};
-    Screens screens{display, colours, messageLine, ioctlQueries};
-    DrivePicture drivePicture{display, mscdex, tableOfContents};
+    Screens screens{display, state.colours, messageLine, ioctlQueries};
+    DrivePicture drivePicture{state.picture, display, mscdex, state.disc};
     // Disc model.
-    TableOfContents tableOfContents{mscdex, driveCommands, discEvents()};
-    PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, tableOfContents, discEvents()};
+    TableOfContents tableOfContents{state.disc, mscdex, driveCommands, discEvents()};
+    PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, state.disc, discEvents()};
     // Play modes.
-    Configuration configuration{mscdex, palette};
-    AudioChannels audioChannels{platform,      display,      keyPanel,     messageLine,
-                                ioctlQueries,  driveCommands, playPosition, configuration};
-    RepeatModes repeatModes{{platform, display, colours, keyPanel, messageLine, screens, drivePicture, ioctlQueries,
-                             tableOfContents, playPosition, audioChannels, sectionReplay}};
-    PlayQueue playQueue{{display, colours, keys, messageLine, tableOfContents, playPosition, keyPanel, repeatModes,
-                         playControl, trackEntry, platform}};
-    ShufflePlay shufflePlay{{platform, tableOfContents, playQueue, playControl}};
-    SectionReplay sectionReplay{{display, colours, keys, messageLine, driveCommands, playPosition, keyPanel,
-                                 discLoading}};
+    Configuration configuration{state.settings, mscdex, palette};
+    AudioChannels audioChannels{state.channels, state,         platform,     display,      keyPanel,
+                                messageLine,    ioctlQueries, driveCommands, playPosition, configuration};
+    RepeatModes repeatModes{state.repeat, {state, platform, display, keyPanel, messageLine, screens, ioctlQueries,
+                                           playPosition, audioChannels, sectionReplay}};
+    PlayQueue playQueue{state.queue, queueEvents(), {state, display, keys, messageLine, playPosition, keyPanel,
+                                                     repeatModes, trackEntry, platform}};
+    ShufflePlay shufflePlay{{state, playQueue}};
+    SectionReplay sectionReplay{{state, display, keys, messageLine, driveCommands, playPosition, discLoading}};
     // Playback control.
-    PlayControl playControl{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
-                             bigDigits, keyPanel, repeatModes, playQueue, audioChannels, driveSelection, discLoading,
-                             discPoll}};
-    TrackEntry trackEntry{{display, colours, keys, tableOfContents, playPosition, repeatModes, playControl}};
-    SlideCue slideCue{{display, colours, keys, mscdex, ioctlQueries, tableOfContents, playPosition, bigDigits, keyPanel,
-                       messageLine, repeatModes, audioChannels, playControl}};
-    CueAndWalk cueAndWalk{{colours, keys, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits, keyPanel,
-                           messageLine, repeatModes, playControl}};
-    DiscPoll discPoll{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
-                       bigDigits, keyPanel, messageLine, drivePicture, repeatModes, playQueue, playControl,
-                       discLoading}};
+    PlayControl playControl{state.transport, transportEvents(), {state, display, keys, ioctlQueries, driveCommands,
+                                                                 playPosition, bigDigits, keyPanel, repeatModes,
+                                                                 playQueue, audioChannels, discLoading, discPoll}};
+    TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
+    SlideCue slideCue{{state, display, keys, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine,
+                       repeatModes, audioChannels, playControl}};
+    CueAndWalk cueAndWalk{{state, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel, messageLine,
+                           repeatModes, playControl}};
+    DiscPoll discPoll{{state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits,
+                       keyPanel, messageLine, drivePicture, repeatModes, playQueue, playControl, discLoading}};
     // Drives and discs.
-    DriveSelection driveSelection{{display, colours, keys, mscdex, ioctlQueries, driveCommands, tableOfContents,
-                                   playPosition, keyPanel, messageLine, screens, drivePicture, configuration,
-                                   repeatModes, audioChannels, playControl, discLoading}};
-    DiscLoading discLoading{{platform, display, colours, keys, ioctlQueries, driveCommands, tableOfContents,
-                             playPosition, bigDigits, keyPanel, messageLine, screens, drivePicture, repeatModes,
-                             playQueue, playControl, driveSelection}};
+    DriveSelection driveSelection{state.drives, {state, display, keys, mscdex, ioctlQueries, driveCommands,
+                                                 tableOfContents, playPosition, keyPanel, messageLine, screens,
+                                                 drivePicture, repeatModes, audioChannels, playControl, discLoading}};
+    DiscLoading discLoading{state.loading, loadingEvents(), {state, platform, display, keys, ioctlQueries,
+                                                             driveCommands, tableOfContents, playPosition, bigDigits,
+                                                             keyPanel, messageLine, screens, drivePicture,
+                                                             repeatModes, playQueue, playControl}};
     // Program core.
-    StartUp startUp{{platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
+    StartUp startUp{{state, platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
                      drivePicture, configuration, repeatModes, discPoll, driveSelection, discLoading}};
-    MainLoop mainLoop{{platform,      display,         keys,          mscdex,         ioctlQueries,
-                       driveCommands, tableOfContents, playPosition,  bigDigits,      keyPanel,
-                       messageLine,   palette,         screens,       repeatModes,    playQueue,
-                       shufflePlay,   sectionReplay,   audioChannels, playControl,    trackEntry,
-                       slideCue,      cueAndWalk,      discPoll,      driveSelection, discLoading}};
+    MainLoop mainLoop{{state, platform, display, keys, mscdex, ioctlQueries, driveCommands, playPosition, bigDigits,
+                       keyPanel, messageLine, palette, screens, repeatModes, playQueue, shufflePlay, sectionReplay,
+                       audioChannels, playControl, trackEntry, slideCue, cueAndWalk, discPoll, driveSelection,
+                       discLoading}};
 
 private:
     DeviceEvents& deviceEvents() { return *this; }
     DiscEvents& discEvents() { return *this; }
+    TransportEvents& transportEvents() { return *this; }
+    QueueEvents& queueEvents() { return *this; }
+    LoadingEvents& loadingEvents() { return *this; }
     // A failed request shows its error line; a stop puts the play symbol
     // out, and the disc read notes it.
     void requestFailed(const FailedRequest& failure) override;
@@ -123,6 +132,13 @@ private:
     void playing() override;
     void otherReport(int adr) override;
     void playStartWaiting() override;
+    // Continuous two-drive play takes the next drive.
+    void nextDriveWanted() override;
+    // What the queue leaves or opens in a pause, the transport ends.
+    void queueModeLeft() override;
+    void menuOpenedInPause() override;
+    // A drive key in the disc wait opens the drive list.
+    void driveKeyTyped() override;
 };
 
 } // namespace talv

@@ -38,7 +38,7 @@ void StartUp::initialise()
     for (int k = 0; k < 12; ++k) the.platform.assignFunctionKey(k + 1, FUNCTION_KEY_STRINGS[k]);
     the.configuration.takeText(the.platform.environment("TALV").value_or(""));
     the.display.setTextMode();
-    if (the.configuration.text.empty()) {
+    if (the.state.settings.text.empty()) {
         the.palette.applyStartPalette();
         return;
     }
@@ -72,7 +72,7 @@ void StartUp::startUpSequence()
     // A drive whose power prompt was answered with D is not ready: the
     // setting waits until it answers, or the drive chosen next gets its own.
     const ProbeEnd end = findDrives();
-    the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);
+    the.driveCommands.resetChannels(the.state.settings.leftVolume, the.state.settings.rightVolume);
     if (end == ProbeEnd::DriveWanted)
         the.driveSelection.selectDrive();
     else

@@ -3,6 +3,7 @@
 
 #include "drives/drive_selection.h"
 #include "platform/platform.h"
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -28,6 +29,7 @@ public:
     // What it works with: the settings, the screens, the drives and the first
     // disc.
     struct Collaborators {
+        const PlayerState& state;
         Platform& platform;
         Display& display;
         Keys& keys;

@@ -134,14 +134,15 @@ RequestResult Mscdex::sendDeviceRequest(Command command)
     platform_.redirector().interrupt2F(r);
     int s = header(header::STATUS_HIGH);
     // Reserved bits alone are no error.
-    requestStatus = int16_t(s & STATUS_MASK);
-    if (!requestFailed(requestStatus)) return {requestStatus, 0};
-    requestError = header(header::ERROR_CODE);
+    request_.requestStatus = int16_t(s & STATUS_MASK);
+    if (!requestFailed(request_.requestStatus)) return {request_.requestStatus, 0};
+    request_.requestError = header(header::ERROR_CODE);
     if (errorReport)
-        events_.requestFailed({requestError, controlCode_, requestStatus, header(header::LENGTH), code(command)});
-    else if (requestError == int16_t(DriverError::ReadFault))
+        events_.requestFailed(
+            {request_.requestError, controlCode_, request_.requestStatus, header(header::LENGTH), code(command)});
+    else if (request_.requestError == int16_t(DriverError::ReadFault))
         events_.readFault();
-    return {requestStatus, requestError};
+    return {request_.requestStatus, request_.requestError};
 }
 
 } // namespace talv

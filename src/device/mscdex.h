@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 
 #include "device/device_events.h"
+#include "state/request_record.h"
 
 namespace talv {
 
@@ -57,7 +58,11 @@ enum class MscdexCheck { Found, Missing, TooOld };
 // evaluation of the status the driver returns, and the drive-letter table.
 class Mscdex {
 public:
-    Mscdex(Platform& platform, DeviceEvents& events) : platform_(platform), events_(events) {}
+    // It owns the record of the last request in the state.
+    Mscdex(RequestRecord& request, Platform& platform, DeviceEvents& events)
+        : request_(request), platform_(platform), events_(events)
+    {
+    }
 
     // The drive-letter table and the index every request goes to.
     std::array<int16_t, 11> driveLetters{};
@@ -72,10 +77,8 @@ public:
     std::string mscdexVersionText;
 
     protocol::AddressingMode addressingMode = protocol::AddressingMode::RedBook;
-    // The record of the last request: its status, and the error code of the
-    // last one that failed (kept through any number of successes).
-    int16_t requestStatus{};
-    int16_t requestError = 0;
+    // The record of the last request, for the disc model beside the state.
+    const RequestRecord& lastRequest() const { return request_; }
     // The diagnostic switch: failed requests are reported to the listener.
     // Every failed request is reported while it is on (the message line
     // shows the error line).
@@ -113,7 +116,7 @@ public:
     // The header as the caller filled it, to the current drive.
     RequestResult sendDeviceRequest(protocol::Command command);
     // A request that ran but whose outcome the caller counts as failed.
-    void countLastRequestFailed() { requestStatus = protocol::STATUS_ERROR | protocol::STATUS_BUSY; }
+    void countLastRequestFailed() { request_.requestStatus = protocol::STATUS_ERROR | protocol::STATUS_BUSY; }
 
     // The request header (offsets 0-27) and transfer buffer (0-131) bytes.
     uint8_t header(int offset) const;
@@ -126,6 +129,7 @@ public:
     void forgetControlCode() { controlCode_ = 0; }
 
 private:
+    RequestRecord& request_;
     bool checkMscdexVersion();
     void readDriveLetters();
     RequestResult sendBlock(protocol::Command command, uint8_t code, uint16_t count);

@@ -3,15 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "state/msf_time.h"
+
 namespace talv {
 
-// A minute, second and frame time; 75 frames a second.
-struct MsfTime {
-    int16_t minute = 0;
-    int16_t second = 0;
-    int16_t frame = 0;
-    bool operator==(const MsfTime&) const = default;
-};
 
 // A two-digit number as its two digits. From a BCD byte, one that is no
 // BCD keeps its nibbles: a digit above 9 draws nothing.

@@ -81,14 +81,14 @@ void PlayPosition::playRangeNow()
     sendRange(Command::PlayAudio);
     // The last request's status, even when the range was too short to send.
     constexpr int doneAndBusy = STATUS_DONE | STATUS_BUSY;
-    if ((mscdex_.requestStatus & doneAndBusy) == doneAndBusy) events_.playing();
+    if ((mscdex_.lastRequest().requestStatus & doneAndBusy) == doneAndBusy) events_.playing();
     readPosition();
     waitForPlayStart();
 }
 
 void PlayPosition::keepRangeToAudio()
 {
-    TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = disc_;
     if (!disc.discHasAudio || !disc.discHasData) return;
     int32_t start = msfToFrames(playRange.start);
     // Tracks in ascending order: a start moved past one data track may land
@@ -112,7 +112,7 @@ const TrackRow& PlayPosition::row(int track) const
     // Track numbers outside the table read its nearest row.
     if (track < 0) track = 0;
     if (track > 100) track = 100;
-    return tableOfContents_.trackTable[size_t(track)];
+    return disc_.trackTable[size_t(track)];
 }
 
 void PlayPosition::setTrackRange(int16_t first, int16_t last)
@@ -129,7 +129,7 @@ void PlayPosition::playTrackRange(int16_t first, int16_t last)
 
 void PlayPosition::playTrackRange()
 {
-    TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = disc_;
     if (disc.discHasAudio && disc.discHasData) {
         if (disc.firstAudioTrack > trackRangeFirst_) trackRangeFirst_ = disc.firstAudioTrack;
         // A range that runs into the data tracks closing an enhanced disc

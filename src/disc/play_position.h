@@ -4,7 +4,7 @@
 
 #include "device/drive_commands.h"
 #include "disc/disc_events.h"
-#include "disc/table_of_contents.h"
+#include "state/disc_state.h"
 #include "platform/platform.h"
 
 namespace talv {
@@ -20,9 +20,9 @@ struct MsfRange {
 class PlayPosition {
 public:
     PlayPosition(Platform& platform, Mscdex& mscdex, IoctlQueries& ioctlQueries, DriveCommands& driveCommands,
-                 TableOfContents& tableOfContents, DiscEvents& events)
+                 const DiscState& disc, DiscEvents& events)
         : platform_(platform), mscdex_(mscdex), ioctlQueries_(ioctlQueries), driveCommands_(driveCommands),
-          tableOfContents_(tableOfContents), events_(events)
+          disc_(disc), events_(events)
     {
     }
 
@@ -100,7 +100,7 @@ private:
     Mscdex& mscdex_;
     IoctlQueries& ioctlQueries_;
     DriveCommands& driveCommands_;
-    TableOfContents& tableOfContents_;
+    const DiscState& disc_;
     DiscEvents& events_;
     int16_t trackRangeFirst_ = 0;
     int16_t trackRangeLast_ = 0;

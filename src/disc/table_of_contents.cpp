@@ -12,28 +12,28 @@ using namespace protocol;
 bool TableOfContents::readDiscInfo(const std::function<bool()>& waitWhileNotReady)
 {
     Mscdex& m = mscdex_;
-    attemptCounter = 0;
-    audioStopIssued = false;
+    disc_.attemptCounter = 0;
+    disc_.audioStopIssued = false;
     for (;;) {
-        lowestTrack = 0;
-        highestTrack = 0;
+        disc_.lowestTrack = 0;
+        disc_.highestTrack = 0;
         events_.discInfoAsked();
         events_.driveBusy();
         RequestResult r = m.sendControlBlock(IoctlInput::AudioDiskInfo);
-        lowestTrack = m.transfer(block::DISK_FIRST_TRACK);
-        highestTrack = m.transfer(block::DISK_LAST_TRACK);
-        leadOut.frame = m.transfer(block::DISK_LEAD_OUT);
-        leadOut.second = m.transfer(block::DISK_LEAD_OUT + 1);
-        leadOut.minute = m.transfer(block::DISK_LEAD_OUT + 2);
+        disc_.lowestTrack = m.transfer(block::DISK_FIRST_TRACK);
+        disc_.highestTrack = m.transfer(block::DISK_LAST_TRACK);
+        disc_.leadOut.frame = m.transfer(block::DISK_LEAD_OUT);
+        disc_.leadOut.second = m.transfer(block::DISK_LEAD_OUT + 1);
+        disc_.leadOut.minute = m.transfer(block::DISK_LEAD_OUT + 2);
         if (!r.failed()) return true;
         events_.driveIdle();
         // A disc that is still spinning up is not an unreadable one.
         bool spinningUp = r.error == code(DriverError::NotReady) && !r.busy();
         if (spinningUp && waitWhileNotReady && waitWhileNotReady()) continue;
-        if (attemptCounter == 0) {
-            attemptCounter = 1;
-        } else if (attemptCounter == 1) {
-            attemptCounter = 2;
+        if (disc_.attemptCounter == 0) {
+            disc_.attemptCounter = 1;
+        } else if (disc_.attemptCounter == 1) {
+            disc_.attemptCounter = 2;
             // A drive that is playing may refuse the query until it stops.
             driveCommands_.stopAudio();
         } else {
@@ -46,48 +46,48 @@ RequestResult TableOfContents::readTrackInfo(int track)
 {
     Mscdex& m = mscdex_;
     // After a failure the table stops: nothing more is asked.
-    if (requestFailed(m.requestStatus)) return {m.requestStatus, 0};
+    if (requestFailed(m.lastRequest().requestStatus)) return {m.lastRequest().requestStatus, 0};
     return m.sendControlBlock(IoctlInput::AudioTrackInfo, track);
 }
 
 bool TableOfContents::buildTrackTable()
 {
     Mscdex& m = mscdex_;
-    discHasData = false;
-    discHasAudio = false;
-    firstDataTrack = lastDataTrack = firstAudioTrack = lastAudioTrack = 0;
+    disc_.discHasData = false;
+    disc_.discHasAudio = false;
+    disc_.firstDataTrack = disc_.lastDataTrack = disc_.firstAudioTrack = disc_.lastAudioTrack = 0;
     events_.driveBusy();
-    if (highestTrack == 0) return false;
+    if (disc_.highestTrack == 0) return false;
     // Track numbers come from the drive; the table has rows 0-100 and the
     // lead-out needs the row after the last track, so tracks stop at 99.
-    int last = std::min<int>(highestTrack, 99);
-    for (int t = lowestTrack; t <= last; ++t) {
+    int last = std::min<int>(disc_.highestTrack, 99);
+    for (int t = disc_.lowestTrack; t <= last; ++t) {
         if (readTrackInfo(t).failed()) break;
         if (t < 0) continue;
-        TrackRow& row = trackTable[size_t(t)];
+        TrackRow& row = disc_.trackTable[size_t(t)];
         row.start.minute = m.transfer(block::TRACK_START + 2);
         row.start.second = m.transfer(block::TRACK_START + 1);
         row.start.frame = m.transfer(block::TRACK_START);
         row.control = m.transfer(block::TRACK_CONTROL);
         if (isDataTrackControl(row.control)) {
-            discHasData = true;
-            if (firstDataTrack == 0) firstDataTrack = int16_t(t);
-            lastDataTrack = int16_t(t);
+            disc_.discHasData = true;
+            if (disc_.firstDataTrack == 0) disc_.firstDataTrack = int16_t(t);
+            disc_.lastDataTrack = int16_t(t);
         } else {
-            discHasAudio = true;
-            if (firstAudioTrack == 0) firstAudioTrack = int16_t(t);
-            lastAudioTrack = int16_t(t);
+            disc_.discHasAudio = true;
+            if (disc_.firstAudioTrack == 0) disc_.firstAudioTrack = int16_t(t);
+            disc_.lastAudioTrack = int16_t(t);
         }
     }
-    if (requestFailed(m.requestStatus)) {
+    if (requestFailed(m.lastRequest().requestStatus)) {
         driveCommands_.stopAudio();
         return false;
     }
-    trackTable[size_t(last + 1)].start = leadOut;
+    disc_.trackTable[size_t(last + 1)].start = disc_.leadOut;
     events_.tracksKnown();
-    for (int t = std::max<int>(lowestTrack, 0); t <= last; ++t) {
-        TrackRow& row = trackTable[size_t(t)];
-        const TrackRow& next = trackTable[size_t(t + 1)];
+    for (int t = std::max<int>(disc_.lowestTrack, 0); t <= last; ++t) {
+        TrackRow& row = disc_.trackTable[size_t(t)];
+        const TrackRow& next = disc_.trackTable[size_t(t + 1)];
         // Frames are left out, so a length may be a second off.
         row.lengthSeconds = int16_t((next.start.minute - row.start.minute) * 60 - row.start.second + next.start.second);
         // The product is formed in 16 bits, as the scale arithmetic expects:

@@ -7,7 +7,6 @@
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
-#include "drives/drive_selection.h"
 #include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/configuration.h"
@@ -34,13 +33,14 @@ void DiscLoading::waitForDisc()
 void DiscLoading::checkDiscOnce()
 {
     Keys& k = the.keys;
+    const InputState& input = the.state.input;
     IoctlQueries& q = the.ioctlQueries;
     for (;;) {
         const double roundStart = the.platform.clock().now();
         k.readKeyCommand();
         // Space leaves the wait; the main loop comes back if still needed.
-        if (k.keyCommand == " ") return;
-        if (!k.keyCommand.empty()) handleDiscKey();
+        if (input.keyCommand == " ") return;
+        if (!input.keyCommand.empty()) handleDiscKey();
         RequestResult status = q.readDeviceStatus();
         if (q.deviceStatus.doorOpen || q.deviceStatus.noDisc) showInsertDisc();
         if (!q.deviceStatus.doorOpen && !status.failed()) {
@@ -58,17 +58,17 @@ void DiscLoading::checkDiscOnce()
 void DiscLoading::showInsertDisc()
 {
     the.keyPanel.lightEject();
-    if (!insertPictureDrawn) {
+    if (!loading_.insertPictureDrawn) {
         drawDrivePicture();
-        insertPictureDrawn = true;
+        loading_.insertPictureDrawn = true;
     }
     showTrayOut();
     the.playPosition.waitShort();
     the.display.setColour(Colours::textColour, Colours::backColour);
     the.display.printAt(TRAY_TOP_ROW + 1, the.drivePicture.column() + 6, "INSERT  DISC");
-    if (discReady) clearDiscDisplay();
-    if (the.playQueue.queueOn) the.playQueue.toggleQueueMode();
-    the.colours.setPositionMarkerColour(Colours::greenColour);
+    if (loading_.discReady) clearDiscDisplay();
+    if (the.state.queue.queueOn) the.playQueue.toggleQueueMode();
+    the.keyPanel.setMarkerColour(Colours::greenColour);
     the.transport.endPause();
     the.repeatModes.repeatModeToNormal();
     the.playPosition.waitOneSecond();
@@ -77,19 +77,19 @@ void DiscLoading::showInsertDisc()
 void DiscLoading::showTrayOut()
 {
     the.platform.assignFunctionKey(1, 'A');
-    if (ejectPending) {
+    if (loading_.ejectPending) {
         the.messageLine.clearStatusLine();
-        ejectPending = false;
+        loading_.ejectPending = false;
     }
     the.keyPanel.clearStop();
     the.transport.clearStopped();
-    if (the.drivePicture.shown) the.drivePicture.clearTrayLine();
+    if (the.state.picture.shown) the.drivePicture.clearTrayLine();
 }
 
 void DiscLoading::showTrayIn()
 {
     the.platform.assignFunctionKey(1, 'E');
-    if (the.drivePicture.shown) the.drivePicture.drawTrayLine(Colours::backColour);
+    if (the.state.picture.shown) the.drivePicture.drawTrayLine(Colours::backColour);
 }
 
 void DiscLoading::ejectDisc()
@@ -115,7 +115,7 @@ void DiscLoading::finishEject()
     // Anything but done and idle, a busy drive too, needs a hand.
     if (eject.status > protocol::STATUS_DONE) {
         the.transport.markStopped();
-        ejectPending = true;
+        loading_.ejectPending = true;
         the.messageLine.startMessage();
         the.display.printText("Manual eject needed...");
         the.messageLine.holdStatusLine();
@@ -123,7 +123,7 @@ void DiscLoading::finishEject()
     q.readDeviceStatus();
     if (!q.deviceStatus.doorOpen) {
         the.transport.markStopped();
-        ejectPending = true;
+        loading_.ejectPending = true;
         the.messageLine.startMessage();
         the.display.printText("Remove disc");
         the.display.sleepSeconds(3);
@@ -138,7 +138,7 @@ void DiscLoading::acceptDisc()
         return;
     }
     the.keyPanel.clearEject();
-    ejectPending = false;
+    loading_.ejectPending = false;
     the.transport.clearStopped();
     if (!q.deviceStatus.doorOpen) return;
     RequestResult close = the.driveCommands.closeTray();
@@ -202,11 +202,12 @@ void DiscLoading::leaveProgram()
 void DiscLoading::handleDiscKey()
 {
     Keys& k = the.keys;
+    const InputState& input = the.state.input;
     k.normaliseKey();
-    if (k.keyCommand.size() != 1) return;
+    if (input.keyCommand.size() != 1) return;
     // A disc key is consumed once done: a wait that read it must not hand
     // it on to be done again.
-    switch (k.keyCommand[0]) {
+    switch (input.keyCommand[0]) {
     case 'A':
         acceptDisc();
         k.clearKeyCommand();
@@ -216,7 +217,7 @@ void DiscLoading::handleDiscKey()
         k.clearKeyCommand();
         break;
     case 'D':
-        the.driveSelection.selectDrive();
+        events_.driveKeyTyped();
         k.clearKeyCommand();
         k.setKeyCode(122);
         break;
@@ -235,15 +236,15 @@ void DiscLoading::clearDiscDisplay()
     the.bigDigits.forgetPosition();
     // A pause belongs to the disc that was paused.
     the.transport.endPause();
-    the.colours.setPositionMarkerColour(Colours::dimColour);
+    the.keyPanel.setMarkerColour(Colours::dimColour);
     the.screens.drawDigitBox();
     // Until the next disc is read it holds neither audio nor data.
     the.tableOfContents.clearDiscKinds();
     the.drivePicture.colourDiscLine();
     d.setColour(Colours::textColour, Colours::backColour);
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));
-    if (!the.keyPanel.keepDriveList) the.repeatModes.removeRepeatPanel();
-    discReady = false;
+    if (!the.state.panel.keepDriveList) the.repeatModes.removeRepeatPanel();
+    loading_.discReady = false;
     the.repeatModes.repeatModeToNormal();
     d.setColour(Colours::backColour, Colours::paperAttribute);
     d.printAt(SCALE_ROW, 3, repeatChar(76, 196));
@@ -252,7 +253,7 @@ void DiscLoading::clearDiscDisplay()
 void DiscLoading::checkMediaChange()
 {
     if (the.ioctlQueries.readMediaChanged() != protocol::MEDIA_NOT_CHANGED) {
-        discReady = false;
+        loading_.discReady = false;
         the.keyPanel.clearPlay();
     }
 }
@@ -260,7 +261,7 @@ void DiscLoading::checkMediaChange()
 void DiscLoading::drawDrivePicture()
 {
     DrivePicture& picture = the.drivePicture;
-    if (picture.shown) return;
+    if (the.state.picture.shown) return;
     picture.drawFace();
     if (!the.ioctlQueries.deviceStatus.doorOpen)
         showTrayIn();

@@ -1,16 +1,16 @@
 #pragma once
+#include "drives/loading_events.h"
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "state/player_state.h"
 
 namespace talv {
 
 class BigDigits;
-struct Colours;
 class Display;
 class DriveCommands;
 class DrivePicture;
-class DriveSelection;
 class IoctlQueries;
 class KeyPanel;
 class Keys;
@@ -33,9 +33,9 @@ public:
     // going (wait, eject, accept, lock) and the display that follows it
     // (the drive picture, the cleared disc display).
     struct Collaborators {
+        const PlayerState& state;
         Platform& platform;
         Display& display;
-        Colours& colours;
         Keys& keys;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
@@ -49,23 +49,20 @@ public:
         RepeatModes& repeatModes;
         PlayQueue& playQueue;
         TransportState& transport;
-        DriveSelection& driveSelection;
     };
-    explicit DiscLoading(const Collaborators& uses) : the(uses) {}
+    // It owns where the disc stands, and hands a drive key to the drive
+    // selection by an event.
+    DiscLoading(LoadingState& loading, LoadingEvents& events, const Collaborators& uses)
+        : loading_(loading), events_(events), the(uses)
+    {
+    }
 
-    // Set once the disc's table of contents is read; cleared when the disc
-    // goes or must be read again.
-    bool discReady = false;
-    bool ejectPending = false;
-    // Set once the disc wait has drawn the drive picture; each poll clears it.
-    bool insertPictureDrawn = false;
-
-    void markDiscReady() { discReady = true; }
+    void markDiscReady() { loading_.discReady = true; }
     // The disc must be read again: a reset drive.
-    void markDiscUnread() { discReady = false; }
+    void markDiscUnread() { loading_.discReady = false; }
     // A drive switched to has no eject waiting.
-    void dropPendingEject() { ejectPending = false; }
-    void forgetInsertPicture() { insertPictureDrawn = false; }
+    void dropPendingEject() { loading_.ejectPending = false; }
+    void forgetInsertPicture() { loading_.insertPictureDrawn = false; }
 
     void waitForDisc();
     void checkDiscOnce();
@@ -97,6 +94,8 @@ private:
     // Esc: the door unlocked, the closing screen, the end.
     [[noreturn]] void leaveProgram();
 
+    LoadingState& loading_;
+    LoadingEvents& events_;
     Collaborators the;
 };
 

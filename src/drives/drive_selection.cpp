@@ -10,7 +10,6 @@
 #include "drives/drive_selection.h"
 #include "input/keys.h"
 #include "modes/audio_channels.h"
-#include "modes/configuration.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
@@ -40,9 +39,9 @@ void DriveSelection::showDriveList()
 {
     Mscdex& m = the.mscdex;
     Display& d = the.display;
-    if (the.keyPanel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
+    if (the.state.panel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
     int lastIndex = m.driveCount < 9 ? 7 : std::min<int>(m.driveCount - 1, 9);
-    if (!the.keyPanel.driveListShown) {
+    if (!the.state.panel.driveListShown) {
         the.screens.drawInfoBox(56, 20);
         d.setColour(Colours::textColour, Colours::backColour);
         d.printAt(7, 56, "  Drive ");
@@ -82,9 +81,9 @@ void DriveSelection::showDriveList()
 
 void DriveSelection::selectDrive()
 {
-    if (the.playControl.paused) the.playControl.pauseOrRelease();
+    if (the.state.transport.paused) the.playControl.pauseOrRelease();
     showDriveList();
-    if (!the.drivePicture.shown) {
+    if (!the.state.picture.shown) {
         the.discLoading.drawDrivePicture();
         the.drivePicture.colourDiscLine();
     }
@@ -94,26 +93,27 @@ void DriveSelection::selectDrive()
 void DriveSelection::askDriveNumber()
 {
     Keys& k = the.keys;
+    const InputState& input = the.state.input;
     Display& d = the.display;
     for (;;) {
         int target = 0;
         the.keyPanel.setKeepDriveList(true);
-        the.playControl.clearPromptField();
+        the.keyPanel.clearPromptField();
         d.printText("   Drive Number:  ");
         k.waitKey();
         k.normaliseKey();
-        if (k.keyCode != 27) {
-            d.printText(chr(k.keyCode));
+        if (input.keyCode != 27) {
+            d.printText(chr(input.keyCode));
             the.playPosition.waitOneSecond();
         }
-        int16_t key = k.keyCode;
+        int16_t key = input.keyCode;
         bool digit = key >= '0' && key <= '9';
         if (digit) target = key - '0';
         if (target + 1 > the.mscdex.driveCount) {
             d.beep();
             continue;
         }
-        the.playControl.clearPromptField();
+        the.keyPanel.clearPromptField();
         if (key == 'D') {
             the.discLoading.checkMediaChange();
             return;
@@ -121,14 +121,14 @@ void DriveSelection::askDriveNumber()
         if (key == 'S') {
             the.keyPanel.setKeepDriveList(false);
             the.discLoading.checkMediaChange();
-            if (the.discLoading.discReady) the.repeatModes.removeRepeatPanel();
+            if (the.state.loading.discReady) the.repeatModes.removeRepeatPanel();
             return;
         }
         if (!digit) {
             k.setKeyCode(122);
             the.keyPanel.setKeepDriveList(false);
             the.discLoading.checkMediaChange();
-            if (the.discLoading.discReady) {
+            if (the.state.loading.discReady) {
                 the.repeatModes.removeRepeatPanel();
                 the.drivePicture.erase();
             }
@@ -158,13 +158,13 @@ ProbeEnd DriveSelection::switchDrive(int target)
     m.setCurrentDrive(int16_t(target));
     the.tableOfContents.resetAttempts();
     the.discLoading.dropPendingEject();
-    the.colours.setPositionMarkerColour(Colours::greenColour);
+    the.keyPanel.setMarkerColour(Colours::greenColour);
     the.keyPanel.setKeepDriveList(false);
     showDriveList();
     the.keys.setKeyCode('A');
     the.drivePicture.markGone();
     ProbeEnd end = probeDrive();
-    the.driveCommands.resetChannels(the.configuration.leftVolume, the.configuration.rightVolume);
+    the.driveCommands.resetChannels(the.state.settings.leftVolume, the.state.settings.rightVolume);
     the.audioChannels.setChannelMode(ChannelMode::Stereo);
     // A drive left at its power-on prompt is not ready for them.
     if (end == ProbeEnd::Accepted) the.driveCommands.setAudioChannels();
@@ -173,11 +173,11 @@ ProbeEnd DriveSelection::switchDrive(int target)
 
 bool DriveSelection::askYesNo(const char* question)
 {
-    the.playControl.clearPromptField();
+    the.keyPanel.clearPromptField();
     the.display.printText(question);
     the.keys.waitKey();
     the.keys.normaliseKey();
-    return the.keys.keyCode == 'Y';
+    return the.state.input.keyCode == 'Y';
 }
 
 ProbeEnd DriveSelection::probeDrive()
@@ -195,19 +195,19 @@ ProbeEnd DriveSelection::probeDrive()
         // A status request that failed may not have written its bits: the
         // drive is then as doubtful as one with its door open or no disc.
         RequestResult status = q.decodeDeviceStatus();
-        if ((status.failed() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) && probeAttempts < 1) {
+        if ((status.failed() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) && list_.probeAttempts < 1) {
             RequestResult model = q.readDriveModel();
-            if (model.failed()) ++probeAttempts;
+            if (model.failed()) ++list_.probeAttempts;
             // Only this request's own answer tells whether the drive is on.
             if (model.error == code(protocol::DriverError::NotReady)) {
                 promptPowerOn();
-                int16_t key = the.keys.keyCode;
+                int16_t key = the.state.input.keyCode;
                 if (key == 'D' || key == 'd') return ProbeEnd::DriveWanted;
                 if (key != 'A' && key != 'a') continue;
             }
         }
-        if (probeAttempts < 2 && q.deviceStatus.doorOpen) {
-            ++probeAttempts;
+        if (list_.probeAttempts < 2 && q.deviceStatus.doorOpen) {
+            ++list_.probeAttempts;
             continue;
         }
         break;
@@ -243,7 +243,7 @@ void DriveSelection::promptPowerOn()
     the.display.beep();
     the.display.printLine("Power ON Drive & Press Key");
     the.keys.waitKey();
-    if (the.keys.keyCode == 27 || the.keys.keyCode == 'Q') {
+    if (the.state.input.keyCode == 27 || the.state.input.keyCode == 'Q') {
         the.screens.drawClosingScreen();
         throw ProgramEnd{0};
     }
@@ -254,23 +254,23 @@ void DriveSelection::askPlayOptions()
 {
     int16_t count = the.mscdex.driveCount;
     if (count > 1) {
-        continuousTwoDrive = askYesNo("Continuous Two Drive Play? (Y/N)");
+        list_.continuousTwoDrive = askYesNo("Continuous Two Drive Play? (Y/N)");
         the.messageLine.hideKeyLegend();
     }
     if (count > 5) {
-        playSixOnChanger = askYesNo("Play Six on changer?");
+        list_.playSixOnChanger = askYesNo("Play Six on changer?");
         the.messageLine.hideKeyLegend();
     }
-    if (!continuousTwoDrive) {
-        stopAtEnd = askYesNo("Stop at End? (Y/N) ");
-        the.playControl.clearPromptField();
+    if (!list_.continuousTwoDrive) {
+        list_.stopAtEnd = askYesNo("Stop at End? (Y/N) ");
+        the.keyPanel.clearPromptField();
     }
 }
 
 void DriveSelection::continueOnNextDrive()
 {
     int next = the.mscdex.currentDrive + 1;
-    if (next > 1 && !playSixOnChanger) next = 0;
+    if (next > 1 && !list_.playSixOnChanger) next = 0;
     if (next > 5) next = 0;
     if (switchDrive(next) == ProbeEnd::DriveWanted) selectDrive();
 }

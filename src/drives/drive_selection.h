@@ -1,12 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "state/player_state.h"
 
 namespace talv {
 
 class AudioChannels;
-struct Colours;
-class Configuration;
 class DiscLoading;
 class Display;
 class DriveCommands;
@@ -33,8 +32,8 @@ public:
     // What it works with. Many, as it does two jobs: the drive list with its
     // questions, and the probe and switch that bring a drive into use.
     struct Collaborators {
+        const PlayerState& state;
         Display& display;
-        Colours& colours;
         Keys& keys;
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
@@ -45,21 +44,16 @@ public:
         MessageLine& messageLine;
         Screens& screens;
         DrivePicture& drivePicture;
-        Configuration& configuration;
         RepeatModes& repeatModes;
         AudioChannels& audioChannels;
         PlayControl& playControl;
         DiscLoading& discLoading;
     };
-    explicit DriveSelection(const Collaborators& uses) : the(uses) {}
-
-    bool continuousTwoDrive = false;
-    bool playSixOnChanger = false;
-    bool stopAtEnd = false;
-    int16_t probeAttempts = 0;
+    // It owns the drive list's options and the probe's count.
+    DriveSelection(DriveListState& list, const Collaborators& uses) : list_(list), the(uses) {}
 
     // Start-up probes its drives afresh.
-    void resetProbeAttempts() { probeAttempts = 0; }
+    void resetProbeAttempts() { list_.probeAttempts = 0; }
 
     void selectDrive();
     void showDriveList();
@@ -77,6 +71,7 @@ public:
 private:
     // One yes/no question on the prompt line; true for "Y".
     bool askYesNo(const char* question);
+    DriveListState& list_;
     Collaborators the;
 };
 

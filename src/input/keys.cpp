@@ -13,26 +13,26 @@ void Keys::flushKeys()
         if (next.empty() || endsProgram(next)) break;
         platform_.readKey();
     }
-    keyCommand.clear();
+    input_.keyCommand.clear();
 }
 
 void Keys::waitKey()
 {
     for (;;) {
-        keyCommand = readKeyNow();
-        if (!keyCommand.empty()) break;
+        input_.keyCommand = readKeyNow();
+        if (!input_.keyCommand.empty()) break;
         platform_.waitForKey(Platform::FOREVER);
     }
-    keyCode = uint8_t(keyCommand[0]);
+    input_.keyCode = uint8_t(input_.keyCommand[0]);
 }
 
 void Keys::normaliseKey()
 {
-    if (keyCommand.empty()) return;
-    keyCode = uint8_t(keyCommand[0]);
-    if (keyCode >= 'a' && keyCode <= 'z') {
-        keyCode = int16_t(keyCode - ('a' - 'A'));
-        keyCommand = std::string(1, char(keyCode));
+    if (input_.keyCommand.empty()) return;
+    input_.keyCode = uint8_t(input_.keyCommand[0]);
+    if (input_.keyCode >= 'a' && input_.keyCode <= 'z') {
+        input_.keyCode = int16_t(input_.keyCode - ('a' - 'A'));
+        input_.keyCommand = std::string(1, char(input_.keyCode));
     }
 }
 

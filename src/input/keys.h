@@ -2,28 +2,28 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "state/input_state.h"
 
 namespace talv {
 
 // The key being handled and the small key routines every prompt uses.
 class Keys {
 public:
-    explicit Keys(Platform& platform) : platform_(platform) {}
+    // It owns the key being handled in the state.
+    Keys(InputState& input, Platform& platform) : input_(input), platform_(platform) {}
 
-    // Written by the operations below; everyone else reads them.
-    KeyCommand keyCommand;
-    int16_t keyCode = 0;
-    KeyCommand savedKey;
+    // The key being handled, for the other routines of the input layer.
+    const InputState& input() const { return input_; }
 
     // One key without waiting into the key command; empty when none is there.
-    void readKeyCommand() { keyCommand = readKeyNow(); }
+    void readKeyCommand() { input_.keyCommand = readKeyNow(); }
     // A command given in place of a typed key.
-    void setKeyCommand(char key) { keyCommand.assign(1, key); }
-    void clearKeyCommand() { keyCommand.clear(); }
-    void setKeyCode(int16_t code) { keyCode = code; }
+    void setKeyCommand(char key) { input_.keyCommand.assign(1, key); }
+    void clearKeyCommand() { input_.keyCommand.clear(); }
+    void setKeyCode(int16_t code) { input_.keyCode = code; }
     // The key command kept through a flush: saveKey, flushKeys, restoreKey.
-    void saveKey() { savedKey = keyCommand; }
-    void restoreKey() { keyCommand = savedKey; }
+    void saveKey() { input_.savedKey = input_.keyCommand; }
+    void restoreKey() { input_.keyCommand = input_.savedKey; }
 
     // Q and Esc: they end the program, so nothing discards them.
     static bool endsProgram(const KeyCommand& key);
@@ -38,6 +38,7 @@ public:
     void normaliseKey();
 
 private:
+    InputState& input_;
     Platform& platform_;
 };
 

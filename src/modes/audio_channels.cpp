@@ -25,12 +25,12 @@ void AudioChannels::lightPlaying()
 bool AudioChannels::restartsOnChange() const
 {
     int16_t type = ioctlQueries_.driveModel.type;
-    return type == 3 || (type < 4 && configuration_.channelRestartOff == 0);
+    return type == 3 || (type < 4 && state_.settings.channelRestartOff == 0);
 }
 
 void AudioChannels::showChannelMode()
 {
-    if (keyPanel_.repeatPanel == RepeatPanel::TimePanel) return;
+    if (state_.panel.repeatPanel == RepeatPanel::TimePanel) return;
     Display& d = display_;
     d.setColour(Colours::backColour, Colours::textColour);
     d.printAt(INDICATOR_ROW, 62, spaces(3));
@@ -46,7 +46,7 @@ void AudioChannels::showChannelMode()
         d.printAt(INDICATOR_ROW, column, text);
     };
     const int lit = Colours::litColour, alert = Colours::alertColour, off = Colours::backColour;
-    switch (channelMode) {
+    switch (channels_.channelMode) {
     case ChannelMode::Stereo: put(62, " S ", restartsOnChange() ? lit : alert); break;
     case ChannelMode::LeftOnly: put(62, PLAY_GLYPH, lit); put(63, "L", lit); put(64, BACK_GLYPH, off); break;
     case ChannelMode::RightOnly: put(62, PLAY_GLYPH, off); put(63, "R", lit); put(64, BACK_GLYPH, lit); break;
@@ -68,20 +68,20 @@ void AudioChannels::cycleChannelMode()
     }
     int16_t type = ioctlQueries_.driveModel.type;
     if (type >= 3 && type <= 9) {
-        switch (channelMode) {
-        case ChannelMode::Stereo: channelMode = ChannelMode::LeftOnly; break;
-        case ChannelMode::LeftOnly: channelMode = ChannelMode::RightOnly; break;
-        case ChannelMode::RightOnly: channelMode = ChannelMode::Stereo; break;
+        switch (channels_.channelMode) {
+        case ChannelMode::Stereo: channels_.channelMode = ChannelMode::LeftOnly; break;
+        case ChannelMode::LeftOnly: channels_.channelMode = ChannelMode::RightOnly; break;
+        case ChannelMode::RightOnly: channels_.channelMode = ChannelMode::Stereo; break;
         default: break;
         }
     } else {
-        switch (channelMode) {
-        case ChannelMode::Stereo: channelMode = ChannelMode::LeftOnly; break;
-        case ChannelMode::LeftOnly: channelMode = ChannelMode::LeftOnBoth; break;
-        case ChannelMode::LeftOnBoth: channelMode = ChannelMode::RightOnly; break;
-        case ChannelMode::RightOnly: channelMode = ChannelMode::RightOnBoth; break;
-        case ChannelMode::RightOnBoth: channelMode = ChannelMode::Swapped; break;
-        case ChannelMode::Swapped: channelMode = ChannelMode::Stereo; break;
+        switch (channels_.channelMode) {
+        case ChannelMode::Stereo: channels_.channelMode = ChannelMode::LeftOnly; break;
+        case ChannelMode::LeftOnly: channels_.channelMode = ChannelMode::LeftOnBoth; break;
+        case ChannelMode::LeftOnBoth: channels_.channelMode = ChannelMode::RightOnly; break;
+        case ChannelMode::RightOnly: channels_.channelMode = ChannelMode::RightOnBoth; break;
+        case ChannelMode::RightOnBoth: channels_.channelMode = ChannelMode::Swapped; break;
+        case ChannelMode::Swapped: channels_.channelMode = ChannelMode::Stereo; break;
         default: break;
         }
     }
@@ -103,11 +103,11 @@ void AudioChannels::cycleChannelMode()
 
 void AudioChannels::applyChannelMode()
 {
-    int16_t left = configuration_.leftVolume;
-    int16_t right = configuration_.rightVolume;
+    int16_t left = state_.settings.leftVolume;
+    int16_t right = state_.settings.rightVolume;
     ChannelPair& out0 = driveCommands_.channelSetting[0];
     ChannelPair& out1 = driveCommands_.channelSetting[1];
-    switch (channelMode) {
+    switch (channels_.channelMode) {
     case ChannelMode::Stereo: out0 = {0, left}; out1 = {1, right}; break;
     case ChannelMode::LeftOnly: out0 = {0, left}; out1 = {1, 0}; break;
     case ChannelMode::RightOnly: out0 = {0, 0}; out1 = {1, right}; break;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "state/player_state.h"
 
 namespace talv {
 
@@ -13,34 +14,23 @@ class KeyPanel;
 class MessageLine;
 class PlayPosition;
 
-// How the first two outputs are fed. Mute silences both and keeps their
-// inputs; the L key never steps to it.
-enum class ChannelMode : int16_t {
-    Stereo = 0,
-    LeftOnly = 1,
-    RightOnly = 2,
-    Mute = 3,
-    LeftOnBoth = 4,
-    RightOnBoth = 5,
-    Swapped = 6,
-};
 
 // The audio channel modes.
 class AudioChannels {
 public:
-    AudioChannels(Platform& platform, Display& display, KeyPanel& keyPanel, MessageLine& messageLine,
-                  IoctlQueries& ioctlQueries, DriveCommands& driveCommands, PlayPosition& playPosition,
-                  Configuration& configuration)
-        : platform_(platform), display_(display), keyPanel_(keyPanel), messageLine_(messageLine),
-          ioctlQueries_(ioctlQueries), driveCommands_(driveCommands), playPosition_(playPosition),
-          configuration_(configuration)
+    // It owns the channel mode in the state.
+    AudioChannels(ChannelState& channels, const PlayerState& state, Platform& platform, Display& display,
+                  KeyPanel& keyPanel, MessageLine& messageLine, IoctlQueries& ioctlQueries,
+                  DriveCommands& driveCommands, PlayPosition& playPosition, Configuration& configuration)
+        : channels_(channels), state_(state), platform_(platform), display_(display), keyPanel_(keyPanel),
+          messageLine_(messageLine), ioctlQueries_(ioctlQueries), driveCommands_(driveCommands),
+          playPosition_(playPosition), configuration_(configuration)
     {
     }
 
-    ChannelMode channelMode = ChannelMode::Stereo;
 
     // The mode kept; applyChannelMode sends it.
-    void setChannelMode(ChannelMode mode) { channelMode = mode; }
+    void setChannelMode(ChannelMode mode) { channels_.channelMode = mode; }
 
     // The play symbol lit and the stop symbol out; then the channel
     // indicator.
@@ -54,6 +44,8 @@ public:
     bool restartsOnChange() const;
 
 private:
+    ChannelState& channels_;
+    const PlayerState& state_;
     Platform& platform_;
     Display& display_;
     KeyPanel& keyPanel_;

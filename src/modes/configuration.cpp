@@ -11,15 +11,15 @@ namespace talv {
 
 int Configuration::findOption(char letter) const
 {
-    size_t at = text.find(letter);
-    if (at == std::string::npos) at = text.find(char(letter + 32));
+    size_t at = settings_.text.find(letter);
+    if (at == std::string::npos) at = settings_.text.find(char(letter + 32));
     return at == std::string::npos ? 0 : int(at) + 1;
 }
 
 std::string Configuration::charactersAfter(int position, int count) const
 {
-    if (position < 0 || size_t(position) >= text.size()) return {};
-    return text.substr(size_t(position), size_t(count));
+    if (position < 0 || size_t(position) >= settings_.text.size()) return {};
+    return settings_.text.substr(size_t(position), size_t(count));
 }
 
 int32_t Configuration::numericValue(const std::string& s)
@@ -71,15 +71,15 @@ void Configuration::readOptions()
             palette.setStartInk(63);
         }
     }
-    size_t found = text.find("VL:");
-    if (found != std::string::npos) leftVolume = int16_t(numericValue(charactersAfter(int(found) + 3, 3)));
-    found = text.find("VR:");
+    size_t found = settings_.text.find("VL:");
+    if (found != std::string::npos) settings_.leftVolume = int16_t(numericValue(charactersAfter(int(found) + 3, 3)));
+    found = settings_.text.find("VR:");
     if (found != std::string::npos)
-        rightVolume = int16_t(numericValue(charactersAfter(int(found) + 3, 3)));
+        settings_.rightVolume = int16_t(numericValue(charactersAfter(int(found) + 3, 3)));
     else
-        rightVolume = leftVolume;
-    if (text.find("VS:") != std::string::npos) channelRestartOff = 1;
-    if (text.find("B:bug") != std::string::npos) mscdex_.turnErrorReportOn();
+        settings_.rightVolume = settings_.leftVolume;
+    if (settings_.text.find("VS:") != std::string::npos) settings_.channelRestartOff = 1;
+    if (settings_.text.find("B:bug") != std::string::npos) mscdex_.turnErrorReportOn();
 }
 
 } // namespace talv

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "state/settings.h"
+
 namespace talv {
 
 class Mscdex;
@@ -11,19 +13,15 @@ class Palette;
 // The settings read once from the TALV environment variable.
 class Configuration {
 public:
-    Configuration(Mscdex& mscdex, Palette& palette) : mscdex_(mscdex), palette_(palette) {}
+    // It owns the settings in the state.
+    Configuration(Settings& settings, Mscdex& mscdex, Palette& palette)
+        : settings_(settings), mscdex_(mscdex), palette_(palette)
+    {
+    }
 
-    int16_t leftVolume = 255;
-    int16_t rightVolume = 255;
-    // An integer, not a flag: K turns 1 into 0 and any other value into 1.
-    int16_t channelRestartOff = 0;
-
-    // The variable's text, as read at start-up.
-    std::string text;
-
-    void takeText(std::string read) { text = std::move(read); }
+    void takeText(std::string read) { settings_.text = std::move(read); }
     // The K key.
-    void toggleChannelRestartOff() { channelRestartOff = channelRestartOff == 1 ? 0 : 1; }
+    void toggleChannelRestartOff() { settings_.channelRestartOff = settings_.channelRestartOff == 1 ? 0 : 1; }
 
     // Applies every option the text holds: the start drive, the colours,
     // the volumes, the channel restart and the error line.
@@ -39,6 +37,7 @@ public:
     std::string charactersAfter(int position, int count) const;
 
 private:
+    Settings& settings_;
     Mscdex& mscdex_;
     Palette& palette_;
 };

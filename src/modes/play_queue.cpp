@@ -1,14 +1,12 @@
 #include "modes/play_queue.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "input/keys.h"
+#include "modes/queue_steps.h"
 #include "modes/repeat_modes.h"
-#include "playback/play_control.h"
 #include "playback/track_entry.h"
 #include "screen/colours.h"
 #include "screen/display.h"
@@ -24,8 +22,6 @@ constexpr int HEAD_COLUMN = 46;
 constexpr int LABEL_COLUMN = 49;
 constexpr int MENU_COLUMN = 11;
 constexpr const char* MENU_LINE = "ToggleQue  Fill  Clear  Shuffle  Insert  Delete < > StepQue";
-
-bool closesMenu(int16_t code) { return code == 13 || code == 32 || code == 27 || code == 'm' || code == 'M'; }
 } // namespace
 
 void PlayQueue::showQueueHead()
@@ -40,7 +36,7 @@ void PlayQueue::showQueueLabel()
 {
     // Row 2 is the section bar's row too.
     the.messageLine.clearStatusLine();
-    if (the.keyPanel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
+    if (the.state.panel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
     the.display.setColour(C::inkAttribute, C::paperAttribute);
     the.display.printAt(HEADER_ROW, LABEL_COLUMN, "Que");
     showQueueHead();
@@ -51,38 +47,34 @@ void PlayQueue::toggleQueueMode()
     Display& d = the.display;
     d.setColour(C::inkAttribute, C::paperAttribute);
     d.placeCursor(HEADER_ROW, HEAD_COLUMN);
-    if (queueOn) {
+    if (queue_.queueOn) {
         d.printText(spaces(7));
-        queueOn = false;
-        the.playControl.leavePause();
+        queue_.queueOn = false;
+        events_.queueModeLeft();
         return;
     }
     showQueueLabel();
-    queueOn = true;
+    queue_.queueOn = true;
     // Turning the queue on does not play: the next play takes the head.
     the.repeatModes.repeatModeToNormal();
-    the.colours.setPositionMarkerColour(C::alertColour);
+    the.keyPanel.setMarkerColour(C::alertColour);
     the.keyPanel.redrawPositionMarker();
 }
 
 void PlayQueue::nextQueueTrack()
 {
-    PlayPosition& position = the.playPosition;
-    const int16_t track = head();
-    if (track == 0) {
-        // An empty queue plays the disc once, then the queue is off.
-        toggleQueueMode();
-        position.setTrackRange(1, the.tableOfContents.highestTrack);
-        return;
+    const QueuePlay play = nextQueuePlay(queue_, the.state.disc.highestTrack);
+    if (play.queueModeOff) toggleQueueMode();
+    if (play.queueTurns) {
+        the.repeatModes.setRepeatTracks(play.first, the.state.repeat.repeatFinishTrack);
+        stepQueue(+1);
     }
-    the.repeatModes.setRepeatTracks(track, the.repeatModes.repeatFinishTrack);
-    stepQueue(+1);
-    position.setTrackRange(track, track);
+    the.playPosition.setTrackRange(play.first, play.last);
 }
 
 void PlayQueue::shuffleQueue()
 {
-    const int n = queueLength;
+    const int n = queue_.queueLength;
     // Every position draws its partner from the whole queue: n draws, and
     // always a permutation of what was there.
     for (int i = 1; i <= n; ++i) {
@@ -94,109 +86,91 @@ void PlayQueue::shuffleQueue()
 void PlayQueue::stepQueue(int direction)
 {
     the.keyPanel.clearPlay();
-    auto used = queueTracks.begin() + queueLength;
-    if (direction > 0)
-        std::rotate(queueTracks.begin(), queueTracks.begin() + 1, used);
-    else
-        std::rotate(queueTracks.begin(), used - 1, used);
+    queue_ = steppedQueue(queue_, direction);
     showQueueHead();
 }
 
 int PlayQueue::askTrackNumber(const char* prompt)
 {
     TrackEntry& reader = the.trackEntry;
-    the.playControl.clearPromptField();
+    the.keyPanel.clearPromptField();
     the.display.printText(prompt);
     // A number above the disc's last audio track is asked for again; an
     // entry ended with Esc counts as typed.
     do {
         reader.readTrackNumber();
-    } while (reader.entryValue() > the.tableOfContents.lastAudioTrack);
+    } while (reader.entryValue() > the.state.disc.lastAudioTrack);
     return reader.entryValue();
 }
 
 void PlayQueue::insertEntry()
 {
-    if (queueLength >= QUEUE_CAPACITY) return;
+    if (queue_.queueLength >= QUEUE_CAPACITY) return;
     const int track = askTrackNumber("Insert Track No:");
     if (track != 0) {
-        // The new track plays next; the old head goes to the tail.
-        if (head() == 0) {
-            queueTracks[0] = int16_t(track);
-        } else {
-            ++queueLength;
-            at(queueLength) = head();
-            queueTracks[0] = int16_t(track);
-        }
+        queue_ = queueWithEntry(queue_, int16_t(track));
         showQueueHead();
     }
-    the.playControl.clearPromptField();
+    the.keyPanel.clearPromptField();
 }
 
 void PlayQueue::deleteEntries()
 {
-    if (queueLength < 2) return;
+    if (queue_.queueLength < 2) return;
     const int track = askTrackNumber("Delete Track No:");
     if (track != 0) {
-        auto used = queueTracks.begin() + queueLength;
-        auto kept = std::remove(queueTracks.begin(), used, int16_t(track));
-        queueLength = int16_t(kept - queueTracks.begin());
-        if (queueLength == 0) emptyQueue();
+        queue_ = queueWithout(queue_, int16_t(track));
         showQueueHead();
     }
-    the.playControl.clearPromptField();
+    the.keyPanel.clearPromptField();
 }
 
 void PlayQueue::fillAscending()
 {
-    // Without a table of contents the queue stays empty.
-    emptyQueue();
-    if (the.tableOfContents.highestTrack < 1) return;
-    queueLength = std::min(the.tableOfContents.highestTrack, QUEUE_CAPACITY);
-    for (int i = 1; i <= queueLength; ++i) at(i) = int16_t(i);
+    queue_ = filledQueue(queue_, the.state.disc.highestTrack, false);
+}
+
+void PlayQueue::holdTracksDownFrom(int16_t last)
+{
+    queue_ = queueDownFrom(queue_, last);
 }
 
 void PlayQueue::fillDescending()
 {
-    fillAscending();
-    std::reverse(queueTracks.begin(), queueTracks.begin() + queueLength);
+    queue_ = filledQueue(queue_, the.state.disc.highestTrack, true);
 }
 
 void PlayQueue::emptyQueue()
 {
-    queueLength = 1;
-    queueTracks[0] = 0;
+    queue_ = emptiedQueue(queue_);
 }
 
 void PlayQueue::clearQueue()
 {
     emptyQueue();
     // The label goes when the menu closes.
-    queueOn = false;
+    queue_.queueOn = false;
 }
 
 void PlayQueue::handleMenuKey()
 {
     Keys& k = the.keys;
+    const InputState& input = the.state.input;
     k.normaliseKey();
-    switch (k.keyCode) {
-    case '<':
-    case ',': stepQueue(-1); break;
-    case '.':
-    case '>': stepQueue(+1); break;
-    case 'D': deleteEntries(); break;
-    case 'R': fillDescending(); break;
-    case 'F': fillAscending(); break;
-    case 'S':
-        // Two entries or fewer are left as they are.
-        if (queueLength > 2) shuffleQueue();
-        break;
-    case 'C': clearQueue(); break;
-    case 'T': toggleQueueMode(); break;
-    default:
-        // A digit 1-9 is the number's first digit.
-        if (k.keyCode == 'I' || (k.keyCode >= '0' && k.keyCode <= '9')) insertEntry();
-        break;
+    using A = QueueKeyAction;
+    switch (queueKeyAction(input.keyCode, queue_)) {
+    case A::StepBack: stepQueue(-1); break;
+    case A::StepForward: stepQueue(+1); break;
+    case A::DeleteEntries: deleteEntries(); break;
+    case A::FillDescending: fillDescending(); break;
+    case A::FillAscending: fillAscending(); break;
+    case A::Shuffle: shuffleQueue(); break;
+    case A::Clear: clearQueue(); break;
+    case A::ToggleMode: toggleQueueMode(); break;
+    case A::InsertEntry: insertEntry(); break;
+    // A closing key after the keyboard's normalising closes nothing here.
+    case A::CloseMenu:
+    case A::Nothing: break;
     }
     k.flushKeys();
 }
@@ -204,24 +178,25 @@ void PlayQueue::handleMenuKey()
 void PlayQueue::openQueueMenu()
 {
     Keys& k = the.keys;
+    const InputState& input = the.state.input;
     Display& d = the.display;
     showQueueLabel();
-    if (the.playControl.paused) the.playControl.pauseOrRelease();
-    d.setColour(the.colours.digitColour, C::backColour);
+    if (the.state.transport.paused) events_.menuOpenedInPause();
+    d.setColour(the.state.colours.digitColour, C::backColour);
     d.printAt(QUEUE_ROW, MENU_COLUMN, MENU_LINE);
     // The menu holds the player: no display update and no continuation
     // until it closes.
     for (;;) {
         k.waitKey();
-        if (closesMenu(k.keyCode)) break;
+        if (queueKeyAction(input.keyCode, queue_) == QueueKeyAction::CloseMenu) break;
         handleMenuKey();
         showQueueLabel();
     }
-    d.setColour(the.colours.digitColour, C::backColour);
+    d.setColour(the.state.colours.digitColour, C::backColour);
     d.printAt(QUEUE_ROW, MENU_COLUMN, spaces(65));
     // The label goes in the menu line's colours, black on the heading row
     // until queue mode draws it again.
-    if (!queueOn) d.printAt(HEADER_ROW, HEAD_COLUMN, spaces(6));
+    if (!queue_.queueOn) d.printAt(HEADER_ROW, HEAD_COLUMN, spaces(6));
 }
 
 } // namespace talv

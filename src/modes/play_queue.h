@@ -3,19 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "modes/queue_events.h"
 #include "platform/platform.h"
+#include "state/player_state.h"
 
 namespace talv {
 
-struct Colours;
 class Display;
 class KeyPanel;
 class Keys;
 class MessageLine;
-class PlayControl;
 class PlayPosition;
 class RepeatModes;
-class TableOfContents;
 class TrackEntry;
 
 // The play queue: track numbers played one at a time in list order, round
@@ -23,41 +22,30 @@ class TrackEntry;
 class PlayQueue {
 public:
     struct Collaborators {
+        const PlayerState& state;
         Display& display;
-        Colours& colours;
         Keys& keys;
         MessageLine& messageLine;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         KeyPanel& keyPanel;
         RepeatModes& repeatModes;
-        PlayControl& playControl;
         TrackEntry& trackEntry;
         Platform& platform;
     };
-    explicit PlayQueue(const Collaborators& uses) : the(uses) {}
+    // It owns the queue's state and tells the transport what it left.
+    PlayQueue(QueueState& queue, QueueEvents& events, const Collaborators& uses)
+        : queue_(queue), events_(events), the(uses)
+    {
+    }
 
-    // Positions 1 to 100; 1 is the head, the next track to play.
-    static constexpr int16_t QUEUE_POSITIONS = 100;
-    // The most entries the queue holds.
-    static constexpr int16_t QUEUE_CAPACITY = 99;
-
-    bool queueOn = false;
-
-    // The queue after a new disc: one empty entry (a 0 at the head).
-    int16_t queueLength = 1;
-    // Index 0 is position 1.
-    std::array<int16_t, QUEUE_POSITIONS> queueTracks{};
-
-    // The head, position 1.
-    int16_t head() const { return queueTracks[0]; }
-    // The entry at a position 1..queueLength.
-    int16_t& at(int position) { return queueTracks[std::size_t(position - 1)]; }
+    static constexpr int16_t QUEUE_POSITIONS = QueueState::QUEUE_POSITIONS;
+    static constexpr int16_t QUEUE_CAPACITY = QueueState::QUEUE_CAPACITY;
 
     // The queue mode off with nothing shown: a new disc.
-    void dropQueueMode() { queueOn = false; }
-    // Shuffle play fills the whole queue.
-    void setQueueLength(int16_t length) { queueLength = length; }
+    void dropQueueMode() { queue_.queueOn = false; }
+    // The queue holds the tracks from the last down to 1, for shuffle play
+    // to put in its order.
+    void holdTracksDownFrom(int16_t last);
 
     // Puts what the queue holds in a random order.
     void shuffleQueue();
@@ -87,6 +75,12 @@ private:
     // The track number asked for on the prompt row; 0 for none.
     int askTrackNumber(const char* prompt);
 
+    int16_t head() const { return queue_.head(); }
+    // The entry at a position 1..queueLength.
+    int16_t& at(int position) { return queue_.queueTracks[std::size_t(position - 1)]; }
+
+    QueueState& queue_;
+    QueueEvents& events_;
     Collaborators the;
 };
 

@@ -7,14 +7,12 @@
 
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "modes/audio_channels.h"
 #include "modes/repeat_steps.h"
 #include "modes/section_replay.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
-#include "screen/drive_picture.h"
 #include "screen/key_panel.h"
 #include "screen/message_line.h"
 #include "screen/screens.h"
@@ -44,14 +42,14 @@ int16_t RepeatModes::reportedTrack() const { return the.ioctlQueries.qChannel().
 void RepeatModes::setBeginMark()
 {
     PlayPosition& position = the.playPosition;
-    if (repeatMode == RepeatMode::TrackRepeat) {
-        repeatBeginTrack = reportedTrack();
-        position.setTrackRange(repeatBeginTrack, position.trackRangeLast());
+    if (repeat_.repeatMode == RepeatMode::TrackRepeat) {
+        repeat_.repeatBeginTrack = reportedTrack();
+        position.setTrackRange(repeat_.repeatBeginTrack, position.trackRangeLast());
         showRepeatTracks();
         return;
     }
     moveBeginMark(position.reportedDiscTime());
-    if (the.keyPanel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
+    if (the.state.panel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
     showSectionMarks();
     position.setPlayRange(position.sectionMarks);
 }
@@ -69,9 +67,9 @@ void RepeatModes::moveBeginMark(const MsfTime& begin)
 void RepeatModes::setFinishMark()
 {
     PlayPosition& position = the.playPosition;
-    if (repeatMode == RepeatMode::TrackRepeat) {
-        repeatFinishTrack = reportedTrack();
-        position.setTrackRange(position.trackRangeFirst(), repeatFinishTrack);
+    if (repeat_.repeatMode == RepeatMode::TrackRepeat) {
+        repeat_.repeatFinishTrack = reportedTrack();
+        position.setTrackRange(position.trackRangeFirst(), repeat_.repeatFinishTrack);
         showRepeatTracks();
         return;
     }
@@ -80,7 +78,7 @@ void RepeatModes::setFinishMark()
     if (wholeSeconds(finish) <= wholeSeconds(marks.start)) marks.start = position.discRange.start;
     marks.end = finish;
     position.setSectionMarks(marks);
-    if (the.keyPanel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
+    if (the.state.panel.repeatPanel != RepeatPanel::TimePanel) showTimePanel();
     showSectionMarks();
     position.setPlayRange(position.sectionMarks);
 }
@@ -88,33 +86,33 @@ void RepeatModes::setFinishMark()
 void RepeatModes::cycleRepeatMode()
 {
     PlayPosition& position = the.playPosition;
-    sectionPassCount = 0;
-    const RepeatKeyStep step = repeatKeyStep(repeatMode, sectionBarState, the.keyPanel.repeatPanel);
+    repeat_.sectionPassCount = 0;
+    const RepeatKeyStep step = repeatKeyStep(repeat_.repeatMode, repeat_.sectionBarState, the.state.panel.repeatPanel);
     if (step.barCleared) {
         the.messageLine.clearStatusLine();
-        sectionBarState = SectionBar::None;
-        if (repeatMode == RepeatMode::SectionRepeat) repeatMode = RepeatMode::Normal;
+        repeat_.sectionBarState = SectionBar::None;
+        if (repeat_.repeatMode == RepeatMode::SectionRepeat) repeat_.repeatMode = RepeatMode::Normal;
     }
     switch (step.action) {
     case RepeatKeyAction::RemovePanel: removeRepeatPanel(); return;
     case RepeatKeyAction::StartTrackRepeat:
-        repeatMode = RepeatMode::TrackRepeat;
-        the.colours.setPositionMarkerColour(C::lightMagentaColour);
+        repeat_.repeatMode = RepeatMode::TrackRepeat;
+        the.keyPanel.setMarkerColour(C::lightMagentaColour);
         if (position.trackRangeFirst() == 0 && position.trackRangeLast() == 0)
-            position.setTrackRange(the.tableOfContents.lowestTrack, the.tableOfContents.highestTrack);
+            position.setTrackRange(the.state.disc.lowestTrack, the.state.disc.highestTrack);
         showTrackPanel();
         break;
     case RepeatKeyAction::StartSectionRepeat:
-        repeatMode = RepeatMode::SectionRepeat;
-        the.colours.setPositionMarkerColour(C::lightCyanColour);
+        repeat_.repeatMode = RepeatMode::SectionRepeat;
+        the.keyPanel.setMarkerColour(C::lightCyanColour);
         position.setPlayRange(position.sectionMarks);
         showTimePanel();
         showSectionMarks();
         break;
     case RepeatKeyAction::BackToNormal:
-        repeatMode = RepeatMode::Normal;
-        the.colours.setPositionMarkerColour(C::greenColour);
-        sectionBarState = SectionBar::None;
+        repeat_.repeatMode = RepeatMode::Normal;
+        the.keyPanel.setMarkerColour(C::greenColour);
+        repeat_.sectionBarState = SectionBar::None;
         removeRepeatPanel();
         break;
     }
@@ -123,16 +121,17 @@ void RepeatModes::cycleRepeatMode()
 
 void RepeatModes::toggleSectionRepeat()
 {
-    const bool timePanel = the.keyPanel.repeatPanel == RepeatPanel::TimePanel;
+    const bool timePanel = the.state.panel.repeatPanel == RepeatPanel::TimePanel;
     the.messageLine.clearStatusLine();
     // The bar row stays blank when the bar is taken away.
-    const SectionKeyStep step = sectionKeyStep(repeatMode, sectionBarState, timePanel);
-    if (step.mode != repeatMode)
-        the.colours.setPositionMarkerColour(step.mode == RepeatMode::SectionRepeat ? C::lightCyanColour : C::greenColour);
-    repeatMode = step.mode;
-    sectionBarState = step.bar;
+    const SectionKeyStep step = sectionKeyStep(repeat_.repeatMode, repeat_.sectionBarState, timePanel);
+    if (step.mode != repeat_.repeatMode)
+        the.keyPanel.setMarkerColour(step.mode == RepeatMode::SectionRepeat ? C::lightCyanColour : C::greenColour);
+    repeat_.repeatMode = step.mode;
+    repeat_.sectionBarState = step.bar;
     if (timePanel) drawMarkerCap();
-    if (!timePanel && repeatMode == RepeatMode::SectionRepeat && sectionBarState == SectionBar::None) drawSectionBar();
+    if (!timePanel && repeat_.repeatMode == RepeatMode::SectionRepeat && repeat_.sectionBarState == SectionBar::None)
+        drawSectionBar();
     the.keyPanel.redrawPositionMarker();
 }
 
@@ -145,22 +144,22 @@ void RepeatModes::drawSectionBar()
     d.setColour(C::textColour, C::backColour);
     for (int column = first; column <= last; ++column) d.printAt(STATUS_ROW, column, chr(SECTION_BAR_GLYPH));
     // Counted as drawn even when the finish minute lies before the begin.
-    sectionBarState = SectionBar::Drawn;
+    repeat_.sectionBarState = SectionBar::Drawn;
 }
 
 void RepeatModes::drawMarkerCap()
 {
-    the.display.setColour(the.colours.positionMarkerColour, C::textColour);
+    the.display.setColour(the.state.panel.positionMarkerColour, C::textColour);
     the.display.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH);
 }
 
 void RepeatModes::showTrackPanel()
 {
     Display& d = the.display;
-    if (the.keyPanel.repeatPanel == RepeatPanel::TimePanel || the.keyPanel.driveListShown) removeRepeatPanel();
+    if (the.state.panel.repeatPanel == RepeatPanel::TimePanel || the.state.panel.driveListShown) removeRepeatPanel();
     the.keyPanel.setKeepDriveList(false);
     the.screens.drawInfoBox(TRACK_BOX_COLUMN, TRACK_BOX_WIDTH);
-    d.setColour(the.colours.digitColour, C::backColour);
+    d.setColour(the.state.colours.digitColour, C::backColour);
     d.printAt(DIGIT_TOP_ROW, 62, "Track  Repeat");
     d.printAt(DIGIT_TOP_ROW + 1, 69, "Begin");
     d.printAt(DIGIT_TOP_ROW + 2, 69, "Finish");
@@ -175,11 +174,11 @@ void RepeatModes::showTimePanel()
     the.keyPanel.setKeepDriveList(false);
     showRepeatKeys();
     // The bar row is blanked; the bar counts as drawn still.
-    if (sectionBarState == SectionBar::Drawn) the.messageLine.clearStatusLine();
+    if (repeat_.sectionBarState == SectionBar::Drawn) the.messageLine.clearStatusLine();
     the.screens.drawInfoBox(RIGHT_BOX_COLUMN, RIGHT_BOX_WIDTH);
     d.setColour(C::inkAttribute, C::paperAttribute);
     d.printAt(HEADER_ROW, RIGHT_BOX_COLUMN, " Begin  Repeat  Finish");
-    d.setColour(the.colours.digitColour, C::backColour);
+    d.setColour(the.state.colours.digitColour, C::backColour);
     d.printAt(DIGIT_TOP_ROW, 65, "Minute");
     d.printAt(DIGIT_TOP_ROW + 1, 65, "Second");
     d.printAt(DIGIT_TOP_ROW + 2, 65, "Frame");
@@ -198,25 +197,25 @@ void RepeatModes::removeRepeatPanel()
     the.screens.drawInfoBox(RIGHT_BOX_COLUMN, RIGHT_BOX_WIDTH);
     // The caps are only drawn over once the drive picture has stood; the
     // soft keys follow the panel also when the picture was erased since.
-    if (the.drivePicture.placed) showRepeatKeys();
+    if (the.state.picture.placed) showRepeatKeys();
 }
 
 void RepeatModes::showRepeatTracks()
 {
-    if (repeatMode != RepeatMode::TrackRepeat) return;
+    if (repeat_.repeatMode != RepeatMode::TrackRepeat) return;
     Display& d = the.display;
-    d.setColour(the.colours.digitColour, C::backColour);
+    d.setColour(the.state.colours.digitColour, C::backColour);
     d.placeCursor(DIGIT_TOP_ROW + 1, TRACK_VALUE_COLUMN);
-    d.printNumberFormatted(repeatBeginTrack, 2);
+    d.printNumberFormatted(repeat_.repeatBeginTrack, 2);
     d.placeCursor(DIGIT_TOP_ROW + 2, TRACK_VALUE_COLUMN);
-    d.printNumberFormatted(repeatFinishTrack, 2);
+    d.printNumberFormatted(repeat_.repeatFinishTrack, 2);
 }
 
 void RepeatModes::showSectionMarks()
 {
     Display& d = the.display;
     const MsfRange& marks = the.playPosition.sectionMarks;
-    d.setColour(the.colours.digitColour, C::backColour);
+    d.setColour(the.state.colours.digitColour, C::backColour);
     auto column = [&](int at, const MsfTime& t) {
         const int16_t values[] = {t.minute, t.second, t.frame};
         for (int i = 0; i < 3; ++i) {
@@ -230,7 +229,7 @@ void RepeatModes::showSectionMarks()
 
 void RepeatModes::redrawPanel()
 {
-    switch (the.keyPanel.repeatPanel) {
+    switch (the.state.panel.repeatPanel) {
     case RepeatPanel::TrackPanel:
         showTrackPanel();  // with the tracks in it
         break;
@@ -245,23 +244,23 @@ void RepeatModes::redrawPanel()
 bool RepeatModes::restartForRepeat()
 {
     PlayPosition& position = the.playPosition;
-    if (repeatMode == RepeatMode::TrackRepeat) {
-        position.playTrackRange(repeatBeginTrack, repeatFinishTrack);
+    if (repeat_.repeatMode == RepeatMode::TrackRepeat) {
+        position.playTrackRange(repeat_.repeatBeginTrack, repeat_.repeatFinishTrack);
         return false;
     }
     position.setPlayRange(position.sectionMarks);
     position.playRangeNow();
-    ++sectionPassCount;
+    ++repeat_.sectionPassCount;
     // Left alone for hours, the section is not played for ever.
-    if (sectionPassCount <= SECTION_PASS_LIMIT) return false;
-    repeatMode = RepeatMode::Normal;
+    if (repeat_.sectionPassCount <= SECTION_PASS_LIMIT) return false;
+    repeat_.repeatMode = RepeatMode::Normal;
     return true;
 }
 
 void RepeatModes::showRepeatKeys()
 {
     Display& d = the.display;
-    if (the.keyPanel.repeatPanel == RepeatPanel::None) {
+    if (the.state.panel.repeatPanel == RepeatPanel::None) {
         // The channel indicator also gives F10 its channel letter back.
         the.audioChannels.showChannelMode();
         d.setColour(C::backColour, C::textColour);
@@ -275,7 +274,7 @@ void RepeatModes::showRepeatKeys()
     d.setColour(C::backColour, C::textColour);
     d.printAt(INDICATOR_ROW, 62, spaces(3));
     d.printAt(INDICATOR_ROW, 62, chr(179) + chr(27));
-    d.setColour(the.colours.positionMarkerColour);
+    d.setColour(the.state.panel.positionMarkerColour);
     d.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH + " ");
 }
 

@@ -2,70 +2,54 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "state/player_state.h"
 
 namespace talv {
 
 class AudioChannels;
 class BigDigits;
-struct Colours;
 struct MsfTime;
 class Display;
-class DrivePicture;
 class IoctlQueries;
 class KeyPanel;
 class MessageLine;
 class PlayPosition;
 class Screens;
 class SectionReplay;
-class TableOfContents;
-
-enum class RepeatMode : int16_t { Normal = 0, TrackRepeat = 1, SectionRepeat = 2 };
-
-// The section bar over the ruler: not there, drawn, or taken away again
-// while section repeat stays on.
-enum class SectionBar : int16_t { None = 0, Drawn = 1, TakenAway = 2 };
 
 // Track and section repeat: the mode, the marks, the panels on the right
 // and what the continuation plays again.
 class RepeatModes {
 public:
     struct Collaborators {
+        const PlayerState& state;
         Platform& platform;
         Display& display;
-        Colours& colours;
         KeyPanel& keyPanel;
         MessageLine& messageLine;
         Screens& screens;
-        DrivePicture& drivePicture;
         IoctlQueries& ioctlQueries;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         AudioChannels& audioChannels;
         SectionReplay& sectionReplay;
     };
-    explicit RepeatModes(const Collaborators& uses) : the(uses) {}
+    // It owns the repeat state.
+    RepeatModes(RepeatState& repeat, const Collaborators& uses) : repeat_(repeat), the(uses) {}
 
     // A section is started again at most this many times after the first.
     static constexpr int16_t SECTION_PASS_LIMIT = 32;
 
-    // Written by the operations below; the others read them.
-    RepeatMode repeatMode = RepeatMode::Normal;
-    SectionBar sectionBarState = SectionBar::None;
-    int16_t sectionPassCount = 0;
-    int16_t repeatBeginTrack = 0;
-    int16_t repeatFinishTrack = 0;
-
     // Repeat mode back to normal; the panel and the marker's colour are
     // left to the caller.
-    void repeatModeToNormal() { repeatMode = RepeatMode::Normal; }
+    void repeatModeToNormal() { repeat_.repeatMode = RepeatMode::Normal; }
     // The tracks a track repeat plays, begin to finish.
     void setRepeatTracks(int16_t begin, int16_t finish)
     {
-        repeatBeginTrack = begin;
-        repeatFinishTrack = finish;
+        repeat_.repeatBeginTrack = begin;
+        repeat_.repeatFinishTrack = finish;
     }
     // The section's starts counted afresh: a replay of it by hand.
-    void resetSectionPasses() { sectionPassCount = 0; }
+    void resetSectionPasses() { repeat_.sectionPassCount = 0; }
 
     // The keys: R, S (F9 with the time panel), B (F11) and F (F12).
     void cycleRepeatMode();
@@ -100,6 +84,7 @@ private:
     int16_t reportedTrack() const;
     void drawSectionBar();
 
+    RepeatState& repeat_;
     Collaborators the;
 };
 

@@ -11,7 +11,6 @@
 #include "modes/repeat_modes.h"
 #include "screen/colours.h"
 #include "screen/display.h"
-#include "screen/key_panel.h"
 #include "screen/message_line.h"
 
 namespace talv {
@@ -35,7 +34,7 @@ void SectionReplay::togglePlaySleep(RepeatMode mode)
 {
     playSleepAvailable = !playSleepAvailable;
     if (playSleepAvailable && mode == RepeatMode::SectionRepeat &&
-        the.keyPanel.repeatPanel == RepeatPanel::TimePanel) {
+        the.state.panel.repeatPanel == RepeatPanel::TimePanel) {
         the.display.setColour(C::textColour, C::backColour);
         the.display.printAt(STATUS_ROW, AVAILABLE_COLUMN, "Play Sleep Available");
         return;
@@ -84,11 +83,11 @@ void SectionReplay::playSleep(RepeatMode mode)
     // Nothing else runs meanwhile; a key ends the wait early.
     d.sleepSeconds(double(seconds));
     the.discLoading.checkMediaChange();
-    d.setColour(the.colours.digitColour, C::backColour);
+    d.setColour(the.state.colours.digitColour, C::backColour);
     d.printAt(PROMPT_ROW, SLEEP_COLUMN, spaces(21));
     // Play-sleep is withdrawn after one use.
     togglePlaySleep(mode);
-    d.setColour(the.colours.positionMarkerColour, C::textColour);
+    d.setColour(the.state.panel.positionMarkerColour, C::textColour);
     d.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH);
 }
 

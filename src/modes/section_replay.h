@@ -2,14 +2,13 @@
 #include <cstdint>
 
 #include "modes/repeat_modes.h"
+#include "state/player_state.h"
 
 namespace talv {
 
-struct Colours;
 class DiscLoading;
 class Display;
 class DriveCommands;
-class KeyPanel;
 class Keys;
 class MessageLine;
 class PlayPosition;
@@ -19,13 +18,12 @@ class PlayPosition;
 class SectionReplay {
 public:
     struct Collaborators {
+        const PlayerState& state;
         Display& display;
-        Colours& colours;
         Keys& keys;
         MessageLine& messageLine;
         DriveCommands& driveCommands;
         PlayPosition& playPosition;
-        KeyPanel& keyPanel;
         DiscLoading& discLoading;
     };
     explicit SectionReplay(const Collaborators& uses) : the(uses) {}

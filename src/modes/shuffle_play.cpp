@@ -1,27 +1,24 @@
 #include "modes/shuffle_play.h"
 
-#include "disc/table_of_contents.h"
 #include "modes/play_queue.h"
-#include "playback/play_control.h"
 
 namespace talv {
 
-void ShufflePlay::startShufflePlay()
+bool ShufflePlay::startShufflePlay()
 {
     PlayQueue& queue = the.playQueue;
     queue.toggleQueueMode();
     // A second "/" ends shuffle play.
-    if (!queue.queueOn) return;
-    const int16_t last = the.tableOfContents.lastAudioTrack;
+    if (!the.state.queue.queueOn) return false;
+    const int16_t last = the.state.disc.lastAudioTrack;
     if (last < 1) {
         // No audio: the queue stays empty and nothing plays.
         queue.emptyQueue();
-        return;
+        return false;
     }
-    queue.setQueueLength(last);
-    for (int i = 1; i <= last; ++i) queue.at(i) = int16_t(last - i + 1);
+    queue.holdTracksDownFrom(last);
     queue.shuffleQueue();
-    the.playControl.playOrContinue();
+    return true;
 }
 
 } // namespace talv

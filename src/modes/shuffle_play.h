@@ -1,28 +1,25 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "state/player_state.h"
 
 namespace talv {
 
-class PlayControl;
 class PlayQueue;
-class TableOfContents;
 
 // Shuffle play: the queue filled with every track, put in a random order
 // and played round.
 class ShufflePlay {
 public:
     struct Collaborators {
-        Platform& platform;
-        TableOfContents& tableOfContents;
+        const PlayerState& state;
         PlayQueue& playQueue;
-        PlayControl& playControl;
     };
     explicit ShufflePlay(const Collaborators& uses) : the(uses) {}
 
-    // "/": queue mode on with every track shuffled, or off again.
-    void startShufflePlay();
+    // "/": queue mode on with every track shuffled, or off again. True when
+    // the shuffled queue is to play now; the caller starts it.
+    bool startShufflePlay();
 
 private:
     Collaborators the;

@@ -3,7 +3,6 @@
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "playback/play_control.h"
@@ -23,7 +22,7 @@ void CueAndWalk::cueTrackStart()
 {
     PlayPosition& position = playPosition_;
     PlayControl& control = playControl_;
-    if (control.paused) {
+    if (state_.transport.paused) {
         control.leaveSpecialPlay();
         position.playRangeNow();
         return;
@@ -41,9 +40,9 @@ void CueAndWalk::cueTrackStart()
     shown.trackTime.second = 0;
     ioctlQueries_.showPosition(shown);
     bigDigits_.updatePositionDisplay();
-    if (repeatModes_.repeatMode == RepeatMode::SectionRepeat) {
+    if (state_.repeat.repeatMode == RepeatMode::SectionRepeat) {
         repeatModes_.moveBeginMark(start);
-        if (keyPanel_.repeatPanel == RepeatPanel::TimePanel) repeatModes_.showSectionMarks();
+        if (state_.panel.repeatPanel == RepeatPanel::TimePanel) repeatModes_.showSectionMarks();
     }
     keyPanel_.clearPlay();
     position.seekToRangeStart();
@@ -56,22 +55,22 @@ void CueAndWalk::walkTracks()
 {
     PlayPosition& position = playPosition_;
     messageLine_.clearStatusLine();
-    if (keyPanel_.repeatPanel != RepeatPanel::None) repeatModes_.removeRepeatPanel();
+    if (state_.panel.repeatPanel != RepeatPanel::None) repeatModes_.removeRepeatPanel();
     playControl_.leaveSpecialPlay();
-    colours_.setPositionMarkerColour(Colours::lightBlueColour);
+    keyPanel_.setMarkerColour(Colours::lightBlueColour);
     keyPanel_.redrawPositionMarker();
     walkTrack = 1;
     walkSeconds = 17;
     for (;;) {
-        position.playTrackRange(walkTrack, tableOfContents_.lastAudioTrack);
+        position.playTrackRange(walkTrack, state_.disc.lastAudioTrack);
         // A drive that no longer plays has nothing left to sample: the walk
         // ends as after the last track.
         if (!walkSample()) return;
-        if (keys_.keyCommand == NEXT_TRACK_KEY) keys_.clearKeyCommand();
+        if (state_.input.keyCommand == NEXT_TRACK_KEY) keys_.clearKeyCommand();
         // Any other key ends the walk; the track being sampled plays on.
-        if (!keys_.keyCommand.empty()) return;
+        if (!state_.input.keyCommand.empty()) return;
         ++walkTrack;
-        if (walkTrack > tableOfContents_.highestTrack) return;
+        if (walkTrack > state_.disc.highestTrack) return;
     }
 }
 
@@ -83,7 +82,7 @@ bool CueAndWalk::walkSample()
         bigDigits_.updatePositionDisplay();
         playPosition_.waitForFrames(bigDigits_.framesUntilChange());
         keys_.readKeyCommand();
-        if (!keys_.keyCommand.empty()) return true;
+        if (!state_.input.keyCommand.empty()) return true;
         if (ioctlQueries_.qChannel().trackTime.second > walkSeconds) return true;
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
+#include "state/player_state.h"
 
 namespace talv {
 
 class BigDigits;
-struct Colours;
 class DriveCommands;
 class IoctlQueries;
 class KeyPanel;
@@ -13,17 +13,15 @@ class MessageLine;
 class PlayControl;
 class PlayPosition;
 class RepeatModes;
-class TableOfContents;
 
 // Cue to a track start and the walk through the tracks.
 class CueAndWalk {
 public:
     struct Collaborators {
-        Colours& colours;
+        const PlayerState& state;
         Keys& keys;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
@@ -32,8 +30,8 @@ public:
         PlayControl& playControl;
     };
     explicit CueAndWalk(const Collaborators& uses)
-        : colours_(uses.colours), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries),
-          driveCommands_(uses.driveCommands), tableOfContents_(uses.tableOfContents),
+        : state_(uses.state), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries),
+          driveCommands_(uses.driveCommands),
           playPosition_(uses.playPosition), bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel),
           messageLine_(uses.messageLine), repeatModes_(uses.repeatModes), playControl_(uses.playControl)
     {
@@ -54,11 +52,10 @@ public:
     bool walkSample();
 
 private:
-    Colours& colours_;
+    const PlayerState& state_;
     Keys& keys_;
     IoctlQueries& ioctlQueries_;
     DriveCommands& driveCommands_;
-    TableOfContents& tableOfContents_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;

@@ -8,7 +8,6 @@
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
-#include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
@@ -31,11 +30,11 @@ void DiscPoll::pollDisc()
     Display& d = the.display;
 
     loading.checkDiscOnce();
-    if (loading.discReady == 1) return;
-    if (!the.drivePicture.shown) loading.drawDrivePicture();
+    if (the.state.loading.discReady) return;
+    if (!the.state.picture.shown) loading.drawDrivePicture();
     loading.forgetInsertPicture();
-    if (the.drivePicture.shown) loading.showTrayIn();
-    if (loading.ejectPending) {
+    if (the.state.picture.shown) loading.showTrayIn();
+    if (the.state.loading.ejectPending) {
         // The tray line blinks while the disc waits to be taken or accepted.
         d.sleepSeconds(1);
         the.drivePicture.drawTrayLine(Colours::alertColour);
@@ -58,7 +57,7 @@ void DiscPoll::pollDisc()
     if (!disc.readDiscInfo([&] { return loading.waitForSpinUp(spinUpSeconds++); })) loading.rejectDisc();
     the.ioctlQueries.readDeviceStatus();
     if (the.ioctlQueries.deviceStatus.doorOpen) m.countLastRequestFailed();
-    if (protocol::requestFailed(m.requestStatus)) {
+    if (protocol::requestFailed(the.state.request.requestStatus)) {
         the.bigDigits.hideActivityDiamond();
         loading.clearDiscDisplay();
         return;
@@ -66,34 +65,34 @@ void DiscPoll::pollDisc()
     // The drive answers: a channel setting it missed while it was off
     // reaches it now, before anything is played.
     if (the.driveCommands.channelSettingOwed) the.driveCommands.setAudioChannels();
-    if (loading.ejectPending) {
+    if (the.state.loading.ejectPending) {
         the.messageLine.startMessage();
         d.printText(" Check Disc");
         return;
     }
-    if (disc.highestTrack == 0) return;
-    the.bigDigits.setDiscMinutes(std::min<int16_t>(disc.leadOut.minute, 79));
+    if (the.state.disc.highestTrack == 0) return;
+    the.bigDigits.setDiscMinutes(std::min<int16_t>(the.state.disc.leadOut.minute, 79));
     the.bigDigits.showDiscTotals();
     loading.markDiscReady();
-    position.takeDiscLength(disc.leadOut);
+    position.takeDiscLength(the.state.disc.leadOut);
     // A table whose tracks cannot be read is an unreadable disc: nothing of
     // it can be played.
     if (!disc.readTrackTable()) {
         loading.rejectDisc();
         return;
     }
-    if (disc.discHasData) drawTrackDots(the.keys.keyCommand == "~");
-    the.repeatModes.setRepeatTracks(disc.firstAudioTrack, disc.lastAudioTrack);
-    position.setTrackRange(disc.firstAudioTrack, disc.lastAudioTrack);
-    position.takeDiscRange({position.row(disc.lowestTrack).start, disc.leadOut});
+    if (the.state.disc.discHasData) drawTrackDots(the.state.input.keyCommand == "~");
+    the.repeatModes.setRepeatTracks(the.state.disc.firstAudioTrack, the.state.disc.lastAudioTrack);
+    position.setTrackRange(the.state.disc.firstAudioTrack, the.state.disc.lastAudioTrack);
+    position.takeDiscRange({position.row(the.state.disc.lowestTrack).start, the.state.disc.leadOut});
     // The channel mode stays: the routing is the drive's, and it keeps it.
-    the.colours.setPositionMarkerColour(Colours::greenColour);
+    the.keyPanel.setMarkerColour(Colours::greenColour);
     d.setColour(Colours::greenColour, Colours::backColour);
     d.printAt(RULER_ROW, 1, MARKER_GLYPH);
     if (position.sectionMarks.start.minute > 0) {
         // A play the read interrupted goes on from where the drive was.
         position.setPlayRangeStart(position.sectionMarks.start);
-        if (disc.audioStopIssued) position.playRangeNow();
+        if (the.state.disc.audioStopIssued) position.playRangeNow();
     }
     position.setPlayRangeStart(position.discRange.start);
     position.setSectionMarks({position.discRange.start, position.sectionMarks.end});
@@ -104,13 +103,13 @@ void DiscPoll::captureSectionStart()
     PlayPosition& position = the.playPosition;
     position.setSectionMarks(position.discRange);
     position.readPosition();
-    if (protocol::requestPlaying(the.mscdex.requestStatus))
+    if (protocol::requestPlaying(the.state.request.requestStatus))
         position.setSectionMarks({position.reportedDiscTime(), position.sectionMarks.end});
 }
 
 void DiscPoll::drawTrackDots(bool numbers)
 {
-    TableOfContents& disc = the.tableOfContents;
+    const DiscState& disc = the.state.disc;
     Display& d = the.display;
     d.setColour(Colours::dimColour, Colours::backColour);
     for (int t = disc.lowestTrack; t <= disc.highestTrack && t <= 99; ++t) {

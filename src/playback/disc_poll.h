@@ -1,17 +1,16 @@
 #pragma once
 #include <cstdint>
+#include "state/player_state.h"
 
 namespace talv {
 
 class BigDigits;
-struct Colours;
 class DiscLoading;
 class Display;
 class DriveCommands;
 class DrivePicture;
 class IoctlQueries;
 class KeyPanel;
-class Keys;
 class MessageLine;
 class Mscdex;
 class PlayPosition;
@@ -26,9 +25,8 @@ public:
     // What it works with. Many, as a new disc sets every mode and most of
     // the screen back.
     struct Collaborators {
+        const PlayerState& state;
         Display& display;
-        Colours& colours;
-        Keys& keys;
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;

@@ -8,9 +8,7 @@
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
-#include "drives/drive_selection.h"
 #include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/play_queue.h"
@@ -30,27 +28,27 @@ bool isBackSkipKey(char c) { return c == '<' || c == ',' || c == ';'; }
 
 void PlayControl::setMarkerColourByRepeatMode()
 {
-    switch (repeatModes_.repeatMode) {
-    case RepeatMode::TrackRepeat: colours_.setPositionMarkerColour(Colours::lightMagentaColour); break;
-    case RepeatMode::SectionRepeat: colours_.setPositionMarkerColour(Colours::lightCyanColour); break;
-    default: colours_.setPositionMarkerColour(Colours::greenColour); break;
+    switch (state_.repeat.repeatMode) {
+    case RepeatMode::TrackRepeat: keyPanel_.setMarkerColour(Colours::lightMagentaColour); break;
+    case RepeatMode::SectionRepeat: keyPanel_.setMarkerColour(Colours::lightCyanColour); break;
+    default: keyPanel_.setMarkerColour(Colours::greenColour); break;
     }
 }
 
 void PlayControl::playOrContinue()
 {
-    TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = state_.disc;
     PlayPosition& position = playPosition_;
-    DriveSelection& drives = driveSelection_;
-    if (!discLoading_.discReady) return;
+    if (!state_.loading.discReady) return;
     if (disc.discHasData && !disc.discHasAudio) return;
-    bool idleAtLastTrack = !protocol::requestPlaying(mscdex_.requestStatus) && disc.lastAudioTrack == bigDigits_.currentTrack;
-    if (idleAtLastTrack && drives.continuousTwoDrive) drives.continueOnNextDrive();
-    switch (continuation({idleAtLastTrack, drives.stopAtEnd, paused, repeatModes_.repeatMode, playQueue_.queueOn,
-                          disc.discHasData})) {
+    bool idleAtLastTrack =
+        !protocol::requestPlaying(state_.request.requestStatus) && disc.lastAudioTrack == bigDigits_.currentTrack;
+    if (idleAtLastTrack && state_.drives.continuousTwoDrive) events_.nextDriveWanted();
+    switch (continuation({idleAtLastTrack, state_.drives.stopAtEnd, flags_.paused, state_.repeat.repeatMode,
+                          state_.queue.queueOn, disc.discHasData})) {
     case Continuation::StopAtEnd:
         keyPanel_.lightStop();
-        stopped = true;
+        flags_.stopped = true;
         return;
     case Continuation::ReleasePause: pauseOrRelease(); return;
     case Continuation::RestartRepeat:
@@ -66,7 +64,8 @@ void PlayControl::playOrContinue()
         // itself stays as it was for the next P.
         const int16_t after = audioTrackAfterDataReached();
         const int16_t first = position.trackRangeFirst();
-        if (!protocol::requestPlaying(mscdex_.requestStatus) && after > first && after <= position.trackRangeLast()) {
+        if (!protocol::requestPlaying(state_.request.requestStatus) && after > first &&
+            after <= position.trackRangeLast()) {
             position.playTrackRange(after, position.trackRangeLast());
             position.setTrackRange(first, position.trackRangeLast());
             return;
@@ -94,9 +93,9 @@ void PlayControl::pauseOrRelease()
 {
     RepeatModes& repeat = repeatModes_;
     PlayPosition& position = playPosition_;
-    if (repeat.repeatMode == RepeatMode::TrackRepeat) repeat.repeatModeToNormal();
-    if (paused) {
-        if (repeat.repeatMode == RepeatMode::SectionRepeat) position.setPlayRangeEnd(position.sectionMarks.end);
+    if (state_.repeat.repeatMode == RepeatMode::TrackRepeat) repeat.repeatModeToNormal();
+    if (flags_.paused) {
+        if (state_.repeat.repeatMode == RepeatMode::SectionRepeat) position.setPlayRangeEnd(position.sectionMarks.end);
         leaveSpecialPlay();
         position.playRangeNow();
         return;
@@ -110,12 +109,12 @@ void PlayControl::pauseOrRelease()
 
 void PlayControl::stopOrResume()
 {
-    if (!stopped) {
+    if (!flags_.stopped) {
         driveCommands_.stopAudio();
         discLoading_.unlockDoor();
         keyPanel_.lightStop();
-        stopped = true;
-    } else if (discLoading_.discReady) {
+        flags_.stopped = true;
+    } else if (state_.loading.discReady) {
         discLoading_.lockDoor();
         if (!driveCommands_.resumeAudio().failed()) showPlaying();
         playPosition_.waitForPlayStart();
@@ -131,7 +130,7 @@ void PlayControl::skipTrack(char key)
         panel.lightTrackBack();
     else
         panel.lightTrackForward();
-    if (paused) {
+    if (flags_.paused) {
         playPosition_.waitForPlayStart();
         panel.clearTrackBack();
         panel.clearTrackForward();
@@ -139,8 +138,8 @@ void PlayControl::skipTrack(char key)
         return;
     }
     playPosition_.readPosition();
-    if (!protocol::requestPlaying(mscdex_.requestStatus)) {
-        targetTrack = tableOfContents_.firstAudioTrack;
+    if (!protocol::requestPlaying(state_.request.requestStatus)) {
+        targetTrack = state_.disc.firstAudioTrack;
         playFromTargetTrack();
         return;
     }
@@ -158,22 +157,22 @@ void PlayControl::skipTrack(char key)
 void PlayControl::stepTargetTrack(int step)
 {
     targetTrack = nextAudioTrack(skipSpan(), targetTrack, step);
-    display_.setColour(colours_.digitColour, Colours::backColour);
+    display_.setColour(state_.colours.digitColour, Colours::backColour);
     bigDigits_.drawDecimal(targetTrack, 6);
 }
 
 void PlayControl::playFromTargetTrack()
 {
     PlayPosition& position = playPosition_;
-    if (paused || playQueue_.queueOn) {
+    if (flags_.paused || state_.queue.queueOn) {
         leaveSpecialPlay();
     } else {
-        if (repeatModes_.repeatMode == RepeatMode::Normal) {
-            colours_.setPositionMarkerColour(Colours::greenColour);
+        if (state_.repeat.repeatMode == RepeatMode::Normal) {
+            keyPanel_.setMarkerColour(Colours::greenColour);
             keyPanel_.redrawPositionMarker();
         }
     }
-    position.playTrackRange(targetTrack, tableOfContents_.lastAudioTrack);
+    position.playTrackRange(targetTrack, state_.disc.lastAudioTrack);
     keyPanel_.clearTrackBack();
     keyPanel_.clearTrackForward();
     keys_.flushKeys();
@@ -198,14 +197,14 @@ void PlayControl::skipTime(char key)
     case '{': panel.lightMinuteBack(); break;
     default: break;
     }
-    if (paused) {
+    if (flags_.paused) {
         playPosition_.waitForPlayStart();
         clearTimeSkipIndicators();
         pauseOrRelease();
         return;
     }
     TargetTime target = startSkipFromPosition();
-    if (protocol::requestPlaying(mscdex_.requestStatus)) {
+    if (protocol::requestPlaying(state_.request.requestStatus)) {
         switch (key) {
         case '}': target = skipMinute(target, 60); break;
         case '{': target = skipMinute(target, -60); break;
@@ -214,7 +213,7 @@ void PlayControl::skipTime(char key)
         default: break;
         }
     } else {
-        const MsfTime& start = playPosition_.row(tableOfContents_.firstAudioTrack).start;
+        const MsfTime& start = playPosition_.row(state_.disc.firstAudioTrack).start;
         target = {start.minute, start.second};
     }
     playFromTarget(target);
@@ -233,13 +232,13 @@ TargetTime PlayControl::startSkipFromPosition()
 
 SkipSpan PlayControl::skipSpan() const
 {
-    const TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = state_.disc;
     return {disc.trackTable, disc.firstAudioTrack, disc.lastAudioTrack, disc.discHasData, playPosition_.discSeconds};
 }
 
 int16_t PlayControl::audioTrackAfterDataReached() const
 {
-    const TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = state_.disc;
     const PlayPosition& position = playPosition_;
     const int32_t reported = PlayPosition::msfToFrames(position.reportedDiscTime());
     for (int t = std::max<int>(disc.firstAudioTrack, 1) + 1; t <= disc.lastAudioTrack; ++t) {
@@ -259,10 +258,10 @@ TargetTime PlayControl::skipTenSeconds(TargetTime from, int step)
     const TargetTime target = stepTargetSeconds(skipSpan(), from, step, 10, 10);
     bool discClock = bigDigits_.timeMode == TimeMode::DiscElapsed;
     if (discClock) {
-        display_.setColour(colours_.digitColour, Colours::backColour);
+        display_.setColour(state_.colours.digitColour, Colours::backColour);
         bigDigits_.drawDecimal(target.second, 36);
     }
-    if (target.minute == keyPanel_.shownRulerMinute) return target;
+    if (target.minute == state_.panel.shownRulerMinute) return target;
     if (discClock) bigDigits_.drawDecimal(target.minute, 26);
     bigDigits_.setRulerMinute(std::min<int16_t>(target.minute, 79));
     keyPanel_.redrawPositionMarker();
@@ -274,7 +273,7 @@ TargetTime PlayControl::skipMinute(TargetTime from, int step)
     const TargetTime target = stepTargetSeconds(skipSpan(), from, step, 60, 15);
     bigDigits_.setRulerMinute(std::min<int16_t>(target.minute, 79));
     if (bigDigits_.timeMode == TimeMode::DiscElapsed) {
-        display_.setColour(colours_.digitColour, Colours::backColour);
+        display_.setColour(state_.colours.digitColour, Colours::backColour);
         bigDigits_.drawDecimal(target.minute, 26);
     }
     keyPanel_.redrawPositionMarker();
@@ -285,11 +284,11 @@ void PlayControl::playFromTarget(TargetTime target)
 {
     PlayPosition& position = playPosition_;
     position.setPlayRangeStartSecond(target.minute, target.second);
-    if (paused || playQueue_.queueOn) {
+    if (flags_.paused || state_.queue.queueOn) {
         leaveSpecialPlay();
     } else {
         setMarkerColourByRepeatMode();
-        if (repeatModes_.repeatMode == RepeatMode::Normal) keyPanel_.redrawPositionMarker();
+        if (state_.repeat.repeatMode == RepeatMode::Normal) keyPanel_.redrawPositionMarker();
     }
     position.playRangeNow();
     clearTimeSkipIndicators();
@@ -300,18 +299,18 @@ void PlayControl::playFromTarget(TargetTime target)
 void PlayControl::showPlaying()
 {
     audioChannels_.lightPlaying();
-    stopped = false;
+    flags_.stopped = false;
 }
 
 void PlayControl::enterPause()
 {
-    paused = true;
+    flags_.paused = true;
     keyPanel_.lightPause();
 }
 
 void PlayControl::leaveSpecialPlay()
 {
-    if (playQueue_.queueOn)
+    if (state_.queue.queueOn)
         playQueue_.toggleQueueMode();
     else
         leavePause();
@@ -319,26 +318,18 @@ void PlayControl::leaveSpecialPlay()
 
 void PlayControl::leavePause()
 {
-    if (paused) {
+    if (flags_.paused) {
         keyPanel_.clearPause();
-        paused = false;
+        flags_.paused = false;
     }
-    clearPromptField();
+    keyPanel_.clearPromptField();
     setMarkerColourByRepeatMode();
-    if (keyPanel_.repeatPanel == RepeatPanel::TimePanel) {
-        display_.setColour(colours_.positionMarkerColour, Colours::textColour);
+    if (state_.panel.repeatPanel == RepeatPanel::TimePanel) {
+        display_.setColour(state_.panel.positionMarkerColour, Colours::textColour);
         display_.placeCursor(INDICATOR_ROW, 57);
         display_.printLine(MARKER_GLYPH);
     }
     keyPanel_.redrawPositionMarker();
-}
-
-void PlayControl::clearPromptField()
-{
-    Display& d = display_;
-    d.setColour(colours_.digitColour, Colours::backColour);
-    d.printAt(INDICATOR_ROW - 3, 24, spaces(20));
-    d.placeCursor(INDICATOR_ROW - 3, 24);
 }
 
 } // namespace talv

@@ -2,57 +2,51 @@
 #include <cstdint>
 
 #include "playback/skip_steps.h"
+#include "playback/transport_events.h"
 #include "playback/transport_state.h"
+#include "state/player_state.h"
 
 namespace talv {
 
 class AudioChannels;
 class BigDigits;
-struct Colours;
 class DiscLoading;
 class DiscPoll;
 class Display;
 class DriveCommands;
-class DriveSelection;
 class IoctlQueries;
 class KeyPanel;
 class Keys;
-class Mscdex;
 class PlayPosition;
 class PlayQueue;
 class RepeatModes;
-class TableOfContents;
 
-// Play, pause, stop and the skips. The pause and stop flags are its
-// TransportState.
+// Play, pause, stop and the skips. It owns the transport's flags, which
+// its TransportState operations write.
 class PlayControl : public TransportState {
 public:
     // What it works with. Many, as it does two jobs: the transport (play,
     // pause, stop and their lights) and the skips with their target time.
     struct Collaborators {
+        const PlayerState& state;
         Display& display;
-        Colours& colours;
         Keys& keys;
-        Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
         RepeatModes& repeatModes;
         PlayQueue& playQueue;
         AudioChannels& audioChannels;
-        DriveSelection& driveSelection;
         DiscLoading& discLoading;
         DiscPoll& discPoll;
     };
-    explicit PlayControl(const Collaborators& uses)
-        : TransportState(uses.keyPanel), display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
-          ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands),
-          tableOfContents_(uses.tableOfContents), playPosition_(uses.playPosition), bigDigits_(uses.bigDigits),
-          keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes), playQueue_(uses.playQueue),
-          audioChannels_(uses.audioChannels), driveSelection_(uses.driveSelection),
+    PlayControl(TransportFlags& flags, TransportEvents& events, const Collaborators& uses)
+        : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), display_(uses.display),
+          keys_(uses.keys), ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands),
+          playPosition_(uses.playPosition), bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel),
+          repeatModes_(uses.repeatModes), playQueue_(uses.playQueue), audioChannels_(uses.audioChannels),
           discLoading_(uses.discLoading), discPoll_(uses.discPoll)
     {
     }
@@ -76,7 +70,6 @@ public:
     void enterPause();
     void leaveSpecialPlay();
     void leavePause();
-    void clearPromptField();
     void stepTargetTrack(int step);
     void playFromTargetTrack();
     // The disc time the drive reports, after a position read from the
@@ -97,20 +90,19 @@ private:
     // just before; 0 when its last reported position is not there.
     int16_t audioTrackAfterDataReached() const;
 
+    TransportEvents& events_;
+    const PlayerState& state_;
+
     Display& display_;
-    Colours& colours_;
     Keys& keys_;
-    Mscdex& mscdex_;
     IoctlQueries& ioctlQueries_;
     DriveCommands& driveCommands_;
-    TableOfContents& tableOfContents_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;
     RepeatModes& repeatModes_;
     PlayQueue& playQueue_;
     AudioChannels& audioChannels_;
-    DriveSelection& driveSelection_;
     DiscLoading& discLoading_;
     DiscPoll& discPoll_;
 };

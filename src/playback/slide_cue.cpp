@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "device/ioctl_queries.h"
-#include "device/mscdex.h"
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "playback/play_control.h"
@@ -32,30 +30,31 @@ constexpr int16_t CUE_PLAY_FRAMES = 30;
 void SlideCue::slideCue()
 {
     Keys& k = keys_;
+    const InputState& input = state_.input;
     BigDigits& digits = bigDigits_;
-    if (k.keyCommand.size() < 2) return;
+    if (input.keyCommand.size() < 2) return;
     repeatModes_.repeatModeToNormal();
-    if (repeatModes_.sectionBarState == SectionBar::Drawn) messageLine_.clearStatusLine();
+    if (state_.repeat.sectionBarState == SectionBar::Drawn) messageLine_.clearStatusLine();
     playControl_.leaveSpecialPlay();
     digits.setDiscMinutes(std::min<int16_t>(digits.discMinutes, LAST_RULER_MINUTE));
     for (;;) {
         // An ordinary key plays from the minute and is taken by it.
-        if (k.keyCommand.size() < 2) {
+        if (input.keyCommand.size() < 2) {
             slideRelease();
             return;
         }
-        const char key = k.keyCommand.back();
+        const char key = input.keyCommand.back();
         k.setKeyCommand(key);
         if (key == RIGHT_ARROW) {
-            const int16_t next = int16_t(keyPanel_.shownRulerMinute + 1);
+            const int16_t next = int16_t(state_.panel.shownRulerMinute + 1);
             digits.setRulerMinute(next > digits.discMinutes ? int16_t(0) : next);
         }
         if (key == LEFT_ARROW) {
-            const int16_t before = int16_t(keyPanel_.shownRulerMinute - 1);
+            const int16_t before = int16_t(state_.panel.shownRulerMinute - 1);
             digits.setRulerMinute(before < 0 ? digits.discMinutes : before);
         }
         keyPanel_.redrawPositionMarker();
-        display_.setColour(colours_.digitColour, Colours::backColour);
+        display_.setColour(state_.colours.digitColour, Colours::backColour);
         digits.drawDecimal(digits.rulerMinute, MINUTE_DIGITS_COLUMN);
         if (key == DOWN_ARROW) {
             slideRelease();
@@ -81,7 +80,7 @@ void SlideCue::slideRelease()
 void SlideCue::slidePreview()
 {
     PlayPosition& position = playPosition_;
-    const TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = state_.disc;
     const int16_t minute = bigDigits_.rulerMinute;
     // The display shows the cue point until the drive reports again.
     PositionReport shown = ioctlQueries_.qChannel();
@@ -92,12 +91,12 @@ void SlideCue::slidePreview()
     ioctlQueries_.showPosition(shown);
     position.setPlayRangeStart({minute, 0, 0});
     keyPanel_.clearPlay();
-    savedChannelMode = audioChannels_.channelMode;
+    savedChannelMode = state_.channels.channelMode;
     if (disc.discHasData) position.seekToRangeStart();
     // An audio-only disc, or a drive that would not seek, is moved there by
     // a play too short to be heard, with both outputs silenced.
-    if (protocol::requestFailed(mscdex_.requestStatus) || (disc.discHasAudio && !disc.discHasData)) {
-        savedChannelMode = audioChannels_.channelMode;
+    if (protocol::requestFailed(state_.request.requestStatus) || (disc.discHasAudio && !disc.discHasData)) {
+        savedChannelMode = state_.channels.channelMode;
         audioChannels_.setChannelMode(ChannelMode::Mute);
         audioChannels_.applyChannelMode();
         position.setPlayRangeEnd({minute, 0, CUE_PLAY_FRAMES});

@@ -2,21 +2,19 @@
 #include <cstdint>
 
 #include "modes/audio_channels.h"
+#include "state/player_state.h"
 
 namespace talv {
 
 class BigDigits;
-struct Colours;
 class Display;
 class IoctlQueries;
 class KeyPanel;
 class Keys;
 class MessageLine;
-class Mscdex;
 class PlayControl;
 class PlayPosition;
 class RepeatModes;
-class TableOfContents;
 
 // Moving through the disc with the cursor keys: left and right move the
 // ruler marker a minute, down plays from that minute, up cues the drive
@@ -24,12 +22,10 @@ class TableOfContents;
 class SlideCue {
 public:
     struct Collaborators {
+        const PlayerState& state;
         Display& display;
-        Colours& colours;
         Keys& keys;
-        Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
@@ -39,8 +35,8 @@ public:
         PlayControl& playControl;
     };
     explicit SlideCue(const Collaborators& uses)
-        : display_(uses.display), colours_(uses.colours), keys_(uses.keys), mscdex_(uses.mscdex),
-          ioctlQueries_(uses.ioctlQueries), tableOfContents_(uses.tableOfContents), playPosition_(uses.playPosition),
+        : state_(uses.state), display_(uses.display), keys_(uses.keys),
+          ioctlQueries_(uses.ioctlQueries), playPosition_(uses.playPosition),
           bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), messageLine_(uses.messageLine),
           repeatModes_(uses.repeatModes), audioChannels_(uses.audioChannels), playControl_(uses.playControl)
     {
@@ -58,12 +54,10 @@ public:
     void slideRelease();
 
 private:
+    const PlayerState& state_;
     Display& display_;
-    Colours& colours_;
     Keys& keys_;
-    Mscdex& mscdex_;
     IoctlQueries& ioctlQueries_;
-    TableOfContents& tableOfContents_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;

@@ -3,12 +3,11 @@
 #include <utility>
 
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "input/keys.h"
 #include "modes/repeat_modes.h"
-#include "playback/play_control.h"
 #include "screen/colours.h"
 #include "screen/display.h"
+#include "screen/key_panel.h"
 
 namespace talv {
 
@@ -50,10 +49,11 @@ void TrackEntry::showEntry()
 void TrackEntry::readTrackNumber()
 {
     Keys& k = keys_;
-    const int16_t last = tableOfContents_.lastAudioTrack;
+    const InputState& input = state_.input;
+    const int16_t last = state_.disc.lastAudioTrack;
     entryText.clear();
-    if (k.keyCode >= '1' && k.keyCode <= '9') {
-        entryText.assign(1, char(k.keyCode));
+    if (input.keyCode >= '1' && input.keyCode <= '9') {
+        entryText.assign(1, char(input.keyCode));
         k.setKeyCode(0);
         if (entryValue() > last) {
             entryText = std::to_string(last).substr(std::to_string(last).size() - 1);
@@ -63,15 +63,15 @@ void TrackEntry::readTrackNumber()
         if (entryValue() * 10 > last) return;
     }
     if (startPromptWanted) {
-        playControl_.clearPromptField();
+        keyPanel_.clearPromptField();
         display_.printText("    Start Track: ");
     }
     for (;;) {
         showEntry();
         k.waitKey();
-        if (k.keyCode == BACKSPACE) entryText.clear();
-        if (k.keyCode == ENTER || k.keyCode == ESCAPE) return;
-        if (isDigit(k.keyCode)) entryText += char(k.keyCode);
+        if (input.keyCode == BACKSPACE) entryText.clear();
+        if (input.keyCode == ENTER || input.keyCode == ESCAPE) return;
+        if (isDigit(input.keyCode)) entryText += char(input.keyCode);
         if (entryValue() > last) {
             entryText = " " + std::to_string(last);
             showEntry();
@@ -86,7 +86,7 @@ void TrackEntry::readTrackNumber()
             showEntry();
             return;
         }
-        if (k.keyCode == SPACE) {
+        if (input.keyCode == SPACE) {
             k.clearKeyCommand();
             return;
         }
@@ -95,46 +95,45 @@ void TrackEntry::readTrackNumber()
 
 void TrackEntry::loadTrackRange()
 {
-    playPosition_.setTrackRange(repeatModes_.repeatBeginTrack, repeatModes_.repeatFinishTrack);
+    playPosition_.setTrackRange(state_.repeat.repeatBeginTrack, state_.repeat.repeatFinishTrack);
 }
 
 void TrackEntry::enterStartTrack()
 {
     RepeatModes& repeat = repeatModes_;
-    PlayControl& control = playControl_;
-    const TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = state_.disc;
     const int16_t last = disc.lastAudioTrack;
-    const bool trackRepeat = repeat.repeatMode == RepeatMode::TrackRepeat;
+    const bool trackRepeat = state_.repeat.repeatMode == RepeatMode::TrackRepeat;
     for (;;) {
         startPromptWanted = true;
         readTrackNumber();
         startPromptWanted = false;
-        if (keys_.keyCode == ESCAPE) {
-            control.clearPromptField();
+        if (state_.input.keyCode == ESCAPE) {
+            keyPanel_.clearPromptField();
             return;
         }
         // Every number typed is kept at once: an Esc at the next prompt
         // leaves it.
         const int16_t typed = entryValue();
         const bool beforeAudio = typed < disc.firstAudioTrack;
-        repeat.setRepeatTracks(beforeAudio ? disc.firstAudioTrack : typed, repeat.repeatFinishTrack);
+        repeat.setRepeatTracks(beforeAudio ? disc.firstAudioTrack : typed, state_.repeat.repeatFinishTrack);
         if (beforeAudio || typed <= last) break;
     }
     if (trackRepeat) {
         loadTrackRange();
         repeat.showRepeatTracks();
     }
-    int16_t begin = repeat.repeatBeginTrack;
+    int16_t begin = state_.repeat.repeatBeginTrack;
     int16_t finish = begin;
     if (last != begin) {
-        control.clearPromptField();
+        keyPanel_.clearPromptField();
         if (!trackRepeat) {
             finish = last;
         } else {
             display_.printText("      End Track: ");
             readTrackNumber();
-            if (keys_.keyCode == ESCAPE) {
-                control.clearPromptField();
+            if (state_.input.keyCode == ESCAPE) {
+                keyPanel_.clearPromptField();
                 return;
             }
             finish = entryValue();
@@ -147,7 +146,7 @@ void TrackEntry::enterStartTrack()
     }
     repeat.setRepeatTracks(begin, finish);
     loadTrackRange();
-    control.clearPromptField();
+    keyPanel_.clearPromptField();
     repeat.showRepeatTracks();
     // In track repeat the new range plays when the current play ends.
     if (trackRepeat) return;

@@ -1,33 +1,31 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "state/player_state.h"
 
 namespace talv {
 
-struct Colours;
 class Display;
 class Keys;
-class PlayControl;
+class KeyPanel;
 class PlayPosition;
 class RepeatModes;
-class TableOfContents;
 
 // Choosing a track by its number: the digit keys, the end track asked in
 // track repeat, and the reader the queue menu asks its numbers with.
 class TrackEntry {
 public:
     struct Collaborators {
+        const PlayerState& state;
         Display& display;
-        Colours& colours;
         Keys& keys;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         RepeatModes& repeatModes;
-        PlayControl& playControl;
+        KeyPanel& keyPanel;
     };
     explicit TrackEntry(const Collaborators& uses)
-        : display_(uses.display), colours_(uses.colours), keys_(uses.keys), tableOfContents_(uses.tableOfContents),
-          playPosition_(uses.playPosition), repeatModes_(uses.repeatModes), playControl_(uses.playControl)
+        : state_(uses.state), display_(uses.display), keys_(uses.keys),
+          playPosition_(uses.playPosition), repeatModes_(uses.repeatModes), keyPanel_(uses.keyPanel)
     {
     }
 
@@ -50,13 +48,12 @@ public:
     void loadTrackRange();
 
 private:
+    const PlayerState& state_;
     Display& display_;
-    Colours& colours_;
     Keys& keys_;
-    TableOfContents& tableOfContents_;
     PlayPosition& playPosition_;
     RepeatModes& repeatModes_;
-    PlayControl& playControl_;
+    KeyPanel& keyPanel_;
 };
 
 } // namespace talv

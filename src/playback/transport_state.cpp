@@ -6,8 +6,8 @@ namespace talv {
 
 void TransportState::endPause()
 {
-    if (paused) keyPanel_.clearPause();
-    paused = false;
+    if (flags_.paused) keyPanel_.clearPause();
+    flags_.paused = false;
 }
 
 } // namespace talv

@@ -1,27 +1,25 @@
 #pragma once
+#include "state/transport_flags.h"
 
 namespace talv {
 
 class KeyPanel;
 
-// The transport's two flags, a pause and a stop, with the few operations
-// the disc loading and the disc poll call on them; the transport (play
-// control) writes them otherwise, and everyone else reads them.
+// The operations on the transport's flags that the disc loading and the
+// disc poll call; the transport (play control) writes them otherwise.
 class TransportState {
 public:
-    explicit TransportState(KeyPanel& keyPanel) : keyPanel_(keyPanel) {}
+    TransportState(TransportFlags& flags, KeyPanel& keyPanel) : flags_(flags), keyPanel_(keyPanel) {}
 
-    bool paused = false;
-    // Set while a stop (the user's, at the end of the disc, or an eject that
-    // needs a hand) holds the automatic play back.
-    bool stopped = false;
-
-    void markStopped() { stopped = true; }
-    void clearStopped() { stopped = false; }
+    void markStopped() { flags_.stopped = true; }
+    void clearStopped() { flags_.stopped = false; }
     // Not paused any more, and the pause symbol out.
     void endPause();
     // Not paused any more; the symbol is left to the caller.
-    void forgetPause() { paused = false; }
+    void forgetPause() { flags_.paused = false; }
+
+protected:
+    TransportFlags& flags_;
 
 private:
     KeyPanel& keyPanel_;

@@ -7,8 +7,9 @@
 
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
+#include "state/disc_state.h"
 #include "screen/colours.h"
+#include "state/screen_flags.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
 
@@ -69,7 +70,7 @@ void BigDigits::showIdleTime()
 void BigDigits::showDiscTotals()
 {
     Display& d = display_;
-    const TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = disc_;
     d.setColour(colours_.digitColour, Colours::backColour);
     d.placeCursor(7, 46);
     d.printNumberFormatted(disc.highestTrack, 2);
@@ -106,7 +107,7 @@ void BigDigits::takeTrackLengths()
 {
     // A lead-out report (track byte 0xAA reads as 110) or any other number
     // beyond the table keeps the lengths of the last real track.
-    const auto& table = tableOfContents_.trackTable;
+    const auto& table = disc_.trackTable;
     if (currentTrack < 0 || size_t(currentTrack) >= table.size()) return;
     currentTrackSeconds = table[size_t(currentTrack)].lengthSeconds;
     currentScaleDivisor = table[size_t(currentTrack)].scaledLength;
@@ -184,7 +185,7 @@ int32_t BigDigits::framesUntilChange() const
         const bool countingDown = q.index.value() == 0;
         consider(countingDown ? q.trackTime.frame + 1 : FRAMES - q.trackTime.frame);
     }
-    const TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = disc_;
     for (int t = std::max<int>(disc.lowestTrack, 1); t <= std::min<int>(disc.highestTrack, 99); ++t) {
         int32_t start = PlayPosition::msfToFrames(disc.trackTable[size_t(t)].start);
         if (start > head) {
@@ -219,7 +220,7 @@ void BigDigits::toggleTrackScale()
 void BigDigits::showActivityDiamond()
 {
     Display& d = display_;
-    const TableOfContents& disc = tableOfContents_;
+    const DiscState& disc = disc_;
     d.setColour(Colours::alertColour, Colours::backColour);
     if (disc.highestTrack == 0) d.setColour(Colours::yellowColour);
     if (disc.lastAudioTrack == 0) d.setColour(Colours::litColour);

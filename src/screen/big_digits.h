@@ -7,12 +7,12 @@
 
 namespace talv {
 
-struct Colours;
+struct ScreenColours;
 class Display;
 class IoctlQueries;
 class KeyPanel;
 class PlayPosition;
-class TableOfContents;
+struct DiscState;
 
 // Columns of the tens glyph of each two-digit cell; the units glyph stands
 // four columns further right and the column between them is never written.
@@ -44,9 +44,9 @@ enum class TimeMode : int16_t { TrackElapsed = 0, TrackRemaining = 1, DiscElapse
 // position for the ruler and the scale is its ClockShown.
 class BigDigits : public ClockShown {
 public:
-    BigDigits(Display& display, const Colours& colours, KeyPanel& keyPanel, const TableOfContents& tableOfContents,
+    BigDigits(Display& display, const ScreenColours& colours, KeyPanel& keyPanel, const DiscState& disc,
               const PlayPosition& playPosition, const IoctlQueries& ioctlQueries)
-        : display_(display), colours_(colours), keyPanel_(keyPanel), tableOfContents_(tableOfContents),
+        : display_(display), colours_(colours), keyPanel_(keyPanel), disc_(disc),
           playPosition_(playPosition), ioctlQueries_(ioctlQueries)
     {
     }
@@ -108,9 +108,9 @@ private:
     void takeTrackLengths();
 
     Display& display_;
-    const Colours& colours_;
+    const ScreenColours& colours_;
     KeyPanel& keyPanel_;
-    const TableOfContents& tableOfContents_;
+    const DiscState& disc_;
     const PlayPosition& playPosition_;
     const IoctlQueries& ioctlQueries_;
 };

@@ -3,7 +3,8 @@
 
 namespace talv {
 
-// Colour roles of the screen. All but the marker and digit colours are fixed.
+// Colour roles of the screen. The two that change, the marker's and the
+// digits', are in the state (KeyPanelFlags, ScreenColours).
 struct Colours {
     static constexpr int backColour = 0;
     static constexpr int paperAttribute = 1;
@@ -21,13 +22,6 @@ struct Colours {
     static constexpr int yellowColour = 14;
     static constexpr int inkAttribute = 15;
     static constexpr int BLINK = 16;
-
-    // The ruler marker tells the play mode; the digits follow the text colour.
-    int positionMarkerColour = greenColour;
-    int digitColour = textColour;
-
-    void setPositionMarkerColour(int colour) { positionMarkerColour = colour; }
-    void setDigitColour(int colour) { digitColour = colour; }
 };
 
 // Fixed rows of the main screen.

@@ -1,7 +1,7 @@
 #include "screen/drive_picture.h"
 
 #include "device/mscdex.h"
-#include "disc/table_of_contents.h"
+#include "state/disc_state.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 
@@ -17,13 +17,13 @@ void DrivePicture::drawFace()
     d.printAt(TRAY_TOP_ROW, left + 1, repeatChar(23, 223));
     d.printAt(TRAY_TOP_ROW + 1, left + 1, spaces(23));
     d.printAt(TRAY_TOP_ROW + 2, left + 1, repeatChar(23, 220));
-    shown = true;
-    placed = true;
+    flags_.shown = true;
+    flags_.placed = true;
 }
 
 void DrivePicture::erase()
 {
-    shown = false;
+    flags_.shown = false;
     int left = column();
     Display& d = display_;
     d.setColour(Colours::inkAttribute, Colours::backColour);
@@ -44,8 +44,8 @@ void DrivePicture::clearTrayLine()
 
 void DrivePicture::colourDiscLine()
 {
-    if (!shown) return;
-    const TableOfContents& disc = tableOfContents_;
+    if (!flags_.shown) return;
+    const DiscState& disc = disc_;
     int colour = Colours::backColour;
     if (disc.discHasAudio && disc.discHasData)
         colour = Colours::alertColour;

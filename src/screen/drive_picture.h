@@ -1,29 +1,25 @@
 #pragma once
+#include "state/screen_flags.h"
 #include <cstdint>
 
 namespace talv {
 
 class Display;
 class Mscdex;
-class TableOfContents;
+struct DiscState;
 
 // The picture of the current drive's tray on rows 17-19: on the right for
 // the second drive, on the left for every other.
 class DrivePicture {
 public:
-    DrivePicture(Display& display, const Mscdex& mscdex, const TableOfContents& tableOfContents)
-        : display_(display), mscdex_(mscdex), tableOfContents_(tableOfContents)
+    // It owns the picture's flags in the state.
+    DrivePicture(DrivePictureFlags& flags, Display& display, const Mscdex& mscdex, const DiscState& disc)
+        : flags_(flags), display_(display), mscdex_(mscdex), disc_(disc)
     {
     }
 
-    // Set while the picture stands on the screen.
-    bool shown = false;
-    // Set once the picture has first been drawn, and kept when it is
-    // erased: the key panel beside it stands from then on.
-    bool placed = false;
-
     // The screen under the picture was drawn anew: it stands no more.
-    void markGone() { shown = false; }
+    void markGone() { flags_.shown = false; }
 
     // Column L of the picture.
     int column() const;
@@ -39,9 +35,10 @@ public:
     void colourDiscLine();
 
 private:
+    DrivePictureFlags& flags_;
     Display& display_;
     const Mscdex& mscdex_;
-    const TableOfContents& tableOfContents_;
+    const DiscState& disc_;
 };
 
 } // namespace talv

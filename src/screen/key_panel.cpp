@@ -30,7 +30,7 @@ constexpr int FIRST_CAP = 4;
 constexpr int SCALE_LEFT = 3;
 } // namespace
 
-bool KeyPanel::timePanelShown() const { return repeatPanel == RepeatPanel::TimePanel; }
+bool KeyPanel::timePanelShown() const { return flags_.repeatPanel == RepeatPanel::TimePanel; }
 
 void KeyPanel::drawIndicator(const Indicator& indicator, bool lit)
 {
@@ -69,7 +69,7 @@ void KeyPanel::drawKeyPanel()
     clearMinuteForward();
     clearTrackForward();
     drawSpaceBarCap();
-    panelDrawn = true;
+    flags_.panelDrawn = true;
 }
 
 void KeyPanel::drawSpaceBarCap()
@@ -87,7 +87,7 @@ void KeyPanel::drawSpaceBarCap()
 void KeyPanel::clearPlay()
 {
     drawIndicator(PLAY, false);
-    playLit = false;
+    flags_.playLit = false;
 }
 
 void KeyPanel::lightStop()
@@ -162,12 +162,12 @@ void KeyPanel::redrawPositionMarker()
     d.setColour(Display::KEEP, C::backColour);
     // The cell the marker leaves is restored whether or not it lies within
     // the disc's minutes.
-    if (shownRulerMinute != minute) {
+    if (flags_.shownRulerMinute != minute) {
         d.setColour(C::textColour);
-        d.printAt(RULER_ROW, shownRulerMinute + 1, RULER_GLYPH);
-        shownRulerMinute = minute;
+        d.printAt(RULER_ROW, flags_.shownRulerMinute + 1, RULER_GLYPH);
+        flags_.shownRulerMinute = minute;
     }
-    d.setColour(colours_.positionMarkerColour);
+    d.setColour(flags_.positionMarkerColour);
     d.printAt(RULER_ROW, minute + 1, MARKER_GLYPH);
     d.setColour(colours_.digitColour, C::paperAttribute);
 }
@@ -177,14 +177,14 @@ void KeyPanel::moveScaleMark()
     Display& d = display_;
     const ClockShown& digits = clock_;
     const bool active = digits.trackTime && digits.scaleOn;
-    if (digits.scalePosition != shownScalePosition || !active) {
+    if (digits.scalePosition != flags_.shownScalePosition || !active) {
         d.setColour(C::backColour, C::paperAttribute);
-        d.printAt(SCALE_ROW, shownScalePosition + SCALE_LEFT, chr(196));
+        d.printAt(SCALE_ROW, flags_.shownScalePosition + SCALE_LEFT, chr(196));
     }
     if (active) {
-        shownScalePosition = digits.scalePosition;
+        flags_.shownScalePosition = digits.scalePosition;
         d.setColour(C::scaleMarkColour, C::paperAttribute);
-        d.printAt(SCALE_ROW, shownScalePosition + SCALE_LEFT, chr(196));
+        d.printAt(SCALE_ROW, flags_.shownScalePosition + SCALE_LEFT, chr(196));
     }
 }
 
@@ -194,6 +194,14 @@ void KeyPanel::showQModeMark(int adr)
     d.setColour(Colours::busyMarkColour, Colours::backColour);
     if (adr == protocol::ADR_CATALOGUE) d.printAt(RULER_ROW, 80, chr(240));
     if (adr == protocol::ADR_ISRC) d.printAt(RULER_ROW, 79, chr(240));
+}
+
+void KeyPanel::clearPromptField()
+{
+    Display& d = display_;
+    d.setColour(colours_.digitColour, Colours::backColour);
+    d.printAt(INDICATOR_ROW - 3, 24, spaces(20));
+    d.placeCursor(INDICATOR_ROW - 3, 24);
 }
 
 } // namespace talv

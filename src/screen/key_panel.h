@@ -2,21 +2,19 @@
 #include <cstdint>
 #include <string>
 
+#include "state/screen_flags.h"
+
 namespace talv {
 
 struct ClockShown;
-struct Colours;
 class Display;
-
-// Which information panel the repeat keys have up (the track or the time
-// panel), which changes what the F9-F12 caps show.
-enum class RepeatPanel : int16_t { None = 0, TrackPanel = 1, TimePanel = 2 };
 
 // The key panel with its indicators, the disc ruler and the track scale.
 class KeyPanel {
 public:
-    KeyPanel(Display& display, const Colours& colours, const ClockShown& clock)
-        : display_(display), colours_(colours), clock_(clock)
+    // It owns what the panel shows in the state.
+    KeyPanel(KeyPanelFlags& flags, Display& display, const ScreenColours& colours, const ClockShown& clock)
+        : flags_(flags), display_(display), colours_(colours), clock_(clock)
     {
     }
 
@@ -29,26 +27,18 @@ public:
         int litColour;
     };
 
-    bool panelDrawn = false;
-    bool playLit = false;
-    int16_t shownRulerMinute = 0;
-    int16_t shownScalePosition = 0;
-    RepeatPanel repeatPanel = RepeatPanel::None;
-    // The drive list stands in the right box, and is kept there when the
-    // disc display is cleared.
-    bool driveListShown = false;
-    bool keepDriveList = false;
-
     // The play symbol was lit for the play going on; clearPlay forgets it.
-    void notePlayLit() { playLit = true; }
+    void notePlayLit() { flags_.playLit = true; }
     // The ruler's marker back at minute 0, as for a disc not read yet.
-    void resetRulerMarker() { shownRulerMinute = 0; }
+    void resetRulerMarker() { flags_.shownRulerMinute = 0; }
     // Which panel the right box holds; the repeat modes draw it.
-    void setRepeatPanel(RepeatPanel panel) { repeatPanel = panel; }
-    void markDriveListShown() { driveListShown = true; }
+    void setRepeatPanel(RepeatPanel panel) { flags_.repeatPanel = panel; }
+    void markDriveListShown() { flags_.driveListShown = true; }
     // The right box was emptied.
-    void markDriveListGone() { driveListShown = false; }
-    void setKeepDriveList(bool keep) { keepDriveList = keep; }
+    void markDriveListGone() { flags_.driveListShown = false; }
+    void setKeepDriveList(bool keep) { flags_.keepDriveList = keep; }
+    // The colour the ruler marker is drawn in from now on.
+    void setMarkerColour(int colour) { flags_.positionMarkerColour = colour; }
 
     // The band, the twelve caps with every indicator off and the space-bar
     // cap; the F9-F12 caps for the repeat panel are the repeat keys' own.
@@ -91,12 +81,17 @@ public:
     // column 80 for the catalogue number, 79 for an ISRC.
     void showQModeMark(int adr);
 
+    // The prompt field above the panel blanked, the cursor at its start
+    // for the next question.
+    void clearPromptField();
+
 private:
     void drawIndicator(const Indicator& indicator, bool lit);
     bool timePanelShown() const;
 
+    KeyPanelFlags& flags_;
     Display& display_;
-    const Colours& colours_;
+    const ScreenColours& colours_;
     const ClockShown& clock_;
 };
 

@@ -4,7 +4,6 @@
 
 #include "screen/colours.h"
 #include "screen/display.h"
-#include "screen/key_panel.h"
 
 namespace talv {
 
@@ -58,7 +57,7 @@ void MessageLine::startMessage()
 
 void MessageLine::showKeyLegend()
 {
-    if (!keyPanel_.panelDrawn) return;
+    if (!panel_.panelDrawn) return;
     legendShown = true;
     Display& d = display_;
     d.placeCursor(PROMPT_ROW, 6);

@@ -2,16 +2,16 @@
 #include <cstdint>
 
 #include "device/mscdex.h"
+#include "state/screen_flags.h"
 
 namespace talv {
 
 class Display;
-class KeyPanel;
 
 // The message line on row 2 and the function-key legend on row 12.
 class MessageLine {
 public:
-    MessageLine(Display& display, const KeyPanel& keyPanel) : display_(display), keyPanel_(keyPanel) {}
+    MessageLine(Display& display, const KeyPanelFlags& panel) : display_(display), panel_(panel) {}
 
     bool legendShown = false;
 
@@ -29,7 +29,7 @@ public:
 
 private:
     Display& display_;
-    const KeyPanel& keyPanel_;
+    const KeyPanelFlags& panel_;
 };
 
 } // namespace talv

@@ -2,6 +2,7 @@
 
 #include "device/ioctl_queries.h"
 #include "screen/colours.h"
+#include "state/screen_flags.h"
 #include "screen/display.h"
 #include "screen/message_line.h"
 
@@ -58,7 +59,7 @@ void Screens::drawHelpPageBehind()
 void Screens::drawMainScreenGround()
 {
     Display& d = display_;
-    colours_.setDigitColour(C::textColour);
+    colours_.digitColour = C::textColour;
     d.setColour(C::backColour, C::paperAttribute);
     d.clearScreen();
     d.printText(repeatChar(80, 205));

@@ -6,7 +6,7 @@
 
 namespace talv {
 
-struct Colours;
+struct ScreenColours;
 class Display;
 class IoctlQueries;
 class KeyPanel;
@@ -43,7 +43,7 @@ inline constexpr std::string_view HELP_HINT = "Set startup Drive/Paper/Ink: SET 
 // The main screen, the help page and the information lines.
 class Screens {
 public:
-    Screens(Display& display, Colours& colours, MessageLine& messageLine, const IoctlQueries& ioctlQueries)
+    Screens(Display& display, ScreenColours& colours, MessageLine& messageLine, const IoctlQueries& ioctlQueries)
         : display_(display), colours_(colours), messageLine_(messageLine), ioctlQueries_(ioctlQueries)
     {
     }
@@ -72,7 +72,7 @@ public:
 
 private:
     Display& display_;
-    Colours& colours_;
+    ScreenColours& colours_;
     MessageLine& messageLine_;
     const IoctlQueries& ioctlQueries_;
 };

@@ -50,7 +50,7 @@ TEST(AutomaticPlay, NeverTakesThePlaceOfATypedKey)
     rig.load(oneDrive(c));
     ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 60));
     rig.type(rig.now() + 0.5, "E");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.discLoading.ejectPending; }, 10));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.player.state.loading.ejectPending; }, 10));
     rig.runFor(6);
     // The disc wait between the blinks takes only its own keys; one of the
     // two skips comes while the loop reads.
@@ -59,8 +59,8 @@ TEST(AutomaticPlay, NeverTakesThePlaceOfATypedKey)
     ASSERT_TRUE(rig.runUntil([&] { return rig.drive().playing(); }, 10));
     ASSERT_TRUE(rig.runUntil([&] { return !rig.drive().playing(); }, 60));
     rig.runFor(5);
-    ASSERT_TRUE(rig.player.discLoading.ejectPending);
-    ASSERT_FALSE(rig.player.playControl.stopped);
+    ASSERT_TRUE(rig.player.state.loading.ejectPending);
+    ASSERT_FALSE(rig.player.state.transport.stopped);
     for (double at : {0.5, 1.3, 2.9}) rig.key(rig.now() + at, "\x1b");
     EXPECT_TRUE(rig.runToEnd(20));
 }

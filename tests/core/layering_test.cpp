@@ -1,9 +1,10 @@
 // The player's folders form layers, and no file includes a header of a
 // layer above its own: app (the program around the player), then core,
-// then playback, modes and drives, then disc and screen, then device and
-// input (the keyboard routines), then the platform. The disc model draws
-// nothing and reads no keys: it uses neither the screen nor input, though
-// their layers would allow it.
+// then playback, modes and drives, then disc and screen, then device,
+// input (the keyboard routines) and state (the program-wide state as
+// data), then the platform. The disc model draws nothing and reads no keys:
+// it uses neither the screen nor input, though their layers would allow it.
+// The state is plain data: it uses neither the device nor input.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,12 +19,13 @@
 namespace {
 
 const std::map<std::string, int> LAYER_OF_FOLDER = {
-    {"platform", 0}, {"device", 1}, {"input", 1},  {"disc", 2}, {"screen", 2},
+    {"platform", 0}, {"device", 1}, {"input", 1},  {"state", 1}, {"disc", 2}, {"screen", 2},
     {"playback", 3}, {"modes", 3},  {"drives", 3}, {"core", 4}, {"app", 5},
 };
 
 // Folders a folder may not use although their layers are not above its own.
-const std::multimap<std::string, std::string> KEPT_APART = {{"disc", "screen"}, {"disc", "input"}};
+const std::multimap<std::string, std::string> KEPT_APART = {
+    {"disc", "screen"}, {"disc", "input"}, {"state", "device"}, {"state", "input"}};
 
 bool keptApart(const std::string& folder, const std::string& target)
 {
@@ -74,6 +76,9 @@ TEST(Layering, TheRuleCatchesAnUpwardInclude)
         {"screen", "#include \"input/keys.h\"\n#include \"disc/table_of_contents.h\"\n", 0},
         {"core", "#include \"app/command_line.h\"\n", 1},
         {"app", "#include \"core/player.h\"\n#include \"platform/platform.h\"\n", 0},
+        {"state", "#include \"device/mscdex.h\"\n#include \"input/keys.h\"\n#include \"disc/play_position.h\"\n", 3},
+        {"state", "#include \"platform/dos/cd_time.h\"\n#include \"state/repeat_state.h\"\n", 0},
+        {"device", "#include \"state/player_state.h\"\n", 0},
     };
     for (const Case& c : cases) {
         std::istringstream text(c.text);

@@ -52,11 +52,11 @@ TEST(Configuration, TalvOptions)
         EXPECT_EQ(p.mscdex.currentDrive, c.drive);
         EXPECT_EQ(p.palette.startPaper, c.paper);
         EXPECT_EQ(p.palette.startInk, c.ink);
-        EXPECT_EQ(p.configuration.leftVolume, c.left);
-        EXPECT_EQ(p.configuration.rightVolume, c.right);
-        EXPECT_EQ(p.configuration.channelRestartOff, c.restartOff);
+        EXPECT_EQ(p.state.settings.leftVolume, c.left);
+        EXPECT_EQ(p.state.settings.rightVolume, c.right);
+        EXPECT_EQ(p.state.settings.channelRestartOff, c.restartOff);
         EXPECT_EQ(p.mscdex.errorReport, c.errorReport != 0);
-        EXPECT_EQ(p.keys.keyCode, c.keyCode);
+        EXPECT_EQ(p.state.input.keyCode, c.keyCode);
         // The chosen colours are loaded into palette entries 1 and 15.
         EXPECT_EQ(platform.screen().paletteEntry(1), c.paper);
         EXPECT_EQ(platform.screen().paletteEntry(15), c.ink);

@@ -87,7 +87,7 @@ TEST(WaitExits, QAndEscTypedDuringAFlushingWaitStillEndTheProgram)
     };
     const auto oneSecondSection = [](Rig& rig) {
         PlayPosition& position = rig.player.playPosition;
-        rig.player.repeatModes.repeatMode = RepeatMode::SectionRepeat;
+        rig.player.state.repeat.repeatMode = RepeatMode::SectionRepeat;
         position.sectionMarks = {{5, 0, 0}, {5, 1, 0}};
         position.playRange = position.sectionMarks;
         position.playRangeNow();

@@ -121,10 +121,10 @@ TEST(RequestForms, ChannelModesSetTheFirstTwoOutputs)
     for (const Case& c : cases) {
         DirectPlayer d;
         Player& p = d.player;
-        p.configuration.leftVolume = 200;
-        p.configuration.rightVolume = 100;
+        p.state.settings.leftVolume = 200;
+        p.state.settings.rightVolume = 100;
         p.driveCommands.resetChannels(200, 100);
-        p.audioChannels.channelMode = ChannelMode(c.mode);
+        p.state.channels.channelMode = ChannelMode(c.mode);
         p.audioChannels.applyChannelMode();
         std::array<uint8_t, 8> sent{};
         std::copy(d.last().blockSent.begin() + 1, d.last().blockSent.end(), sent.begin());
@@ -136,10 +136,10 @@ TEST(RequestForms, MuteKeepsTheInputsOfASwappedSetting)
 {
     DirectPlayer d;
     Player& p = d.player;
-    p.driveCommands.resetChannels(p.configuration.leftVolume, p.configuration.rightVolume);
-    p.audioChannels.channelMode = ChannelMode::Swapped;
+    p.driveCommands.resetChannels(p.state.settings.leftVolume, p.state.settings.rightVolume);
+    p.state.channels.channelMode = ChannelMode::Swapped;
     p.audioChannels.applyChannelMode();
-    p.audioChannels.channelMode = ChannelMode::Mute;
+    p.state.channels.channelMode = ChannelMode::Mute;
     p.audioChannels.applyChannelMode();
     const auto& b = d.last().blockSent;
     EXPECT_EQ(b[1], 1);
@@ -257,7 +257,7 @@ TEST(RequestStatus, ErrorCodeOutlivesLaterSuccessAndFailuresStaySilentByDefault)
     driver.status = 0x0100;
     EXPECT_TRUE(d.player.ioctlQueries.readDeviceStatus().idle());
     // The kept record of the last failure, which the drive probe reads.
-    EXPECT_EQ(d.player.mscdex.requestError, 2);
+    EXPECT_EQ(d.player.state.request.requestError, 2);
     EXPECT_EQ(d.platform.screen().cell(0, 2, 2).character, ' ');
     EXPECT_EQ(d.platform.clock().now(), 0);
 }
@@ -308,10 +308,10 @@ TEST(RequestStatus, DollarKeyTogglesTheErrorLine)
 {
     DirectPlayer d;
     MainLoop& loop = d.player.mainLoop;
-    d.player.keys.keyCommand = "$";
+    d.player.state.input.keyCommand = "$";
     loop.dispatchKey();
     EXPECT_TRUE(d.player.mscdex.errorReport);
-    d.player.keys.keyCommand = "$";
+    d.player.state.input.keyCommand = "$";
     loop.dispatchKey();
     EXPECT_FALSE(d.player.mscdex.errorReport);
 }

@@ -22,11 +22,11 @@ struct ReadDisc : DirectPlayer {
         p.tableOfContents.readDiscInfo();
         p.tableOfContents.buildTrackTable();
         PlayPosition& pos = p.playPosition;
-        pos.discSeconds = int16_t(p.tableOfContents.leadOut.minute * 60 + p.tableOfContents.leadOut.second);
-        pos.discEndFrame = int32_t(pos.discSeconds) * 75 + p.tableOfContents.leadOut.frame - 1;
-        pos.discRange = {p.tableOfContents.trackTable[size_t(p.tableOfContents.lowestTrack)].start, p.tableOfContents.leadOut};
+        pos.discSeconds = int16_t(p.state.disc.leadOut.minute * 60 + p.state.disc.leadOut.second);
+        pos.discEndFrame = int32_t(pos.discSeconds) * 75 + p.state.disc.leadOut.frame - 1;
+        pos.discRange = {p.state.disc.trackTable[size_t(p.state.disc.lowestTrack)].start, p.state.disc.leadOut};
         pos.resetPlayRange();
-        p.discLoading.discReady = 1;
+        p.state.loading.discReady = 1;
         trace.clear();
     }
     rig_requests::RequestView lastPlay() const

@@ -38,7 +38,7 @@ TEST(TrackTable, AudioAndDataTracksAreClassified)
         SCOPED_TRACE(c.name);
         DirectPlayer d(oneDrive(driveWith(c.disc)));
         readTable(d);
-        const TableOfContents& t = d.player.tableOfContents;
+        const DiscState& t = d.player.state.disc;
         EXPECT_EQ(t.discHasAudio, c.hasAudio);
         EXPECT_EQ(t.discHasData, c.hasData);
         EXPECT_EQ(t.firstAudioTrack, c.firstAudio);
@@ -53,7 +53,7 @@ TEST(TrackTable, LengthsIgnoreFramesAndScaleIn16Bits)
     // The last track is 3300 s long: ten times that does not fit 16 bits.
     DirectPlayer d(oneDrive(driveWith(makeDisc({{0, 2, 0}, {4, 10, 37}, {10, 0, 74}}, {65, 0, 0}))));
     readTable(d);
-    const auto& rows = d.player.tableOfContents.trackTable;
+    const auto& rows = d.player.state.disc.trackTable;
     EXPECT_EQ(rows[1].lengthSeconds, 248);
     EXPECT_EQ(rows[1].scaledLength, 33);
     EXPECT_EQ(rows[2].lengthSeconds, 350);
@@ -70,9 +70,9 @@ TEST(TrackTable, NinetyNineTracksPutTheLeadOutInTheLastRow)
     disc.leadOut = talv::msfFrames(0, 2, 0) + 99 * 75 * 40;
     DirectPlayer d(oneDrive(driveWith(disc)));
     readTable(d);
-    EXPECT_EQ(d.player.tableOfContents.highestTrack, 99);
-    EXPECT_EQ(d.player.tableOfContents.trackTable[100].start, (MsfTime{66, 2, 0}));
-    EXPECT_EQ(d.player.tableOfContents.trackTable[99].lengthSeconds, 40);
+    EXPECT_EQ(d.player.state.disc.highestTrack, 99);
+    EXPECT_EQ(d.player.state.disc.trackTable[100].start, (MsfTime{66, 2, 0}));
+    EXPECT_EQ(d.player.state.disc.trackTable[99].lengthSeconds, 40);
     EXPECT_EQ(d.requestCount(IoctlInput::AudioTrackInfo), 99u);
 }
 
@@ -89,7 +89,7 @@ TEST(TrackTable, DiscInfoTriesThreeTimesTheLastAfterAStop)
     EXPECT_TRUE(RequestView{d.trace[1]}.is(IoctlInput::AudioDiskInfo));
     EXPECT_TRUE(RequestView{d.trace[2]}.is(Command::StopAudio));
     EXPECT_TRUE(RequestView{d.trace[3]}.is(IoctlInput::AudioDiskInfo));
-    EXPECT_EQ(d.player.tableOfContents.highestTrack, 12);
+    EXPECT_EQ(d.player.state.disc.highestTrack, 12);
 }
 
 TEST(TrackTable, FailingTrackInfoLeavesAPartialTableAndStops)
@@ -100,7 +100,7 @@ TEST(TrackTable, FailingTrackInfoLeavesAPartialTableAndStops)
     d.player.tableOfContents.readDiscInfo();
     d.player.tableOfContents.buildTrackTable();
     EXPECT_EQ(d.last().command, code(Command::StopAudio));
-    EXPECT_FALSE(d.player.tableOfContents.discHasAudio);
+    EXPECT_FALSE(d.player.state.disc.discHasAudio);
     // The diamond stays on in its colour for a disc with no audio track known.
     const TextScreen::Cell& diamond = d.platform.screen().cell(0, 8, 4);
     EXPECT_EQ(diamond.character, 4);

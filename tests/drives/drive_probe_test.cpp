@@ -59,7 +59,7 @@ TEST(DriveProbe, AnEarlierNotReadyDoesNotAskAnEmptyDriveForPower)
     Rig rig;
     rig.load(d);
     ASSERT_TRUE(rig.runUntil([&] { return rig.loopRunning() && rig.drive(0).playing(); }, 60));
-    ASSERT_EQ(rig.player.mscdex.requestError, 2);
+    ASSERT_EQ(rig.player.state.request.requestError, 2);
     rig.type(rig.now() + 0.5, "D");
     rig.type(rig.now() + 1.5, "1");
     bool prompted = false;
@@ -115,7 +115,7 @@ TEST(DriveProbe, DAtThePowerPromptOfTheTwoDriveContinuationOpensTheDrivePrompt)
     ASSERT_TRUE(rig.runUntil([&] { return rig.loopRunning() && rig.drive(0).playing(); }, 60));
     rig.type(rig.now() + 0.5, "O");
     rig.type(rig.now() + 1.5, "y");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.driveSelection.continuousTwoDrive; }, 5));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.player.state.drives.continuousTwoDrive; }, 5));
     // At the end of D:'s disc play goes on with E:, which is switched off.
     ASSERT_TRUE(rig.runUntil([&] { return powerPromptShown(rig); }, 120)) << rig.screenDump();
     EXPECT_EQ(rig.currentDrive(), 1);

@@ -72,8 +72,8 @@ TEST(DriveSelection, OptionsWithOneDriveAskOnlyStopAtEnd)
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 24, 42) == "Stop at End? (Y/N) "; }, 5));
     rig.type(rig.now() + 0.5, "y");
     rig.runFor(1);
-    EXPECT_TRUE(rig.player.driveSelection.stopAtEnd);
-    EXPECT_FALSE(rig.player.driveSelection.continuousTwoDrive);
+    EXPECT_TRUE(rig.player.state.drives.stopAtEnd);
+    EXPECT_FALSE(rig.player.state.drives.continuousTwoDrive);
 }
 
 TEST(DriveSelection, StopAtEndHoldsAfterTheLastTrack)
@@ -106,7 +106,7 @@ TEST(DriveSelection, ContinuousPlayGoesOnWithTheNextDrive)
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
     rig.type(rig.now() + 0.5, "O");
     rig.type(rig.now() + 1.0, "Y");
-    ASSERT_TRUE(rig.runUntil([&] { return rig.player.driveSelection.continuousTwoDrive; }, 5));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.player.state.drives.continuousTwoDrive; }, 5));
     ASSERT_TRUE(rig.runUntil([&] { return rig.currentDrive() == 1 && rig.drive(1).playing(); }, 120));
     ASSERT_TRUE(rig.runUntil([&] { return rig.currentDrive() == 0 && rig.drive(0).playing(); }, 120));
 }
@@ -154,7 +154,7 @@ TEST(Channels, ChangeRestartsPlayWhenAsked)
     // K switches the restart off, and the indicator says so.
     rig.type(rig.now() + 0.5, "K");
     rig.runFor(1);
-    EXPECT_EQ(rig.player.configuration.channelRestartOff, 1);
+    EXPECT_EQ(rig.player.state.settings.channelRestartOff, 1);
 }
 
 TEST(Channels, DriveWithoutChannelControlWarnsAndF10Repeats)

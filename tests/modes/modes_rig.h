@@ -49,6 +49,7 @@ struct ModesRun {
         rig.runFor(0.2);
     }
     RepeatModes& repeat() { return rig.player.repeatModes; }
-    RepeatPanel panel() { return rig.player.keyPanel.repeatPanel; }
-    int markerColour() { return rig.player.colours.positionMarkerColour; }
+    RepeatState& repeatState() { return rig.player.state.repeat; }
+    RepeatPanel panel() { return rig.player.state.panel.repeatPanel; }
+    int markerColour() { return rig.player.state.panel.positionMarkerColour; }
 };

@@ -10,13 +10,13 @@ namespace {
 
 std::vector<int> queueOf(Rig& rig)
 {
-    const PlayQueue& q = rig.player.playQueue;
+    const QueueState& q = rig.player.state.queue;
     return std::vector<int>(q.queueTracks.begin(), q.queueTracks.begin() + q.queueLength);
 }
 
 void setQueue(Rig& rig, const std::vector<int>& tracks, const std::vector<int>& stale = {})
 {
-    PlayQueue& q = rig.player.playQueue;
+    QueueState& q = rig.player.state.queue;
     size_t i = 0;
     for (int t : tracks) q.queueTracks[i++] = int16_t(t);
     for (int t : stale) q.queueTracks[i++] = int16_t(t);
@@ -118,7 +118,7 @@ TEST(QueueMenu, ClosingWithQueueModeOffBlanksTheLabelOnBlack)
     EXPECT_EQ(rig.text(5, 46, 51), std::string(6, ' '));
     for (int column = 46; column <= 51; ++column) {
         EXPECT_EQ(rig.background(5, column), Colours::backColour) << "column " << column;
-        EXPECT_EQ(rig.foreground(5, column), rig.player.colours.digitColour) << "column " << column;
+        EXPECT_EQ(rig.foreground(5, column), rig.player.state.colours.digitColour) << "column " << column;
     }
     // With queue mode on the label stays.
     run.type("T");
@@ -153,7 +153,7 @@ TEST(QueueMenu, InsertPromptAndFullQueue)
     EXPECT_EQ(rig.text(12, 24, 39), "Delete Track No:");
     run.type("1\r", 2);
     run.type("\x1b");
-    EXPECT_EQ(rig.player.playQueue.queueLength, 89);
+    EXPECT_EQ(rig.player.state.queue.queueLength, 89);
 }
 
 TEST(QueueMode, TAndTheLabel)
@@ -163,13 +163,13 @@ TEST(QueueMode, TAndTheLabel)
     setQueue(rig, {3, 7, 9});
     run.type("R");  // track repeat gives way to the queue
     run.type("T");
-    EXPECT_TRUE(rig.player.playQueue.queueOn);
-    EXPECT_EQ(rig.player.repeatModes.repeatMode, RepeatMode::Normal);
-    EXPECT_EQ(rig.player.keyPanel.repeatPanel, RepeatPanel::None);
+    EXPECT_TRUE(rig.player.state.queue.queueOn);
+    EXPECT_EQ(rig.player.state.repeat.repeatMode, RepeatMode::Normal);
+    EXPECT_EQ(rig.player.state.panel.repeatPanel, RepeatPanel::None);
     EXPECT_EQ(rig.text(5, 46, 51), " 3 Que");
     EXPECT_EQ(run.markerColour(), Colours::alertColour);
     run.type("T");
-    EXPECT_FALSE(rig.player.playQueue.queueOn);
+    EXPECT_FALSE(rig.player.state.queue.queueOn);
     EXPECT_EQ(rig.text(5, 46, 52), std::string(7, ' '));
     EXPECT_EQ(run.markerColour(), Colours::greenColour);
 }
@@ -239,7 +239,7 @@ TEST(QueueMode, StepsPastAHeadThatIsRefused)
             EXPECT_TRUE(rig.drive().playing());
         }
         EXPECT_EQ(queueOf(rig), c.after);
-        EXPECT_TRUE(rig.player.playQueue.queueOn);
+        EXPECT_TRUE(rig.player.state.queue.queueOn);
         rig.type(rig.now() + 0.5, "\x1b");
         EXPECT_TRUE(rig.runToEnd(30));
     }
@@ -256,7 +256,7 @@ TEST(QueueMode, EmptyQueuePlaysTheDiscOnce)
     rig.runFor(8);
     ASSERT_GT(rig.playRequests().size(), from);
     EXPECT_EQ(rig.playRequests()[from].startFrame, trackStart(1));
-    EXPECT_FALSE(rig.player.playQueue.queueOn);
+    EXPECT_FALSE(rig.player.state.queue.queueOn);
     EXPECT_EQ(rig.text(5, 46, 52), std::string(7, ' '));
 }
 
@@ -268,7 +268,7 @@ TEST(QueueMode, TransportKeysAndTheMenuWhilePaused)
         ModesRun run;
         setQueue(run.rig, {3, 7});
         run.type("T'");
-        EXPECT_FALSE(run.rig.player.playQueue.queueOn);
+        EXPECT_FALSE(run.rig.player.state.queue.queueOn);
         EXPECT_EQ(run.rig.text(5, 46, 52), std::string(7, ' '));
     }
     {
@@ -276,12 +276,12 @@ TEST(QueueMode, TransportKeysAndTheMenuWhilePaused)
         Rig& rig = run.rig;
         setQueue(rig, {3, 7});
         run.type(" ");
-        ASSERT_TRUE(rig.player.playControl.paused);
+        ASSERT_TRUE(rig.player.state.transport.paused);
         run.type("M");
-        EXPECT_FALSE(rig.player.playControl.paused);
+        EXPECT_FALSE(rig.player.state.transport.paused);
         EXPECT_TRUE(rig.drive().playing());
         run.type("T\x1b");
-        EXPECT_TRUE(rig.player.playQueue.queueOn);
+        EXPECT_TRUE(rig.player.state.queue.queueOn);
     }
     {
         ModesRun run;
@@ -318,7 +318,7 @@ TEST(QueueMode, NinetyNineEntriesForAnHour)
         EXPECT_EQ(plays[i].startFrame, trackStart(track)) << i - from;
         EXPECT_EQ(plays[i].endFrame(), trackEnd(track)) << i - from;
     }
-    EXPECT_EQ(rig.player.playQueue.queueLength, 99);
+    EXPECT_EQ(rig.player.state.queue.queueLength, 99);
 }
 
 } // namespace

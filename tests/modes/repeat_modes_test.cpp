@@ -54,9 +54,9 @@ TEST(RepeatStateTable, EachKeyInEachState)
         ModesRun run;
         run.type(c.keys);
         Rig& rig = run.rig;
-        EXPECT_EQ(run.repeat().repeatMode, c.mode);
+        EXPECT_EQ(run.repeatState().repeatMode, c.mode);
         EXPECT_EQ(run.panel(), c.panel);
-        EXPECT_EQ(run.repeat().sectionBarState, c.bar);
+        EXPECT_EQ(run.repeatState().sectionBarState, c.bar);
         EXPECT_EQ(markerCellColour(rig), c.marker);
         // What each panel shows.
         switch (c.panel) {
@@ -107,8 +107,8 @@ TEST(RepeatPanels, ShowTheTracksAndTheMarks)
     run.type("B");
     run.seekTo(framesAt(32, 0));  // track 7
     run.type("F");
-    EXPECT_EQ(run.repeat().repeatBeginTrack, 4);
-    EXPECT_EQ(run.repeat().repeatFinishTrack, 7);
+    EXPECT_EQ(run.repeatState().repeatBeginTrack, 4);
+    EXPECT_EQ(run.repeatState().repeatFinishTrack, 7);
     EXPECT_EQ(rig.text(8, 64, 65), " 4");
     EXPECT_EQ(rig.text(9, 64, 65), " 7");
 }
@@ -135,11 +135,11 @@ TEST(SectionBar, FromBeginMinuteToFinishMinute)
             EXPECT_EQ(row[size_t(column - 1)] == char(22), bar) << "column " << column;
         }
         // Drawn or not, the next S hides it and the one after ends the repeat.
-        EXPECT_EQ(run.repeat().sectionBarState, SectionBar::Drawn);
+        EXPECT_EQ(run.repeatState().sectionBarState, SectionBar::Drawn);
         run.type("S");
-        EXPECT_EQ(run.repeat().sectionBarState, SectionBar::TakenAway);
+        EXPECT_EQ(run.repeatState().sectionBarState, SectionBar::TakenAway);
         run.type("S");
-        EXPECT_EQ(run.repeat().repeatMode, RepeatMode::Normal);
+        EXPECT_EQ(run.repeatState().repeatMode, RepeatMode::Normal);
     }
 }
 
@@ -178,7 +178,7 @@ TEST(SectionMarks, WrongOrderAndSameSecond)
         run.type("B", 0.2);
         run.seekTo(framesAt(12, 0));
         run.type("FS", 0.2);
-        ASSERT_EQ(run.repeat().repeatMode, RepeatMode::SectionRepeat);
+        ASSERT_EQ(run.repeatState().repeatMode, RepeatMode::SectionRepeat);
         run.seekTo(framesAt(20, 30));
         run.type("C", 0.2);
         EXPECT_EQ(position->sectionMarks.start, (MsfTime{20, 2, 0}));
@@ -244,8 +244,8 @@ TEST(SectionRepeat, RestartsToTheFrameUpToThePassLimit)
     for (const TraceRecord& r : rig.requests(protocol::IoctlInput::QChannel))
         reported |= rig_requests::decodeQReport(r).discFrameNumber() == begin;
     EXPECT_TRUE(reported);
-    ASSERT_EQ(rig.player.repeatModes.repeatMode, RepeatMode::SectionRepeat);
-    EXPECT_EQ(rig.player.keyPanel.repeatPanel, RepeatPanel::TimePanel);
+    ASSERT_EQ(rig.player.state.repeat.repeatMode, RepeatMode::SectionRepeat);
+    EXPECT_EQ(rig.player.state.panel.repeatPanel, RepeatPanel::TimePanel);
     const size_t before = rig.playRequests().size();
     // Let the disc's play end soon so that the section starts.
     run.seekTo(framesAt(49, 58));
@@ -263,7 +263,7 @@ TEST(SectionRepeat, RestartsToTheFrameUpToThePassLimit)
     ASSERT_GT(plays.size(), sections);
     // Then the disc plays on as in normal play, from its start.
     EXPECT_EQ(plays[sections].startFrame, framesAt(0, 2));
-    EXPECT_EQ(rig.player.repeatModes.repeatMode, RepeatMode::Normal);
+    EXPECT_EQ(rig.player.state.repeat.repeatMode, RepeatMode::Normal);
     EXPECT_EQ(run.markerColour(), C::greenColour);
 }
 
@@ -278,7 +278,7 @@ TEST(SectionRepeat, RefusedRestartsCountToThePassLimit)
     run.type("B", 0.2);
     run.seekTo(framesAt(12, 0));
     run.type("FS", 0.2);
-    ASSERT_EQ(run.repeat().repeatMode, RepeatMode::SectionRepeat);
+    ASSERT_EQ(run.repeatState().repeatMode, RepeatMode::SectionRepeat);
     PlayPosition& position = rig.player.playPosition;
     position.sectionMarks = {{10, 0, 0}, {10, 0, 1}};
     position.playRange = position.sectionMarks;
@@ -288,7 +288,7 @@ TEST(SectionRepeat, RefusedRestartsCountToThePassLimit)
     // Each refused restart still waits the moment a play needs to start.
     rig.runFor(40);
     EXPECT_EQ(rig.platform.beeps.size() - beepsBefore, 33u);
-    EXPECT_EQ(run.repeat().repeatMode, RepeatMode::Normal);
+    EXPECT_EQ(run.repeatState().repeatMode, RepeatMode::Normal);
     ASSERT_EQ(rig.playRequests().size(), from + 1);
     EXPECT_EQ(rig.playRequests()[from].startFrame, framesAt(0, 2));
     EXPECT_TRUE(rig.drive().playing());
@@ -383,8 +383,8 @@ TEST(TrackRepeat, RangeOfOneTrackOnAMixedDisc)
         ModesRun run(c.disc);
         Rig& rig = run.rig;
         run.type("R");
-        run.repeat().repeatBeginTrack = c.first;
-        run.repeat().repeatFinishTrack = c.last;
+        run.repeatState().repeatBeginTrack = c.first;
+        run.repeatState().repeatFinishTrack = c.last;
         const size_t before = rig.playRequests().size();
         run.repeat().restartForRepeat();
         ASSERT_GT(rig.playRequests().size(), before);

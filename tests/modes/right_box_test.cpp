@@ -14,8 +14,8 @@ void expectEmptyRightBox(Rig& rig)
     EXPECT_EQ(rig.text(10, 57, 78), std::string(22, char(220)));
     EXPECT_EQ(rig.background(8, 70), Colours::backColour);
     EXPECT_EQ(rig.text(5, 57, 78), std::string(22, ' '));
-    EXPECT_EQ(rig.player.keyPanel.repeatPanel, RepeatPanel::None);
-    EXPECT_FALSE(rig.player.keyPanel.driveListShown);
+    EXPECT_EQ(rig.player.state.panel.repeatPanel, RepeatPanel::None);
+    EXPECT_FALSE(rig.player.state.panel.driveListShown);
 }
 
 TEST(RightBox, EmptyOnceTheDiscIsRead)
@@ -63,7 +63,7 @@ TEST(RightBox, SoftKeysFollowThePanelAfterTheDrivePictureWasErased)
     rig.type(rig.now() + 0.2, "\x1b");
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 24, 41) != "   Drive Number:  "; }, 5));
     rig.runFor(1.5);
-    ASSERT_FALSE(rig.player.drivePicture.shown);
+    ASSERT_FALSE(rig.player.state.picture.shown);
     run.type("RR");
     ASSERT_EQ(run.panel(), RepeatPanel::TimePanel);
     EXPECT_EQ(rig.platform.functionKeyString(9), 'S');
@@ -79,13 +79,13 @@ TEST(RightBox, SoftKeysFollowThePanelAfterTheDrivePictureWasErased)
     const size_t plays = rig.playRequests().size();
     rig.functionKey(rig.now() + 0.1, 9);
     rig.runFor(2);
-    EXPECT_EQ(rig.player.repeatModes.repeatMode, RepeatMode::Normal);
+    EXPECT_EQ(rig.player.state.repeat.repeatMode, RepeatMode::Normal);
     EXPECT_EQ(rig.text(2, 1, 80).find(char(22)), std::string::npos) << "a section bar was drawn";
     ASSERT_GT(rig.playRequests().size(), plays);
     EXPECT_EQ(rig.playRequests().back().startFrame, framesAt(5, 2));
     rig.functionKey(rig.now() + 0.1, 10);
     rig.runFor(1);
-    EXPECT_EQ(rig.player.audioChannels.channelMode, ChannelMode::LeftOnly);
+    EXPECT_EQ(rig.player.state.channels.channelMode, ChannelMode::LeftOnly);
 }
 
 } // namespace

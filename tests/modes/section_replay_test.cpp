@@ -28,13 +28,13 @@ TEST(SectionReplay, PlaysFromTheBeginMarkAtOnce)
         Rig& rig = run.rig;
         run.type(c.modeKeys);
         rig.player.playPosition.sectionMarks = {msf(framesAt(10, 0, 30)), msf(framesAt(20, 0))};
-        rig.player.repeatModes.sectionPassCount = 7;
+        rig.player.state.repeat.sectionPassCount = 7;
         const size_t from = rig.playRequests().size();
         run.type("|");
         ASSERT_EQ(rig.playRequests().size(), from + 1);
         EXPECT_EQ(rig.playRequests()[from].startFrame, framesAt(10, 0, 30));
         EXPECT_EQ(rig.playRequests()[from].endFrame(), c.end);
-        EXPECT_EQ(rig.player.repeatModes.sectionPassCount, 0);
+        EXPECT_EQ(rig.player.state.repeat.sectionPassCount, 0);
         EXPECT_TRUE(rig.platform.tones.empty());
     }
 }
@@ -54,12 +54,12 @@ TEST(SectionReplay, SoftKeysOfTheTimePanel)
     EXPECT_EQ(rig.playRequests()[from].startFrame, begin);
     rig.functionKey(rig.now() + 0.1, 9);
     rig.runFor(1);
-    EXPECT_EQ(rig.player.repeatModes.repeatMode, RepeatMode::SectionRepeat);
+    EXPECT_EQ(rig.player.state.repeat.repeatMode, RepeatMode::SectionRepeat);
     run.type("R");  // back to normal play; the panel goes
-    const int channelMode = int(rig.player.audioChannels.channelMode);
+    const int channelMode = int(rig.player.state.channels.channelMode);
     rig.functionKey(rig.now() + 0.1, 10);
     rig.runFor(1);
-    EXPECT_NE(int(rig.player.audioChannels.channelMode), channelMode);
+    EXPECT_NE(int(rig.player.state.channels.channelMode), channelMode);
 }
 
 TEST(PlaySleep, OnlyInSectionRepeatWithTheTimePanel)
@@ -119,7 +119,7 @@ TEST(PlaySleep, BeepsPlaysAndSleepsTheSectionsLength)
         const size_t before = rig.playRequests().size();
         ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 55, 65) != " Sleeping: "; }, c.sleep + 5));
         EXPECT_LT(rig.now() - sleepStart, 1.0) << "a key ends the sleep";
-        EXPECT_EQ(rig.player.repeatModes.repeatMode, RepeatMode::SectionRepeat) << "the key was discarded";
+        EXPECT_EQ(rig.player.state.repeat.repeatMode, RepeatMode::SectionRepeat) << "the key was discarded";
         EXPECT_EQ(rig.playRequests().size(), before);
         rig.runFor(0.5);
         EXPECT_EQ(rig.text(12, 55, 75), std::string(21, ' '));

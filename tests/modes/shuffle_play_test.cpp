@@ -11,7 +11,7 @@ namespace {
 
 std::vector<int> queueOf(Rig& rig)
 {
-    const PlayQueue& q = rig.player.playQueue;
+    const QueueState& q = rig.player.state.queue;
     return std::vector<int>(q.queueTracks.begin(), q.queueTracks.begin() + q.queueLength);
 }
 
@@ -31,7 +31,7 @@ Shuffled shuffleAfter(const std::string& keys)
     const size_t from = rig.playRequests().size();
     run.type("/");
     Shuffled s;
-    EXPECT_TRUE(rig.player.playQueue.queueOn);
+    EXPECT_TRUE(rig.player.state.queue.queueOn);
     if (rig.playRequests().size() > from) s.firstPlay = rig.playRequests()[from].startFrame;
     // The head has been played and has gone to the tail.
     std::vector<int> q = queueOf(rig);
@@ -81,7 +81,7 @@ TEST(ShufflePlay, SecondSlashOnlyTurnsItOff)
     const std::vector<int> order = queueOf(rig);
     const size_t plays = rig.playRequests().size();
     run.type("/");
-    EXPECT_FALSE(rig.player.playQueue.queueOn);
+    EXPECT_FALSE(rig.player.state.queue.queueOn);
     EXPECT_EQ(queueOf(rig), order);
     EXPECT_EQ(rig.playRequests().size(), plays);
     EXPECT_EQ(rig.text(5, 46, 52), std::string(7, ' '));
@@ -100,7 +100,7 @@ TEST(ShufflePlay, MenuShufflesWhatTheQueueHolds)
     for (const Case& c : cases) {
         ModesRun run;
         Rig& rig = run.rig;
-        PlayQueue& q = rig.player.playQueue;
+        QueueState& q = rig.player.state.queue;
         for (size_t i = 0; i < c.queue.size(); ++i) q.queueTracks[i] = int16_t(c.queue[i]);
         q.queueLength = int16_t(c.queue.size());
         run.type("MS");
@@ -122,12 +122,12 @@ TEST(ShufflePlay, WhilePausedResumesInstead)
     Rig& rig = run.rig;
     run.seekTo(framesAt(20, 0));
     run.type(" ");
-    ASSERT_TRUE(rig.player.playControl.paused);
+    ASSERT_TRUE(rig.player.state.transport.paused);
     const uint32_t pausedAt = rig.drive().headFrame();
     const size_t from = rig.playRequests().size();
     run.type("/");
-    EXPECT_FALSE(rig.player.playControl.paused);
-    EXPECT_FALSE(rig.player.playQueue.queueOn);
+    EXPECT_FALSE(rig.player.state.transport.paused);
+    EXPECT_FALSE(rig.player.state.queue.queueOn);
     ASSERT_GT(rig.playRequests().size(), from);
     EXPECT_NEAR(double(rig.playRequests()[from].startFrame), double(pausedAt), 75.0);
 }

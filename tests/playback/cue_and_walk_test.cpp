@@ -77,7 +77,7 @@ TEST(CueTrackStart, HoldsTheTrackStartAndSpacePlaysFromIt)
         EXPECT_TRUE(run.playsSince(before).empty());
         EXPECT_FALSE(run.rig.drive().playing());
         EXPECT_EQ(run.rig.drive().headFrame(), trackStart(c.track));
-        EXPECT_TRUE(run.rig.player.playControl.paused);
+        EXPECT_TRUE(run.rig.player.state.transport.paused);
         EXPECT_TRUE(run.rig.lit(Rig::Light::Pause));
         EXPECT_EQ(run.rig.player.playControl.targetTrack, c.track);
 
@@ -88,7 +88,7 @@ TEST(CueTrackStart, HoldsTheTrackStartAndSpacePlaysFromIt)
         EXPECT_EQ(plays[0].second.startFrame, trackStart(c.track));
         EXPECT_EQ(plays[0].second.endFrame(), at(8, 2) - 34);
         EXPECT_TRUE(run.rig.drive().playing());
-        EXPECT_FALSE(run.rig.player.playControl.paused);
+        EXPECT_FALSE(run.rig.player.state.transport.paused);
     }
 }
 
@@ -98,7 +98,7 @@ TEST(CueTrackStart, WhilePausedReleasesInstead)
     run.playFrom(at(3, 0));
     run.rig.type(run.rig.now() + 0.3, " ");
     run.rig.runFor(2);
-    ASSERT_TRUE(run.rig.player.playControl.paused);
+    ASSERT_TRUE(run.rig.player.state.transport.paused);
     const size_t before = run.rig.trace.size();
     run.rig.type(run.rig.now() + 0.3, "C");
     run.rig.runFor(2);
@@ -111,14 +111,14 @@ TEST(CueTrackStart, WhilePausedReleasesInstead)
     EXPECT_GT(plays[0].second.startFrame, at(3, 0));
     EXPECT_LT(plays[0].second.startFrame, at(3, 3));
     EXPECT_TRUE(run.rig.drive().playing());
-    EXPECT_FALSE(run.rig.player.playControl.paused);
+    EXPECT_FALSE(run.rig.player.state.transport.paused);
 }
 
 TEST(CueTrackStart, InSectionRepeatMovesTheBeginMark)
 {
     CueRun run(fourTracks());
     Player& p = run.rig.player;
-    p.repeatModes.repeatMode = RepeatMode::SectionRepeat;
+    p.state.repeat.repeatMode = RepeatMode::SectionRepeat;
     p.playPosition.sectionMarks = {{0, 30, 0}, {7, 0, 0}};
     run.playFrom(at(5, 0));
     run.rig.type(run.rig.now() + 0.3, "C");
@@ -144,7 +144,7 @@ TEST(WalkTracks, SamplesEachTrackThenPlaysTheDisc)
     const size_t before = run.rig.trace.size();
     run.rig.type(run.rig.now() + 0.3, "w");
     run.rig.runFor(0.5);
-    EXPECT_EQ(run.rig.player.colours.positionMarkerColour, Colours::lightBlueColour);
+    EXPECT_EQ(run.rig.player.state.panel.positionMarkerColour, Colours::lightBlueColour);
     run.rig.runFor(90);
     auto plays = run.playsSince(before);
     ASSERT_EQ(plays.size(), 5u);
@@ -160,7 +160,7 @@ TEST(WalkTracks, SamplesEachTrackThenPlaysTheDisc)
     EXPECT_EQ(plays[4].second.startFrame, at(0, 2));
     EXPECT_EQ(plays[4].second.endFrame(), at(8, 2) - 34);
     EXPECT_TRUE(run.rig.drive().playing());
-    EXPECT_EQ(run.rig.player.colours.positionMarkerColour, Colours::greenColour);
+    EXPECT_EQ(run.rig.player.state.panel.positionMarkerColour, Colours::greenColour);
 }
 
 // F9 moves on to the next track at once; any other key ends the walk with
@@ -184,7 +184,7 @@ TEST(WalkTracks, F9SkipsOnAndAnotherKeyStopsTheWalk)
     EXPECT_TRUE(run.rig.drive().playing());
     EXPECT_GT(run.rig.drive().headFrame(), trackStart(2) + 50 * 75);  // track 2 plays on
     EXPECT_EQ(p.bigDigits.timeMode, mode);
-    EXPECT_EQ(p.colours.positionMarkerColour, Colours::greenColour);
+    EXPECT_EQ(p.state.panel.positionMarkerColour, Colours::greenColour);
 }
 
 // The data track after the last audio track is refused with a beep; the
@@ -230,7 +230,7 @@ TEST(WalkTracks, EndsWhenTheDriveStopsBeforeTheSampleIsUp)
         const size_t requests = rig.trace.size();
         rig.runFor(10);
         EXPECT_LE(rig.trace.size() - requests, 25u) << "requests in 10 s";
-        EXPECT_EQ(rig.player.colours.positionMarkerColour, Colours::greenColour);
+        EXPECT_EQ(rig.player.state.panel.positionMarkerColour, Colours::greenColour);
         if (c.openDoor) {
             // The insert picture comes and goes with the disc wait's rounds.
             EXPECT_TRUE(rig.runUntil([&] { return rig.text(18, 9, 20) == "INSERT  DISC"; }, 5));

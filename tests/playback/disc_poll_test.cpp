@@ -33,9 +33,9 @@ TEST(DiscPoll, NewDiscSetsTheDiscWideValues)
     EXPECT_EQ(p.playPosition.sectionMarks.end, p.playPosition.discRange.end);
     EXPECT_EQ(p.playPosition.trackRangeFirst(), 1);
     EXPECT_EQ(p.playPosition.trackRangeLast(), 3);
-    EXPECT_EQ(p.repeatModes.repeatBeginTrack, 1);
-    EXPECT_EQ(p.repeatModes.repeatFinishTrack, 3);
-    EXPECT_EQ(p.playQueue.queueLength, 1);
+    EXPECT_EQ(p.state.repeat.repeatBeginTrack, 1);
+    EXPECT_EQ(p.state.repeat.repeatFinishTrack, 3);
+    EXPECT_EQ(p.state.queue.queueLength, 1);
     // Every minute of the ruler up to 79 is lit, none past column 80; the
     // marker stands on minute 0 in green.
     EXPECT_EQ(rig.text(3, 2, 80), std::string(79, char(254)));

@@ -117,7 +117,7 @@ TEST(TrackInfoRefused, IsAskedThreeTimesThenTheDiscIsGivenBack)
             EXPECT_FALSE(checkDisc);
             ASSERT_EQ(rig.playRequests().size(), 1u);
             EXPECT_EQ(rig.playRequests()[0].startFrame, talv::msfFrames(0, 2, 0));
-            EXPECT_EQ(rig.player.tableOfContents.lastAudioTrack, 12);
+            EXPECT_EQ(rig.player.state.disc.lastAudioTrack, 12);
             continue;
         }
         EXPECT_TRUE(checkDisc);

@@ -119,7 +119,7 @@ TEST(DataTrackBetweenAudio, PlaysTheAudioOnEitherSide)
         if (c.from) run.playFrom(c.from);
         if (c.key == " ") {
             run.press(" ");  // the pause
-            EXPECT_TRUE(run.rig.player.playControl.paused);
+            EXPECT_TRUE(run.rig.player.state.transport.paused);
         }
         auto play = run.press(c.key);
         ASSERT_TRUE(play);

@@ -115,7 +115,7 @@ TEST(SlideCue, DownOrAnOrdinaryKeyPlaysFromTheMinute)
         SCOPED_TRACE(c.name);
         SlideRun run(audioDisc());
         run.playFrom(at(5, 30));
-        run.rig.player.repeatModes.repeatMode = RepeatMode::TrackRepeat;
+        run.rig.player.state.repeat.repeatMode = RepeatMode::TrackRepeat;
         run.press(c.keys);
         auto plays = run.newPlays();
         ASSERT_EQ(plays.size(), 1u);
@@ -124,7 +124,7 @@ TEST(SlideCue, DownOrAnOrdinaryKeyPlaysFromTheMinute)
         EXPECT_TRUE(run.rig.drive().playing());
         EXPECT_FALSE(run.rig.ended());
         // A slide leaves the repeat off.
-        EXPECT_EQ(run.rig.player.repeatModes.repeatMode, RepeatMode::Normal);
+        EXPECT_EQ(run.rig.player.state.repeat.repeatMode, RepeatMode::Normal);
     }
 }
 
@@ -135,7 +135,7 @@ TEST(SlideCue, UpOnAnAudioDiscCuesBySilentPlayAndHoldsPaused)
 {
     SlideRun run(audioDisc());
     Player& p = run.rig.player;
-    p.audioChannels.channelMode = ChannelMode::LeftOnly;
+    p.state.channels.channelMode = ChannelMode::LeftOnly;
     run.playFrom(at(5, 30));
     run.press({RIGHT, UP});
     const auto requests = run.newRequests();
@@ -156,7 +156,7 @@ TEST(SlideCue, UpOnAnAudioDiscCuesBySilentPlayAndHoldsPaused)
     const auto& back = requests[channels[1]].blockSent;
     EXPECT_NE(back[2], 0);
     EXPECT_EQ(back[4], 0);
-    EXPECT_EQ(p.audioChannels.channelMode, ChannelMode::LeftOnly);
+    EXPECT_EQ(p.state.channels.channelMode, ChannelMode::LeftOnly);
     const auto cue = rig_requests::decodePlay(requests[plays[0]]);
     EXPECT_EQ(cue.startFrame, at(6, 0));
     EXPECT_EQ(cue.endFrame(), at(6, 0, 30));
@@ -166,7 +166,7 @@ TEST(SlideCue, UpOnAnAudioDiscCuesBySilentPlayAndHoldsPaused)
     EXPECT_FALSE(run.rig.drive().playing());
     EXPECT_LE(run.rig.drive().headFrame(), at(6, 0, 31));
     EXPECT_GE(run.rig.drive().headFrame(), at(6, 0));
-    EXPECT_TRUE(p.playControl.paused);
+    EXPECT_TRUE(p.state.transport.paused);
     EXPECT_TRUE(run.rig.lit(Rig::Light::Pause));
     EXPECT_EQ(run.markerMinute(), 6);
     // The F10 cap shows the mode that is back, not the silent one.
@@ -178,7 +178,7 @@ TEST(SlideCue, UpOnAnAudioDiscCuesBySilentPlayAndHoldsPaused)
     ASSERT_EQ(release.size(), 1u);
     EXPECT_EQ(release[0].startFrame, at(6, 0));
     EXPECT_TRUE(run.rig.drive().playing());
-    EXPECT_FALSE(p.playControl.paused);
+    EXPECT_FALSE(p.state.transport.paused);
 }
 
 // On a disc with data the drive is cued by a seek, wherever the last play
@@ -200,7 +200,7 @@ TEST(SlideCue, UpOnAMixedDiscSeeksAndSpaceReleases)
     EXPECT_TRUE(rig_requests::matching(requests, IoctlOutput::AudioChannels).empty());
     EXPECT_EQ(run.rig.drive().headFrame(), at(4, 0));
     EXPECT_FALSE(run.rig.drive().playing());
-    EXPECT_TRUE(run.rig.player.playControl.paused);
+    EXPECT_TRUE(run.rig.player.state.transport.paused);
     EXPECT_TRUE(run.rig.platform.beeps.empty());
 
     run.press({" "});

@@ -170,7 +170,7 @@ TEST(TrackEntry, EndTrackInTrackRepeatSetsTheRangeWithoutPlaying)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EntryRun run(discOf(c.audioTracks));
-        run.rig.player.repeatModes.repeatMode = RepeatMode::TrackRepeat;
+        run.rig.player.state.repeat.repeatMode = RepeatMode::TrackRepeat;
         run.press({c.keys.begin(), c.keys.end() - 1});
         if (c.asksEnd) {
             EXPECT_EQ(run.prompt().substr(0, 17), "      End Track: ");
@@ -179,8 +179,8 @@ TEST(TrackEntry, EndTrackInTrackRepeatSetsTheRangeWithoutPlaying)
         const Player& p = run.rig.player;
         EXPECT_EQ(p.playPosition.trackRangeFirst(), c.first);
         EXPECT_EQ(p.playPosition.trackRangeLast(), c.last);
-        EXPECT_EQ(p.repeatModes.repeatBeginTrack, c.first);
-        EXPECT_EQ(p.repeatModes.repeatFinishTrack, c.last);
+        EXPECT_EQ(p.state.repeat.repeatBeginTrack, c.first);
+        EXPECT_EQ(p.state.repeat.repeatFinishTrack, c.last);
         // The new range waits for the current play to end.
         EXPECT_TRUE(run.newPlays().empty());
         EXPECT_EQ(run.prompt(), std::string(23, ' '));
@@ -191,13 +191,13 @@ TEST(TrackEntry, EscAtTheEndPromptKeepsTheStartTrack)
 {
     EntryRun run(discOf(12));
     Player& p = run.rig.player;
-    p.repeatModes.repeatMode = RepeatMode::TrackRepeat;
-    p.repeatModes.repeatFinishTrack = 9;
+    p.state.repeat.repeatMode = RepeatMode::TrackRepeat;
+    p.state.repeat.repeatFinishTrack = 9;
     p.playPosition.setTrackRange(p.playPosition.trackRangeFirst(), 9);
     run.press({"4", ESC});
-    EXPECT_EQ(p.repeatModes.repeatBeginTrack, 4);
+    EXPECT_EQ(p.state.repeat.repeatBeginTrack, 4);
     EXPECT_EQ(p.playPosition.trackRangeFirst(), 4);
-    EXPECT_EQ(p.repeatModes.repeatFinishTrack, 9);
+    EXPECT_EQ(p.state.repeat.repeatFinishTrack, 9);
     EXPECT_EQ(p.playPosition.trackRangeLast(), 9);
     EXPECT_TRUE(run.newPlays().empty());
     EXPECT_EQ(run.prompt(), std::string(23, ' '));

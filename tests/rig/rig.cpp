@@ -152,12 +152,12 @@ std::string Rig::screenDump() const
     return out.str();
 }
 
-bool Rig::discReady() const { return player.discLoading.discReady; }
+bool Rig::discReady() const { return player.state.loading.discReady; }
 talv::DriveState Rig::driveState(int index) const { return player.mscdex.driveStates[size_t(index)]; }
 int Rig::currentDrive() const { return player.mscdex.currentDrive; }
 bool Rig::loopRunning() const { return player.mainLoop.running; }
-bool Rig::holdsStopped() const { return player.playControl.stopped; }
-bool Rig::waitsForDiscRemoval() const { return player.discLoading.ejectPending; }
+bool Rig::holdsStopped() const { return player.state.transport.stopped; }
+bool Rig::waitsForDiscRemoval() const { return player.state.loading.ejectPending; }
 
 bool Rig::lit(Light light) const
 {

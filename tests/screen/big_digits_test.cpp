@@ -20,10 +20,10 @@ protected:
     // disc time 10:00, on a disc of 45:30.
     void setUpPlay()
     {
-        player.tableOfContents.trackTable[12].lengthSeconds = 200;
-        player.tableOfContents.trackTable[12].scaledLength = 27;
-        player.tableOfContents.trackTable[9].lengthSeconds = 61;
-        player.tableOfContents.trackTable[9].scaledLength = 8;
+        player.state.disc.trackTable[12].lengthSeconds = 200;
+        player.state.disc.trackTable[12].scaledLength = 27;
+        player.state.disc.trackTable[9].lengthSeconds = 61;
+        player.state.disc.trackTable[9].scaledLength = 8;
         player.playPosition.discSeconds = 2730;
         digits.discMinutes = 45;
         report(0x01, 0x12, 0x01, 1, 5, 10, 0);
@@ -121,8 +121,8 @@ TEST_F(BigDigitsTest, DiscTotals)
         player.display.setColour(Colours::dimColour, Colours::backColour);
         player.display.printAt(RULER_ROW, 1, std::string(80, char(254)));
         digits.showIdleTime();
-        player.tableOfContents.highestTrack = c.highestTrack;
-        player.tableOfContents.leadOut = {c.minute, c.second, 40};
+        player.state.disc.highestTrack = c.highestTrack;
+        player.state.disc.leadOut = {c.minute, c.second, 40};
         digits.discMinutes = c.discMinutes;
         digits.showDiscTotals();
 
@@ -196,7 +196,7 @@ TEST_F(BigDigitsTest, LeadOutReportKeepsTheLastTrackLengths)
 {
     setUpPlay();
     digits.updatePositionDisplay();
-    player.tableOfContents.trackTable[100].lengthSeconds = 999;
+    player.state.disc.trackTable[100].lengthSeconds = 999;
     report(0x01, 0xAA, 0x01, 0, 0, 45, 30);
     digits.updatePositionDisplay();
     EXPECT_EQ(digits.shownTrackBcd, 0xAA);
@@ -247,8 +247,8 @@ TEST_F(BigDigitsTest, TrackScalePosition)
         {27, 1, 5, 2, true, 30},
     };
     for (const Case& c : cases) {
-        player.tableOfContents.trackTable[3].scaledLength = c.divisor;
-        player.tableOfContents.trackTable[3].lengthSeconds = 200;
+        player.state.disc.trackTable[3].scaledLength = c.divisor;
+        player.state.disc.trackTable[3].lengthSeconds = 200;
         report(0x01, 0x03, 0x01, c.trackMinute, c.trackSecond, 5, 0);
         setMode(c.mode);
         digits.scaleOn = c.scaleOn;

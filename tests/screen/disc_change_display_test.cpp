@@ -121,12 +121,12 @@ TEST(DiscChangeDisplay, PauseSymbolGoesWhenThePausedDiscGoes)
         rig.runFor(1);
         ASSERT_TRUE(pauseLit(rig));
         rig.type(rig.now() + 0.5, "E");
-        ASSERT_TRUE(rig.runUntil([&] { return rig.drive().doorOpen() || rig.player.discLoading.ejectPending; }, 10));
+        ASSERT_TRUE(rig.runUntil([&] { return rig.drive().doorOpen() || rig.player.state.loading.ejectPending; }, 10));
         rig.runFor(5);
         rig.type(rig.now() + 0.5, "A");
         ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
         rig.runFor(2);
-        EXPECT_FALSE(rig.player.playControl.paused);
+        EXPECT_FALSE(rig.player.state.transport.paused);
         EXPECT_FALSE(pauseLit(rig));
         EXPECT_EQ(rig.text(18, 40, 41), std::string(2, char(221)));
     }

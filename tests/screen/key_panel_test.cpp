@@ -97,7 +97,7 @@ TEST_F(KeyPanelTest, PanelDrawsTwelveCapsWithEverySymbolOff)
     EXPECT_EQ(attrs(18, 28, 53), runs({{1, side}, {11, CAP}, {2, OFF}, {11, CAP}, {1, side}}));
     EXPECT_EQ(attrs(19, 28, 53), runs({{1, side}, {24, CAP}, {1, side}}));
 
-    EXPECT_TRUE(panel.panelDrawn);
+    EXPECT_TRUE(player.state.panel.panelDrawn);
     EXPECT_EQ(platform.functionKeyString(9), '\'');
 }
 
@@ -137,20 +137,20 @@ TEST_F(KeyPanelTest, StopAndEjectPutThePlaySymbolOut)
     for (const Op& light : {Op([](KeyPanel& k) { k.lightStop(); }), Op([](KeyPanel& k) { k.lightEject(); })}) {
         player.display.setColour(Colours::litColour, Colours::textColour);
         player.display.printAt(15, 18, PLAY_GLYPH);
-        panel.playLit = true;
+        player.state.panel.playLit = true;
         light(panel);
         EXPECT_EQ(attr(15, 18), OFF);
-        EXPECT_FALSE(panel.playLit);
+        EXPECT_FALSE(player.state.panel.playLit);
     }
 
     // Those that put the stop symbol out also end the stopped state.
     for (const std::function<void()>& unstop : std::initializer_list<std::function<void()>>{
              [&] { player.playControl.showPlaying(); }, [&] { player.discLoading.showTrayOut(); }}) {
         panel.lightStop();
-        player.playControl.stopped = true;
+        player.state.transport.stopped = true;
         unstop();
         EXPECT_EQ(attr(15, 12), OFF);
-        EXPECT_FALSE(player.playControl.stopped);
+        EXPECT_FALSE(player.state.transport.stopped);
     }
 
     panel.drawEjectSymbol(Colours::redColour);
@@ -161,8 +161,8 @@ TEST_F(KeyPanelTest, StopAndEjectPutThePlaySymbolOut)
 TEST_F(KeyPanelTest, TimePanelSwitchesTheRepeatKeysAndBack)
 {
     panel.drawKeyPanel();
-    player.keyPanel.repeatPanel = RepeatPanel::TimePanel;
-    player.colours.positionMarkerColour = Colours::lightCyanColour;
+    player.state.panel.repeatPanel = RepeatPanel::TimePanel;
+    player.state.panel.positionMarkerColour = Colours::lightCyanColour;
     player.repeatModes.showRepeatKeys();
 
     EXPECT_EQ(platform.functionKeyString(9), 'S');
@@ -181,7 +181,7 @@ TEST_F(KeyPanelTest, TimePanelSwitchesTheRepeatKeysAndBack)
     EXPECT_EQ(attrs(15, 57, 58), runs({{2, colour(Colours::lightCyanColour, 7)}}));
     EXPECT_EQ(attrs(15, 23, 24), runs({{2, OFF}}));
 
-    player.keyPanel.repeatPanel = RepeatPanel::None;
+    player.state.panel.repeatPanel = RepeatPanel::None;
     player.repeatModes.showRepeatKeys();
     EXPECT_EQ(platform.functionKeyString(9), '\'');
     EXPECT_EQ(platform.functionKeyString(10), 'L') << "the channel indicator gives F10 its letter back";
@@ -195,7 +195,7 @@ TEST_F(KeyPanelTest, RulerMarkerMoves)
 {
     drawRuler();
     player.bigDigits.discMinutes = 45;
-    panel.shownRulerMinute = 12;
+    player.state.panel.shownRulerMinute = 12;
     player.bigDigits.rulerMinute = 12;
     panel.redrawPositionMarker();
     EXPECT_EQ(text(RULER_ROW, 12, 14), "■♦■");
@@ -206,24 +206,24 @@ TEST_F(KeyPanelTest, RulerMarkerMoves)
     panel.redrawPositionMarker();
     EXPECT_EQ(text(RULER_ROW, 12, 15), "■■♦■");
     EXPECT_EQ(attrs(RULER_ROW, 13, 14), (std::vector<uint8_t>{colour(7, 0), colour(Colours::greenColour, 0)}));
-    EXPECT_EQ(panel.shownRulerMinute, 13);
+    EXPECT_EQ(player.state.panel.shownRulerMinute, 13);
 
     // The same minute in a new mode colour: only the diamond changes.
     auto before = attrs(RULER_ROW, 1, 80);
-    player.colours.positionMarkerColour = Colours::lightMagentaColour;
+    player.state.panel.positionMarkerColour = Colours::lightMagentaColour;
     panel.redrawPositionMarker();
     before[13] = colour(Colours::lightMagentaColour, 0);
     EXPECT_EQ(attrs(RULER_ROW, 1, 80), before);
 
     // A cell beyond the disc's minutes is restored in the text colour too.
-    panel.shownRulerMinute = 60;
+    player.state.panel.shownRulerMinute = 60;
     player.display.setColour(Colours::greenColour, Colours::backColour);
     player.display.printAt(RULER_ROW, 61, MARKER_GLYPH);
     player.bigDigits.rulerMinute = 5;
     panel.redrawPositionMarker();
     EXPECT_EQ(text(RULER_ROW, 61, 61) + text(RULER_ROW, 6, 6), "■♦");
     EXPECT_EQ(attr(RULER_ROW, 61), colour(7, 0));
-    EXPECT_EQ(screen().foreground(), player.colours.digitColour);
+    EXPECT_EQ(screen().foreground(), player.state.colours.digitColour);
     EXPECT_EQ(screen().background(), Colours::paperAttribute);
 }
 
@@ -247,7 +247,7 @@ TEST_F(KeyPanelTest, ScaleMarkMovesAndIsWipedWhileInactive)
     d.scalePosition = 75;
     panel.moveScaleMark();
     expectMarkAt(78);
-    EXPECT_EQ(panel.shownScalePosition, 75);
+    EXPECT_EQ(player.state.panel.shownScalePosition, 75);
 
     // Y while the mark shows: the next update wipes it and draws none.
     // (scalePosition is not recomputed while inactive, so it still equals
@@ -255,7 +255,7 @@ TEST_F(KeyPanelTest, ScaleMarkMovesAndIsWipedWhileInactive)
     d.scaleOn = false;
     panel.moveScaleMark();
     expectMarkAt(0);
-    EXPECT_EQ(panel.shownScalePosition, 75);
+    EXPECT_EQ(player.state.panel.shownScalePosition, 75);
 
     // A disc time shown: likewise; back in track time the mark returns.
     d.scaleOn = true;
@@ -279,13 +279,13 @@ TEST_F(KeyPanelTest, DiscLineTakesTheColourOfTheDiscContent)
         {false, true, Colours::yellowColour},
         {true, true, Colours::alertColour},  // e.g. a data track followed by audio tracks
     };
-    player.drivePicture.shown = true;
+    player.state.picture.shown = true;
     for (int drive : {0, 1, 2}) {
         const int from = drive == 1 ? 56 : 5;
         for (const Case& c : cases) {
             player.mscdex.currentDrive = int16_t(drive);
-            player.tableOfContents.discHasAudio = c.audio;
-            player.tableOfContents.discHasData = c.data;
+            player.state.disc.discHasAudio = c.audio;
+            player.state.disc.discHasData = c.data;
             player.drivePicture.colourDiscLine();
             EXPECT_EQ(text(18, from, from + 20), repeat(21, "═")) << "drive " << drive;
             EXPECT_EQ(attrs(18, from, from + 20), runs({{21, colour(c.colour, 7)}})) << "drive " << drive;
@@ -296,7 +296,7 @@ TEST_F(KeyPanelTest, DiscLineTakesTheColourOfTheDiscContent)
     // Without the drive picture nothing is drawn.
     VirtualPlatform fresh;
     Player other(fresh);
-    other.tableOfContents.discHasAudio = true;
+    other.state.disc.discHasAudio = true;
     other.drivePicture.colourDiscLine();
     for (int c = 1; c <= 80; ++c) EXPECT_EQ(fresh.screen().cell(0, 18, c), TextScreen::Cell{}) << c;
 }

@@ -36,11 +36,11 @@ using HelpPageTest = ScreensTest;
 
 TEST_F(MainScreenTest, TitleRuleHeadingsBoxesFrameAndLowerScreen)
 {
-    player.colours.digitColour = Colours::yellowColour;
+    player.state.colours.digitColour = Colours::yellowColour;
     const double start = platform.clock().now();
     player.startUp.drawMainScreen();
 
-    EXPECT_EQ(player.colours.digitColour, Colours::textColour);
+    EXPECT_EQ(player.state.colours.digitColour, Colours::textColour);
     EXPECT_NEAR(platform.clock().now() - start, 2.0, 0.05) << "the finished screen stands two seconds";
 
     EXPECT_EQ(text(1, 1, 80), repeat(80, "═"));
@@ -121,9 +121,9 @@ TEST_F(MainScreenTest, AKeyEndsTheStandingTimeAndStaysUnread)
 
 TEST_F(ScreensTest, ClearedDiscDisplayHasAnEmptyDigitBoxAndForgetsTheDiscContent)
 {
-    player.drivePicture.shown = true;
-    player.tableOfContents.discHasAudio = true;
-    player.tableOfContents.discHasData = true;
+    player.state.picture.shown = true;
+    player.state.disc.discHasAudio = true;
+    player.state.disc.discHasData = true;
     player.discLoading.clearDiscDisplay();
 
     EXPECT_EQ(text(8, 2, 44), " " + std::string(41, ' ') + " ");

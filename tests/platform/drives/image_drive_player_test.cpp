@@ -184,7 +184,7 @@ TEST_F(ImageDrivePlayer, PlaySleepTonesAreHeardWholeThenTheSectionFromItsFirstSa
     rig.runFor(0.3);
     rig.type(rig.now(), "=");
     rig.runFor(0.3);
-    ASSERT_EQ(rig.player.repeatModes.repeatMode, RepeatMode::SectionRepeat);
+    ASSERT_EQ(rig.player.state.repeat.repeatMode, RepeatMode::SectionRepeat);
     ASSERT_TRUE(rig.player.sectionReplay.playSleepAvailable);
     const uint32_t beginFrame = PlayPosition::msfToFrames(rig.player.playPosition.sectionMarks.start) - HSG_OFFSET;
     size_t mark = image.sink().heard().size();
