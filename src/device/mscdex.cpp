@@ -139,7 +139,7 @@ RequestResult Mscdex::sendDeviceRequest(Command command)
     requestError = header(header::ERROR_CODE);
     if (errorReport)
         events_.requestFailed({requestError, controlCode_, requestStatus, header(header::LENGTH), code(command)});
-    else if (requestError == int16_t(DriverError::ReadFault))
+    else if (requestError == int16_t(DriverError::ReadFault) || requestError == int16_t(DriverError::SoundLost))
         events_.readFault();
     return {requestStatus, requestError};
 }
