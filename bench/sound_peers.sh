@@ -117,12 +117,16 @@ run_player() {
     mpv) mpv --no-video --really-quiet --ao=pulse "$dir/audio.wav" 2>/dev/null & pid=$!; player=$pid; sleep 2 ;;
     sox) sox -q "$dir/audio.wav" -t pulseaudio default 2>/dev/null & pid=$!; player=$pid; sleep 2 ;;
     cmus)
+        # It stops at start-up to have a complaint read (no MPRIS without
+        # D-Bus) until Enter, and only then listens on its socket.
         mkdir -p "$dir/.config/cmus"
         printf 'set output_plugin=pulse\n' >"$dir/.config/cmus/rc"
-        pid=$(in_tmux "cmus")
+        rm -f "$dir/cmus.sock"
+        pid=$(in_tmux "cmus --listen $dir/cmus.sock")
         sleep 2
-        HOME=$dir timeout 5 cmus-remote -C "set output_plugin=pulse" 2>/dev/null
-        HOME=$dir timeout 5 cmus-remote -f "$dir/audio.wav" 2>/dev/null
+        $T send-keys -t t Enter
+        sleep 1
+        HOME=$dir timeout 5 cmus-remote --server "$dir/cmus.sock" -f "$dir/audio.wav" 2>/dev/null
         sleep 2
         ;;
     esac
