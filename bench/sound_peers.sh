@@ -2,8 +2,11 @@
 # talv against other players on the same audio, side by side in one run,
 # through the tests' private PulseAudio (a clocked null sink): talv playing
 # a BIN, a WAV and a FLAC sheet through the sound server directly and the
-# BIN through ALSA default (the pulse plugin), and aplay, mpv --no-video,
-# sox and cmus where they are installed (scripts/install-deps.sh bench).
+# BIN through ALSA default (the pulse plugin), the same audio read
+# digitally from the tests' fake CD drive (as root, with the shim built:
+# build/tests/libfake_cdrom_shim.so beside the talv given), and aplay, mpv
+# --no-video, sox and cmus where they are installed (scripts/install-deps.sh
+# bench). PLAYERS="talv-cd aplay" measures only those.
 # For each, RUNS windows of WINDOW seconds, interleaved (every player once,
 # then again), and the medians of:
 #   - client CPU: utime + stime of all its threads over wall time;
@@ -86,6 +89,13 @@ in_tmux() {
 players="talv-bin talv-wav"
 [ "$have_flac" = 1 ] && players="$players talv-flac"
 players="$players talv-alsa"
+# The fake drive: a block node nothing in the kernel answers, and the shim
+# preloaded answering libcdio's calls on it with a disc of one track as
+# long as the audio (its sectors hold a pattern of their own numbers).
+shim=$(dirname "$talv")/tests/libfake_cdrom_shim.so
+if [ "$(id -u)" = 0 ] && [ -f "$shim" ] && mknod "$dir/sr0" b 11 0 2>/dev/null; then
+    players="$players talv-cd"
+fi
 command -v aplay >/dev/null 2>&1 && players="$players aplay"
 command -v mpv >/dev/null 2>&1 && players="$players mpv"
 command -v sox >/dev/null 2>&1 && [ -n "$(sox -h 2>/dev/null | grep -o pulseaudio)" ] && players="$players sox"
@@ -98,16 +108,25 @@ run_player() {
     talv-wav) pid=$(in_tmux "$talv --audio-device pulse $dir/wav.cue"); sleep 6 ;;
     talv-flac) pid=$(in_tmux "$talv --audio-device pulse $dir/flac.cue"); sleep 6 ;;
     talv-alsa) pid=$(in_tmux "$talv --audio-device default $dir/bin.cue"); sleep 6 ;;
+    talv-cd)
+        pid=$(in_tmux "env TALV_FAKE_CD_NODE=$dir/sr0 TALV_FAKE_CD_TRACKS=0:0 TALV_FAKE_CD_LEADOUT=$((seconds * 75)) \
+            LD_PRELOAD=$shim $talv --audio-device pulse $dir/sr0")
+        sleep 6
+        ;;
     aplay) aplay -q -D default -f cd -t raw "$dir/audio.bin" 2>/dev/null & pid=$!; player=$pid; sleep 2 ;;
     mpv) mpv --no-video --really-quiet --ao=pulse "$dir/audio.wav" 2>/dev/null & pid=$!; player=$pid; sleep 2 ;;
     sox) sox -q "$dir/audio.wav" -t pulseaudio default 2>/dev/null & pid=$!; player=$pid; sleep 2 ;;
     cmus)
+        # It stops at start-up to have a complaint read (no MPRIS without
+        # D-Bus) until Enter, and only then listens on its socket.
         mkdir -p "$dir/.config/cmus"
         printf 'set output_plugin=pulse\n' >"$dir/.config/cmus/rc"
-        pid=$(in_tmux "cmus")
+        rm -f "$dir/cmus.sock"
+        pid=$(in_tmux "cmus --listen $dir/cmus.sock")
         sleep 2
-        HOME=$dir timeout 5 cmus-remote -C "set output_plugin=pulse" 2>/dev/null
-        HOME=$dir timeout 5 cmus-remote -f "$dir/audio.wav" 2>/dev/null
+        $T send-keys -t t Enter
+        sleep 1
+        HOME=$dir timeout 5 cmus-remote --server "$dir/cmus.sock" -f "$dir/audio.wav" 2>/dev/null
         sleep 2
         ;;
     esac
@@ -116,6 +135,7 @@ run_player() {
     [ -n "$player" ] && { kill "$player" 2>/dev/null; wait "$player" 2>/dev/null; player=""; }
 }
 
+[ -n "${PLAYERS:-}" ] && players=$PLAYERS
 for i in $(seq "$runs"); do
     for p in $players; do run_player "$p"; done
 done

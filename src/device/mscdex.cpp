@@ -140,7 +140,8 @@ RequestResult Mscdex::sendDeviceRequest(Command command)
     if (errorReport)
         events_.requestFailed(
             {request_.requestError, controlCode_, request_.requestStatus, header(header::LENGTH), code(command)});
-    else if (request_.requestError == int16_t(DriverError::ReadFault))
+    else if (request_.requestError == int16_t(DriverError::ReadFault) ||
+             request_.requestError == int16_t(DriverError::SoundLost))
         events_.readFault();
     return {request_.requestStatus, request_.requestError};
 }

@@ -43,6 +43,14 @@ void MessageLine::showReadFault(int minute, int second)
     holdStatusLine();
 }
 
+void MessageLine::showSoundLost()
+{
+    clearStatusLine();
+    startMessage();
+    display_.printText("Sound device lost: waiting for it to come back");
+    holdStatusLine();
+}
+
 void MessageLine::holdStatusLine()
 {
     display_.sleepSeconds(4);

@@ -21,6 +21,8 @@ public:
     // The disc could not be read about `minute`:`second` of the disc time,
     // for up to four seconds.
     void showReadFault(int minute, int second);
+    // The sound output of the drive went away, for up to four seconds.
+    void showSoundLost();
     void holdStatusLine();
     void showKeyLegend();
     void hideKeyLegend();

@@ -398,7 +398,7 @@ void AudioTransport::failSound(const AudioStatus& status)
         // when the device is back.
         if (!sinkLost_) {
             nextReopen_ = std::chrono::steady_clock::now() + reopenBackoff_;
-            if (mode_ != Mode::Idle) fault_ = PlayFault{SourceResult::Ok, status, headFrameLocked()};
+            if (mode_ != Mode::Idle) fault_ = PlayFault{SourceResult::Ok, status, headFrameLocked(), true};
         }
         sinkLost_ = true;
         lostStatus_ = status;
@@ -457,7 +457,7 @@ void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
     readSamples_ = 0;
     sentSamples_ = heardSamples_ = skip;
     toneBeforePlay_ = tone_.active() && frameCount > 0;
-    if (sinkLost_ && frameCount > 0) fault_ = PlayFault{SourceResult::Ok, lostStatus_, startFrame};
+    if (sinkLost_ && frameCount > 0) fault_ = PlayFault{SourceResult::Ok, lostStatus_, startFrame, true};
     readEndSamples_ = uint64_t(frameCount) * SAMPLES_PER_FRAME;
     needMapping_ = true;
     sinkPaused_ = false;

@@ -33,6 +33,9 @@ struct PlayFault {
     SourceResult source = SourceResult::Ok;  // the source failed at `frame`...
     AudioStatus sound;                       // ...or the sound device failed
     uint32_t frame = 0;
+    // The sound device was lost rather than failed: the play holds where it
+    // was heard and goes on when the device is back.
+    bool soundLost = false;
 };
 
 // The play head of a drive that plays digitally: a reader thread fills a

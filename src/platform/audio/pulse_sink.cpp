@@ -34,6 +34,10 @@ void onAnswerTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, vo
     pa_threaded_mainloop_signal(timeout->loop, 0);
 }
 
+// The stream played its last frame (the end of a play or a beep): it waits
+// for the next write, and the time since is no longer heard.
+void onUnderflow(pa_stream*, void* sink) { static_cast<PulseSink*>(sink)->noteRanDry(); }
+
 uint32_t bytesFor(unsigned milliseconds) { return uint32_t(uint64_t(AUDIO_RATE) * milliseconds / 1000) * FRAME_BYTES; }
 
 }  // namespace
@@ -90,6 +94,7 @@ void PulseSink::teardown()
     if (stream_) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
         if (pa_stream_get_state(stream_) == PA_STREAM_READY) pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
@@ -102,6 +107,7 @@ void PulseSink::teardown()
     }
     pendingRewind_ = 0;
     corked_ = false;
+    ranDry_ = false;
 }
 
 AudioStatus PulseSink::open()
@@ -157,6 +163,7 @@ AudioStatus PulseSink::open()
                                                       pa_strerror(pa_context_errno(context_)));
     pa_stream_set_state_callback(stream_, onStreamState, loop_);
     pa_stream_set_write_callback(stream_, onStreamWrite, loop_);
+    pa_stream_set_underflow_callback(stream_, onUnderflow, this);
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
     attr.tlength = bytesFor(config_.bufferMilliseconds);
@@ -184,6 +191,7 @@ AudioStatus PulseSink::open()
     const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_);
     bufferFrames_ = got ? got->tlength / FRAME_BYTES : attr.tlength / FRAME_BYTES;
     periodFrames_ = got ? got->minreq / FRAME_BYTES : attr.minreq / FRAME_BYTES;
+    ranDry_ = true;  // it starts with the first write
     pa_threaded_mainloop_unlock(loop_);
     return {};
 }
@@ -262,7 +270,13 @@ AudioCount PulseSink::write(const int16_t* samples, size_t frames)
             c.frames = frames;
             pendingRewind_ = 0;
             auto now = std::chrono::steady_clock::now();
-            if (now >= nextTimingUpdate_) {
+            if (ranDry_) {
+                // Stopped where it ran dry, the stream starts again with this
+                // write: the timing from now on, before the delay is asked.
+                ranDry_ = false;
+                nextTimingUpdate_ = now + TIMING_UPDATE_INTERVAL;
+                finishLocked(pa_stream_update_timing_info(stream_, onSuccess, loop_));
+            } else if (now >= nextTimingUpdate_) {
                 nextTimingUpdate_ = now + TIMING_UPDATE_INTERVAL;
                 if (pa_operation* op = pa_stream_update_timing_info(stream_, nullptr, nullptr)) pa_operation_unref(op);
             }
@@ -283,6 +297,19 @@ AudioCount PulseSink::delay()
                corked_ && t && !t->write_index_corrupt && !t->read_index_corrupt) {
         // Corked, the server's indexes are the exact answer, to the frame.
         int64_t queued = (t->write_index - t->read_index) / int64_t(FRAME_BYTES) - int64_t(pendingRewind_);
+        c.frames = size_t(std::max<int64_t>(0, queued));
+    } else if (t && !t->write_index_corrupt && !t->read_index_corrupt) {
+        // From the server's last timing, moved on by the time since. (Not
+        // the library's interpolation: it follows a flush's jump of the
+        // indexes only over a second or more, and until then tells seconds
+        // still queued where a beep written after the drop has long been
+        // heard.) A stream that ran dry stopped where its last frame went,
+        // and the write after that asks for the timing again.
+        struct timeval now;
+        double seconds = double(t->write_index - t->read_index) / (FRAME_BYTES * AUDIO_RATE) +
+                         double(t->sink_usec) / 1e6 -
+                         double(pa_timeval_diff(pa_gettimeofday(&now), &t->timestamp)) / 1e6;
+        int64_t queued = std::llround(seconds * AUDIO_RATE) - int64_t(pendingRewind_);
         c.frames = size_t(std::max<int64_t>(0, queued));
     } else {
         pa_usec_t usec = 0;
@@ -345,6 +372,8 @@ AudioStatus PulseSink::drop()
         s = brokenLocked() ? brokenStatusLocked() : AudioStatus::failure(AudioError::Io, "cannot stop the sound server's stream");
     pendingRewind_ = 0;
     corked_ = false;
+    // Empty, the stream starts again with the next write.
+    ranDry_ = true;
     pa_threaded_mainloop_unlock(loop_);
     return s;
 }

@@ -52,6 +52,8 @@ public:
     AudioStatus drop() override;
     bool canRewind() const override { return true; }
     AudioStatus rewind(size_t frames) override;
+    // From the client thread, with the loop locked: the stream ran dry.
+    void noteRanDry() { ranDry_ = true; }
     bool delayExactWhilePaused() const override { return true; }
 
 private:
@@ -75,6 +77,7 @@ private:
     size_t periodFrames_ = 0;
     size_t pendingRewind_ = 0;  // frames the next write goes back over
     bool corked_ = false;
+    bool ranDry_ = false;  // the stream ran out of frames since the last write
     bool interrupted_ = false;
     // The server's clock and this machine's drift apart by some parts in a
     // million: a timing update every few seconds keeps the heard position

@@ -166,6 +166,9 @@ enum class DriverError : uint8_t {
     WriteFault = 10,
     ReadFault = 11,
     GeneralFailure = 12,
+    // Not a driver's: MSCDEX keeps 13 and 14 unused. The sound output of a
+    // drive that plays digitally went away; the play holds until it is back.
+    SoundLost = 14,
     InvalidDiskChange = 15,
 };
 constexpr uint8_t code(DriverError e) { return uint8_t(e); }

@@ -2,7 +2,9 @@
 // How a drive that plays through an audio transport tells of a play the
 // transport ended early: a read fault, or a sound device that failed, is
 // told once, as the error of the next request about the disc; a disc that
-// went away is the drive's own business (it answers not ready).
+// went away is the drive's own business (it answers not ready). A sound
+// device lost is told at once, with an error of its own: the play holds
+// until the device is back.
 #include <optional>
 
 #include "platform/audio/audio_transport.h"
@@ -20,11 +22,13 @@ public:
     bool note(const std::optional<PlayFault>& fault, bool stillPlaying, PlayRange play)
     {
         if (noted_ || !fault) return false;
-        if (stillPlaying && fault->source != SourceResult::NotReady) return false;
+        if (stillPlaying && fault->source != SourceResult::NotReady && !fault->soundLost) return false;
         noted_ = true;
         if (fault->source == SourceResult::NotReady) return true;
         bool readFault = fault->source == SourceResult::ReadFault;
-        pending_ = readFault ? protocol::DriverError::ReadFault : protocol::DriverError::GeneralFailure;
+        pending_ = readFault         ? protocol::DriverError::ReadFault
+                   : fault->soundLost ? protocol::DriverError::SoundLost
+                                      : protocol::DriverError::GeneralFailure;
         if (readFault) failedPlay_ = play;
         return false;
     }

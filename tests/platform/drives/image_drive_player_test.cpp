@@ -268,3 +268,25 @@ TEST(ImageDriveFileSpoilt, IsReportedAndNotReplayedForEver)
         EXPECT_EQ(rig.playRequests().size(), playsBy) << "plays in the last 40 s";
     }
 }
+
+namespace {
+
+// The sound output lost while the image plays: the message line says so
+// (not that the disc cannot be read), and the disc stays in the player.
+TEST_F(ImageDrivePlayer, ALostSoundDeviceIsToldAsSuch)
+{
+    press("P", protocol::Command::PlayAudio);
+    rig.runFor(1);
+    image.sink().failWith(AudioError::Io);
+    bool told = false, readFault = false;
+    for (double end = rig.now() + 3; rig.now() < end && !told;) {
+        rig.runFor(0.05);
+        told = rig.text(2).find("Sound device lost: waiting for it to come back") != std::string::npos;
+        readFault = readFault || rig.text(2).find("Read fault") != std::string::npos;
+    }
+    EXPECT_TRUE(told) << rig.screenDump();
+    EXPECT_FALSE(readFault);
+    EXPECT_TRUE(rig.discReady());
+}
+
+}  // namespace

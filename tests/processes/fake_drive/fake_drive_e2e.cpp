@@ -111,18 +111,27 @@ int main(int argc, char** argv)
               "heard bit for bit: " + std::to_string(heard.size()) + " frames, " + std::to_string(wrong) + " wrong");
 
         // Sectors that cannot be read end the play there, told as a read
-        // fault, rather than being heard as silence with no sign anywhere.
-        size_t mark = sink.heard().size();
-        check(r.play(frameOfSector(560), 75) == (BUSY | DONE), "a play over the scratch at LSN 600");
-        run(3);
-        check(r.input(IoctlInput::DeviceStatus) == DONE, "it has ended");
-        check(r.input(IoctlInput::QChannel, {Q_BYTE_1}) == failed(DriverError::ReadFault), "with a read fault");
-        check(drive.headFrame() == frameOfSector(600), "the head at the scratch: " + std::to_string(drive.headFrame()));
-        size_t silent = 0;
-        std::vector<FakeSink::HeardFrame> scratched = sink.heard();
-        for (size_t i = mark; i < scratched.size(); ++i)
-            if (scratched[i].left == 0 && scratched[i].right == 0) ++silent;
-        check(silent < 588, "no sector of silence heard: " + std::to_string(silent) + " silent samples");
+        // fault, rather than being heard as silence with no sign anywhere;
+        // also a play that starts just before them (where paranoia, set
+        // down there, would read for ever).
+        for (int32_t from : {560, 590, 598, 599}) {
+            const std::string play = "a play over the scratch at LSN 600 from " + std::to_string(from);
+            size_t mark = sink.heard().size();
+            check(r.play(frameOfSector(uint32_t(from)), 75) == (BUSY | DONE), play);
+            run(3);
+            check(r.input(IoctlInput::DeviceStatus) == DONE, play + " has ended");
+            check(r.input(IoctlInput::QChannel, {Q_BYTE_1}) == failed(DriverError::ReadFault), "with a read fault");
+            check(drive.headFrame() == frameOfSector(600), "the head at the scratch: " + std::to_string(drive.headFrame()));
+            size_t silent = 0, wrong = 0;
+            std::vector<FakeSink::HeardFrame> scratched = sink.heard();
+            for (size_t i = mark; i < scratched.size(); ++i) {
+                if (scratched[i].left == 0 && scratched[i].right == 0) ++silent;
+                if (scratched[i].left != int16_t(from + int32_t((i - mark) / 588))) ++wrong;
+            }
+            check(silent < 588 && wrong == 0 && scratched.size() - mark == size_t(600 - from) * 588,
+                  "the sectors before it heard, no sector of silence: " + std::to_string(silent) + " silent, " +
+                      std::to_string(wrong) + " wrong samples");
+        }
 
         check(r.output(IoctlOutput::LockDoor, {protocol::LOCK}) == DONE, "lock");
         check(!(r.deviceStatus() & device_status::DOOR_UNLOCKED), "the status says locked");

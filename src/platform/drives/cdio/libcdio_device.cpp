@@ -26,6 +26,8 @@ namespace {
 constexpr size_t SECTOR_BYTES = CDIO_CD_FRAMESIZE_RAW;
 // Paranoia reads a doubtful sector again; a player cannot wait for ever.
 constexpr int READ_RETRIES = 5;
+// What paranoia reads ahead of where it starts, about.
+constexpr uint32_t PROBE_SECTORS = 32;
 constexpr unsigned MMC_TIMEOUT_MS = 0;  // libcdio's default
 constexpr uint8_t MODE_SENSE_10 = 0x5A, MODE_SELECT_10 = 0x55, SEEK_10 = 0x2B;
 constexpr uint8_t CAPABILITIES_PAGE = 0x2A, LOCK_STATE = 0x02;
@@ -361,6 +363,26 @@ CdioResult LibcdioDevice::readAudio(int32_t lsn, uint32_t count, int16_t* sample
     for (uint32_t i = 0; i < count; ++i) {
         int32_t at = lsn + int32_t(i);
         if (at != nextLsn_) {
+            // Paranoia put down just before a sector the drive cannot read
+            // goes round and round for good, at full speed. So where it
+            // would start, the drive is asked first, plainly; near a fault
+            // the sectors are read plainly up to it.
+            probe_.resize(size_t(PROBE_SECTORS) * SECTOR_BYTES);
+            errno = 0;
+            if (cdio_read_audio_sectors(cdio_, probe_.data(), at, PROBE_SECTORS) != DRIVER_OP_SUCCESS) {
+                for (; i < count; ++i) {
+                    errno = 0;
+                    driver_return_code_t rc =
+                        cdio_read_audio_sectors(cdio_, out + size_t(i) * SECTOR_BYTES, lsn + int32_t(i), 1);
+                    if (rc != DRIVER_OP_SUCCESS) {
+                        // Past the end of the disc, the probe alone failed.
+                        result = fromDriver(rc, errno);
+                        break;
+                    }
+                }
+                nextLsn_ = -1;
+                break;
+            }
             cdio_paranoia_seek(paranoia_, at, SEEK_SET);
             skipped_.clear();
         }

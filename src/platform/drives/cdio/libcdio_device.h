@@ -1,6 +1,7 @@
 #pragma once
 #include <mutex>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "platform/drives/cdio/cdio_device.h"
@@ -67,6 +68,7 @@ private:
     bool paranoiaFailed_ = false;  // this handle reads without it
     int32_t nextLsn_ = -1;         // where the reader stands
     std::set<int32_t> skipped_;    // sectors ahead paranoia gave up reading
+    std::vector<uint8_t> probe_;   // where the drive is asked before paranoia starts
 };
 
 }  // namespace talv

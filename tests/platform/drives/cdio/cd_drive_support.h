@@ -31,6 +31,7 @@ struct ScriptedDevice {
     ScriptedDevice(const Clock& clock, const std::function<void(FakeCdioDevice&)>& script) : sink(clock)
     {
         sink.open();
+        device.clock = &clock;
         device.disc = demoToc();
         if (script) script(device);
     }

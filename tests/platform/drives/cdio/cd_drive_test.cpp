@@ -318,6 +318,28 @@ TEST_F(RealDriveTest, AnalogPlayDrivesTheDrivesOwnAudioCalls)
 // over once the clock has played it out, and at once when the disc went.
 // A disc taken out or a tray opened during digital play is noticed within
 // a second, not once the read-ahead has been heard.
+// Every read wakes the reader and the drive: after a short first one, so
+// the sound starts soon, a digital play reads a second or more at a time.
+// (A read that meets the end of the reader's ring goes in pieces, at once.)
+TEST_F(RealDriveTest, ADigitalPlayReadsTheDiscASecondOrMoreAtATime)
+{
+    DriveRequests& r = use();
+    ASSERT_EQ(r.play(TRACK_2, 75 * 20), BUSY | DONE);
+    drive->run(12);
+    const std::vector<FakeCdioDevice::Read> reads = device().reads();
+    ASSERT_FALSE(reads.empty());
+    EXPECT_LE(reads.front().sectors, 38u);
+    // After filling the ring at the start, the sectors read at each wake.
+    std::vector<std::pair<double, uint32_t>> wakes;
+    for (const FakeCdioDevice::Read& read : reads) {
+        if (read.time == reads.front().time) continue;
+        if (wakes.empty() || wakes.back().first != read.time) wakes.push_back({read.time, 0});
+        wakes.back().second += read.sectors;
+    }
+    EXPECT_LE(wakes.size(), 12u);
+    for (const auto& [time, sectors] : wakes) EXPECT_GE(sectors, 75u) << "at " << time << " s";
+}
+
 TEST_F(RealDriveTest, ADiscThatLeavesDuringDigitalPlayIsNoticedWithinASecond)
 {
     struct Case {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/drives/cdio/cdio_device.h"
 
 namespace cdio_test {
@@ -54,6 +55,18 @@ public:
         std::vector<std::string> out;
         out.swap(calls);
         return out;
+    }
+    // Where the reads' times come from, when set.
+    const Clock* clock = nullptr;
+    // The sectors each read so far asked for, and when.
+    struct Read {
+        double time;
+        uint32_t sectors;
+    };
+    std::vector<Read> reads() const
+    {
+        std::lock_guard lock(mutex_);
+        return reads_;
     }
     bool handle() const { return open_; }
 
@@ -131,6 +144,7 @@ public:
         std::lock_guard lock(mutex_);
         if (!open_) return CdioResult::NoHandle;
         if (CdioResult r = scripted("read"); r != CdioResult::Ok) return r;
+        reads_.push_back({clock ? clock->now() : 0.0, count});
         for (uint32_t i = 0; i < count; ++i) {
             int32_t s = lsn + int32_t(i);
             if (s == badSector) return CdioResult::Io;
@@ -198,8 +212,9 @@ private:
         return scripted(name.empty() ? text : name);
     }
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::map<std::string, CdioResult> failures_;
+    std::vector<Read> reads_;
     std::atomic<bool> open_{false};
 };
 
