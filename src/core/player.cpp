@@ -14,7 +14,7 @@ void Player::audioStopped()
 
 void Player::readFault()
 {
-    if (mscdex.requestError == int16_t(protocol::DriverError::SoundLost)) return messageLine.showSoundLost();
+    if (state.request.requestError == int16_t(protocol::DriverError::SoundLost)) return messageLine.showSoundLost();
     MsfTime at = playPosition.reportedDiscTime();
     messageLine.showReadFault(at.minute, at.second);
 }
