@@ -116,17 +116,17 @@ void MainLoop::commonEnd()
     the.platform.random();
 }
 
-const MainLoop::KeyBinding* MainLoop::findBinding(char key, bool returnsAtOnce) const
+const KeyCommands::KeyBinding* MainLoop::findBinding(char key, bool returnsAtOnce) const
 {
-    for (const KeyBinding& binding : keyTable())
+    for (const KeyCommands::KeyBinding& binding : KeyCommands::keyTable())
         if (binding.returnsAtOnce == returnsAtOnce && binding.keys.find(key) != std::string_view::npos) return &binding;
     return nullptr;
 }
 
-void MainLoop::run(const KeyBinding& binding, char key)
+void MainLoop::run(const KeyCommands::KeyBinding& binding, char key)
 {
     if (binding.clearsPlay) the.keyPanel.clearPlay();
-    (this->*binding.handle)(key);
+    (commands_.*binding.handle)(key);
     if (binding.flushesKeys) the.keys.flushKeys();
 }
 
@@ -134,7 +134,7 @@ void MainLoop::dispatchKey()
 {
     const InputState& input = the.state.input;
     if (input.keyCommand.size() != 1) return;
-    if (const KeyBinding* binding = findBinding(input.keyCommand[0], true)) {
+    if (const KeyCommands::KeyBinding* binding = findBinding(input.keyCommand[0], true)) {
         run(*binding, input.keyCommand[0]);
         return;
     }
@@ -142,9 +142,9 @@ void MainLoop::dispatchKey()
     the.discLoading.handleDiscKey();
     if (input.keyCommand.size() == 1) {
         const char command = input.keyCommand[0];
-        if (const KeyBinding* binding = findBinding(command, false)) run(*binding, command);
+        if (const KeyCommands::KeyBinding* binding = findBinding(command, false)) run(*binding, command);
     }
     commonEnd();
 }
 
-} // namespace talv
+}  // namespace talv

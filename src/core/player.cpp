@@ -45,4 +45,4 @@ int Player::run()
     }
 }
 
-} // namespace talv
+}  // namespace talv

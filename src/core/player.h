@@ -1,4 +1,5 @@
 #pragma once
+#include "core/key_commands.h"
 #include "core/main_loop.h"
 #include "core/start_up.h"
 #include "device/drive_commands.h"
@@ -42,7 +43,8 @@ class Player : private DeviceEvents,
                private DiscEvents,
                private TransportEvents,
                private QueueEvents,
-               private LoadingEvents {
+               private LoadingEvents,
+               private KeyCommands {
 public:
     explicit Player(Platform& platform);
     Player(const Player&) = delete;
@@ -74,40 +76,47 @@ public:
     PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, state.disc, discEvents()};
     // Play modes.
     Configuration configuration{state.settings, mscdex, palette};
-    AudioChannels audioChannels{state.channels, state,         platform,     display,      keyPanel,
+    AudioChannels audioChannels{state.channels, state,        platform,      display,      keyPanel,
                                 messageLine,    ioctlQueries, driveCommands, playPosition, configuration};
-    RepeatModes repeatModes{state.repeat, {state, platform, display, keyPanel, messageLine, screens, ioctlQueries,
-                                           playPosition, audioChannels, sectionReplay}};
-    PlayQueue playQueue{state.queue, queueEvents(), {state, display, keys, messageLine, playPosition, keyPanel,
-                                                     repeatModes, trackEntry, platform}};
+    RepeatModes repeatModes{state.repeat,
+                            {state, platform, display, keyPanel, messageLine, screens, ioctlQueries, playPosition,
+                             audioChannels, sectionReplay}};
+    PlayQueue playQueue{state.queue,
+                        queueEvents(),
+                        {state, display, keys, messageLine, playPosition, keyPanel, repeatModes, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue}};
     SectionReplay sectionReplay{{state, display, keys, messageLine, driveCommands, playPosition, discLoading}};
     // Playback control.
-    PlayControl playControl{state.transport, transportEvents(), {state, display, keys, ioctlQueries, driveCommands,
-                                                                 playPosition, bigDigits, keyPanel, repeatModes,
-                                                                 playQueue, audioChannels, discLoading, discPoll}};
+    PlayControl playControl{state.transport,
+                            transportEvents(),
+                            {state, display, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel,
+                             repeatModes, playQueue, audioChannels, discLoading, discPoll}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
-    SlideCue slideCue{{state, display, keys, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine,
-                       repeatModes, audioChannels, playControl}};
+    SlideCue slideCue{{state, display, keys, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine, repeatModes,
+                       audioChannels, playControl}};
     CueAndWalk cueAndWalk{{state, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel, messageLine,
                            repeatModes, playControl}};
     DiscPoll discPoll{{state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits,
                        keyPanel, messageLine, drivePicture, repeatModes, playQueue, playControl, discLoading}};
     // Drives and discs.
-    DriveSelection driveSelection{state.drives, {state, display, keys, mscdex, ioctlQueries, driveCommands,
-                                                 tableOfContents, playPosition, keyPanel, messageLine, screens,
-                                                 drivePicture, repeatModes, audioChannels, playControl, discLoading}};
-    DiscLoading discLoading{state.loading, loadingEvents(), {state, platform, display, keys, ioctlQueries,
-                                                             driveCommands, tableOfContents, playPosition, bigDigits,
-                                                             keyPanel, messageLine, screens, drivePicture,
-                                                             repeatModes, playQueue, playControl}};
+    DriveSelection driveSelection{state.drives,
+                                  {state, display, keys, mscdex, ioctlQueries, driveCommands, tableOfContents,
+                                   playPosition, keyPanel, messageLine, screens, drivePicture, repeatModes,
+                                   audioChannels, playControl, discLoading}};
+    DiscLoading discLoading{state.loading,
+                            loadingEvents(),
+                            {state, platform, display, keys, ioctlQueries, driveCommands, tableOfContents, playPosition,
+                             bigDigits, keyPanel, messageLine, screens, drivePicture, repeatModes, playQueue,
+                             playControl}};
     // Program core.
     StartUp startUp{{state, platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
                      drivePicture, configuration, repeatModes, discPoll, driveSelection, discLoading}};
-    MainLoop mainLoop{{state, platform, display, keys, mscdex, ioctlQueries, driveCommands, playPosition, bigDigits,
-                       keyPanel, messageLine, palette, screens, repeatModes, playQueue, shufflePlay, sectionReplay,
-                       audioChannels, playControl, trackEntry, slideCue, cueAndWalk, discPoll, driveSelection,
-                       discLoading}};
+    MainLoop mainLoop{keyCommands(),
+                      {state, platform, keys, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine, playControl,
+                       slideCue, discPoll, discLoading}};
+
+    // The * key: the addressing mode, and a line that names it.
+    void toggleAddressingMode();
 
 private:
     DeviceEvents& deviceEvents() { return *this; }
@@ -115,6 +124,7 @@ private:
     TransportEvents& transportEvents() { return *this; }
     QueueEvents& queueEvents() { return *this; }
     LoadingEvents& loadingEvents() { return *this; }
+    KeyCommands& keyCommands() { return *this; }
     // A failed request shows its error line; a stop puts the play symbol
     // out, and the disc read notes it.
     void requestFailed(const FailedRequest& failure) override;
@@ -139,9 +149,43 @@ private:
     void menuOpenedInPause() override;
     // A drive key in the disc wait opens the drive list.
     void driveKeyTyped() override;
+    // What each key does, with the subsystems that do it.
+    void skipTime(char key) override;
+    void pauseOrRelease(char key) override;
+    void skipTrack(char key) override;
+    void replaySection(char key) override;
+    void setBeginMark(char key) override;
+    void setFinishMark(char key) override;
+    void cueTrackStart(char key) override;
+    void startShufflePlay(char key) override;
+    void walkTracks(char key) override;
+    void playOrContinue(char key) override;
+    void cycleRepeatMode(char key) override;
+    void toggleSectionRepeat(char key) override;
+    void openQueueMenu(char key) override;
+    void toggleQueueMode(char key) override;
+    void showDriveInfo(char key) override;
+    void toggleTrackScale(char key) override;
+    void cycleTimeMode(char key) override;
+    void changePaperColour(char key) override;
+    void cycleChannelMode(char key) override;
+    void toggleAddressingModeKey(char key) override;
+    void togglePlaySleep(char key) override;
+    void unlockDoor(char key) override;
+    void resetDriveWithBeep(char key) override;
+    void showCreditLine(char key) override;
+    [[noreturn]] void quit(char key) override;
+    void resetDriveAndReadDisc(char key) override;
+    void showHelpPage(char key) override;
+    void drawTrackDots(char key) override;
+    void askPlayOptions(char key) override;
+    void toggleErrorReport(char key) override;
+    void stopOrResume(char key) override;
+    void toggleChannelRestart(char key) override;
+    void enterStartTrack(char key) override;
 };
 
-} // namespace talv
+}  // namespace talv
 
 // The program's entry names the player without the namespace.
 using talv::Player;

@@ -22,7 +22,7 @@ namespace talv {
 namespace {
 // What F1-F12 deliver until a screen reassigns them.
 constexpr char FUNCTION_KEY_STRINGS[12] = {'E', '_', 'P', ';', '{', '[', ']', '}', '\'', 'L', 'B', 'F'};
-} // namespace
+}  // namespace
 
 void StartUp::startUp()
 {
@@ -123,4 +123,4 @@ void StartUp::showExitScreen()
     throw ProgramEnd{0};
 }
 
-} // namespace talv
+}  // namespace talv

@@ -65,4 +65,4 @@ private:
     Collaborators the;
 };
 
-} // namespace talv
+}  // namespace talv
