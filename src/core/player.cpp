@@ -38,7 +38,7 @@ void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 int Player::run()
 {
     try {
-        startUp.startUp();
+        startUp();
         mainLoop.mainLoop();
     } catch (const ProgramEnd& end) {
         return end.status;

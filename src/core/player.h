@@ -1,7 +1,6 @@
 #pragma once
 #include "core/key_commands.h"
 #include "core/main_loop.h"
-#include "core/start_up.h"
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
 #include "device/mscdex.h"
@@ -109,16 +108,30 @@ public:
                              bigDigits, keyPanel, messageLine, screens, drivePicture, repeatModes, playQueue,
                              playControl}};
     // Program core.
-    StartUp startUp{{state, platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
-                     drivePicture, configuration, repeatModes, discPoll, driveSelection, discLoading}};
     MainLoop mainLoop{keyCommands(),
                       {state, platform, keys, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine, playControl,
                        slideCue, discPoll, discLoading}};
+
+    // Everything between the program's start and the first pass of the main
+    // loop, and the screens that end the program early: the settings, the
+    // screens, the drives and the first disc. Ends the program (by throwing
+    // ProgramEnd) when there is no redirector or the user gives up.
+    void startUp();
+    void initialise();
+    // The help page behind, then the main screen.
+    void drawStartScreens();
+    void drawMainScreen();
 
     // The * key: the addressing mode, and a line that names it.
     void toggleAddressingMode();
 
 private:
+    void startUpSequence();
+    ProbeEnd findDrives();
+    [[noreturn]] void showMscdexMissing();
+    [[noreturn]] void showMscdexTooOld();
+    [[noreturn]] void showExitScreen();
+
     DeviceEvents& deviceEvents() { return *this; }
     DiscEvents& discEvents() { return *this; }
     TransportEvents& transportEvents() { return *this; }
