@@ -31,6 +31,12 @@ void Player::otherReport(int adr)
 }
 void Player::playStartWaiting() { keys.flushKeys(); }
 void Player::nextDriveWanted() { driveSelection.continueOnNextDrive(); }
+void Player::playShown() { audioChannels.lightPlaying(); }
+void Player::driveResetWanted()
+{
+    driveCommands.resetDrive();
+    discPoll.waitResetEnd();
+}
 void Player::queueModeLeft() { playControl.leavePause(); }
 void Player::menuOpenedInPause() { playControl.pauseOrRelease(); }
 void Player::driveKeyTyped() { driveSelection.selectDrive(); }

@@ -89,7 +89,7 @@ public:
     PlayControl playControl{state.transport,
                             transportEvents(),
                             {state, display, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel,
-                             repeatModes, playQueue, audioChannels, discLoading, discPoll}};
+                             repeatModes, playQueue, discLoading}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
     SlideCue slideCue{{state, display, keys, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine, repeatModes,
                        audioChannels, playControl}};
@@ -157,6 +157,9 @@ private:
     void playStartWaiting() override;
     // Continuous two-drive play takes the next drive.
     void nextDriveWanted() override;
+    // The play light, and the reset a drive that started astray needs.
+    void playShown() override;
+    void driveResetWanted() override;
     // What the queue leaves or opens in a pause, the transport ends.
     void queueModeLeft() override;
     void menuOpenedInPause() override;

@@ -1,7 +1,7 @@
 #include "playback/play_control.h"
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/dos/cd_time.h"
 
@@ -10,11 +10,9 @@
 #include "disc/play_position.h"
 #include "drives/disc_loading.h"
 #include "input/keys.h"
-#include "modes/audio_channels.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
 #include "playback/continuation.h"
-#include "playback/disc_poll.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
@@ -24,7 +22,7 @@ namespace talv {
 
 namespace {
 bool isBackSkipKey(char c) { return c == '<' || c == ',' || c == ';'; }
-} // namespace
+}  // namespace
 
 void PlayControl::setMarkerColourByRepeatMode()
 {
@@ -82,8 +80,7 @@ void PlayControl::playOrContinue()
         // and a second request put it right.
         position.readPosition();
         if (std::abs(position.playRange.start.minute - position.reportedDiscTime().minute) > 1) {
-            driveCommands_.resetDrive();
-            discPoll_.waitResetEnd();
+            events_.driveResetWanted();
         }
         position.playRangeNow();
     }
@@ -298,7 +295,7 @@ void PlayControl::playFromTarget(TargetTime target)
 
 void PlayControl::showPlaying()
 {
-    audioChannels_.lightPlaying();
+    events_.playShown();
     flags_.stopped = false;
 }
 
@@ -332,4 +329,4 @@ void PlayControl::leavePause()
     keyPanel_.redrawPositionMarker();
 }
 
-} // namespace talv
+}  // namespace talv

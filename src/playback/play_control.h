@@ -8,10 +8,8 @@
 
 namespace talv {
 
-class AudioChannels;
 class BigDigits;
 class DiscLoading;
-class DiscPoll;
 class Display;
 class DriveCommands;
 class IoctlQueries;
@@ -38,18 +36,14 @@ public:
         KeyPanel& keyPanel;
         RepeatModes& repeatModes;
         PlayQueue& playQueue;
-        AudioChannels& audioChannels;
         DiscLoading& discLoading;
-        DiscPoll& discPoll;
     };
     PlayControl(TransportFlags& flags, TransportEvents& events, const Collaborators& uses)
         : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), display_(uses.display),
           keys_(uses.keys), ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands),
           playPosition_(uses.playPosition), bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel),
-          repeatModes_(uses.repeatModes), playQueue_(uses.playQueue), audioChannels_(uses.audioChannels),
-          discLoading_(uses.discLoading), discPoll_(uses.discPoll)
-    {
-    }
+          repeatModes_(uses.repeatModes), playQueue_(uses.playQueue), discLoading_(uses.discLoading)
+    {}
 
     // Written by the operations of the transport; everyone else reads it.
     int16_t targetTrack = 0;
@@ -102,9 +96,7 @@ private:
     KeyPanel& keyPanel_;
     RepeatModes& repeatModes_;
     PlayQueue& playQueue_;
-    AudioChannels& audioChannels_;
     DiscLoading& discLoading_;
-    DiscPoll& discPoll_;
 };
 
-} // namespace talv
+}  // namespace talv
