@@ -39,6 +39,13 @@ void Player::driveResetWanted()
 }
 void Player::queueModeLeft() { playControl.leavePause(); }
 void Player::menuOpenedInPause() { playControl.pauseOrRelease(); }
+void Player::newDiscComing()
+{
+    playQueue.clearQueue();
+    playQueue.dropQueueMode();
+    keyPanel.resetRulerMarker();
+    playControl.forgetPause();
+}
 void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 
 int Player::run()

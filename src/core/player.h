@@ -43,6 +43,7 @@ class Player : private DeviceEvents,
                private TransportEvents,
                private QueueEvents,
                private LoadingEvents,
+               private PollEvents,
                private KeyCommands {
 public:
     explicit Player(Platform& platform);
@@ -95,8 +96,9 @@ public:
                        audioChannels, playControl}};
     CueAndWalk cueAndWalk{{state, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel, messageLine,
                            repeatModes, playControl}};
-    DiscPoll discPoll{{state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits,
-                       keyPanel, messageLine, drivePicture, repeatModes, playQueue, playControl, discLoading}};
+    DiscPoll discPoll{pollEvents(),
+                      {state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits,
+                       keyPanel, messageLine, repeatModes, discLoading}};
     // Drives and discs.
     DriveSelection driveSelection{state.drives,
                                   {state, display, keys, mscdex, ioctlQueries, driveCommands, tableOfContents,
@@ -137,6 +139,7 @@ private:
     TransportEvents& transportEvents() { return *this; }
     QueueEvents& queueEvents() { return *this; }
     LoadingEvents& loadingEvents() { return *this; }
+    PollEvents& pollEvents() { return *this; }
     KeyCommands& keyCommands() { return *this; }
     // A failed request shows its error line; a stop puts the play symbol
     // out, and the disc read notes it.
@@ -163,6 +166,8 @@ private:
     // What the queue leaves or opens in a pause, the transport ends.
     void queueModeLeft() override;
     void menuOpenedInPause() override;
+    // A new disc sets the queue, the pause and the ruler's marker back.
+    void newDiscComing() override;
     // A drive key in the disc wait opens the drive list.
     void driveKeyTyped() override;
     // What each key does, with the subsystems that do it.

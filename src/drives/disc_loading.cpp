@@ -92,6 +92,8 @@ void DiscLoading::showTrayIn()
     if (the.state.picture.shown) the.drivePicture.drawTrayLine(Colours::backColour);
 }
 
+void DiscLoading::showTrayWaiting() { the.drivePicture.drawTrayLine(Colours::alertColour); }
+
 void DiscLoading::ejectDisc()
 {
     the.keyPanel.lightEject();
@@ -270,7 +272,6 @@ void DiscLoading::drawDrivePicture()
     the.display.setColour(Colours::inkAttribute, Colours::paperAttribute);
 }
 
-
 void DiscLoading::sendDoorLock(bool lock, int colour)
 {
     RequestResult r = lock ? the.driveCommands.lockDoor() : the.driveCommands.unlockDoor();
@@ -282,4 +283,4 @@ void DiscLoading::sendDoorLock(bool lock, int colour)
 void DiscLoading::lockDoor() { sendDoorLock(true, Colours::redColour); }
 void DiscLoading::unlockDoor() { sendDoorLock(false, Colours::backColour); }
 
-} // namespace talv
+}  // namespace talv

@@ -54,8 +54,7 @@ public:
     // selection by an event.
     DiscLoading(LoadingState& loading, LoadingEvents& events, const Collaborators& uses)
         : loading_(loading), events_(events), the(uses)
-    {
-    }
+    {}
 
     void markDiscReady() { loading_.discReady = true; }
     // The disc must be read again: a reset drive.
@@ -81,6 +80,8 @@ public:
     // The picture of the drive with its tray as the last status found it.
     void drawDrivePicture();
     void showTrayIn();
+    // The tray line in the alert colour, as it blinks while an eject waits.
+    void showTrayWaiting();
     void showTrayOut();
     // The door lock, shown on the eject cap in red (locked) or black.
     void lockDoor();
@@ -99,4 +100,4 @@ private:
     Collaborators the;
 };
 
-} // namespace talv
+}  // namespace talv
