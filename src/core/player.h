@@ -89,8 +89,8 @@ public:
     // Playback control.
     PlayControl playControl{state.transport,
                             transportEvents(),
-                            {state, display, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel,
-                             repeatModes, playQueue, discLoading}};
+                            {state, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel, repeatModes,
+                             playQueue, discLoading}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
     SlideCue slideCue{{state, display, keys, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine, repeatModes,
                        audioChannels, playControl}};

@@ -15,7 +15,6 @@
 #include "playback/continuation.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
-#include "screen/display.h"
 #include "screen/key_panel.h"
 
 namespace talv {
@@ -98,8 +97,7 @@ void PlayControl::pauseOrRelease()
         return;
     }
     position.readPosition();
-    driveCommands_.stopAudio();
-    enterPause();
+    stopInPause();
     position.resetPlayRange();
     position.setPlayRangeStart(position.reportedDiscTime());
 }
@@ -154,8 +152,7 @@ void PlayControl::skipTrack(char key)
 void PlayControl::stepTargetTrack(int step)
 {
     targetTrack = nextAudioTrack(skipSpan(), targetTrack, step);
-    display_.setColour(state_.colours.digitColour, Colours::backColour);
-    bigDigits_.drawDecimal(targetTrack, 6);
+    bigDigits_.showDecimal(targetTrack, 6);
 }
 
 void PlayControl::playFromTargetTrack()
@@ -255,8 +252,7 @@ TargetTime PlayControl::skipTenSeconds(TargetTime from, int step)
     const TargetTime target = stepTargetSeconds(skipSpan(), from, step, 10, 10);
     bool discClock = bigDigits_.timeMode == TimeMode::DiscElapsed;
     if (discClock) {
-        display_.setColour(state_.colours.digitColour, Colours::backColour);
-        bigDigits_.drawDecimal(target.second, 36);
+        bigDigits_.showDecimal(target.second, 36);
     }
     if (target.minute == state_.panel.shownRulerMinute) return target;
     if (discClock) bigDigits_.drawDecimal(target.minute, 26);
@@ -270,8 +266,7 @@ TargetTime PlayControl::skipMinute(TargetTime from, int step)
     const TargetTime target = stepTargetSeconds(skipSpan(), from, step, 60, 15);
     bigDigits_.setRulerMinute(std::min<int16_t>(target.minute, 79));
     if (bigDigits_.timeMode == TimeMode::DiscElapsed) {
-        display_.setColour(state_.colours.digitColour, Colours::backColour);
-        bigDigits_.drawDecimal(target.minute, 26);
+        bigDigits_.showDecimal(target.minute, 26);
     }
     keyPanel_.redrawPositionMarker();
     return target;
@@ -299,6 +294,12 @@ void PlayControl::showPlaying()
     flags_.stopped = false;
 }
 
+void PlayControl::stopInPause()
+{
+    driveCommands_.stopAudio();
+    enterPause();
+}
+
 void PlayControl::enterPause()
 {
     flags_.paused = true;
@@ -321,11 +322,7 @@ void PlayControl::leavePause()
     }
     keyPanel_.clearPromptField();
     setMarkerColourByRepeatMode();
-    if (state_.panel.repeatPanel == RepeatPanel::TimePanel) {
-        display_.setColour(state_.panel.positionMarkerColour, Colours::textColour);
-        display_.placeCursor(INDICATOR_ROW, 57);
-        display_.printLine(MARKER_GLYPH);
-    }
+    if (state_.panel.repeatPanel == RepeatPanel::TimePanel) keyPanel_.showMarkerCap();
     keyPanel_.redrawPositionMarker();
 }
 

@@ -10,7 +10,6 @@ namespace talv {
 
 class BigDigits;
 class DiscLoading;
-class Display;
 class DriveCommands;
 class IoctlQueries;
 class KeyPanel;
@@ -27,7 +26,6 @@ public:
     // pause, stop and their lights) and the skips with their target time.
     struct Collaborators {
         const PlayerState& state;
-        Display& display;
         Keys& keys;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
@@ -39,10 +37,10 @@ public:
         DiscLoading& discLoading;
     };
     PlayControl(TransportFlags& flags, TransportEvents& events, const Collaborators& uses)
-        : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), display_(uses.display),
-          keys_(uses.keys), ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands),
-          playPosition_(uses.playPosition), bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel),
-          repeatModes_(uses.repeatModes), playQueue_(uses.playQueue), discLoading_(uses.discLoading)
+        : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), keys_(uses.keys),
+          ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands), playPosition_(uses.playPosition),
+          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes),
+          playQueue_(uses.playQueue), discLoading_(uses.discLoading)
     {}
 
     // Written by the operations of the transport; everyone else reads it.
@@ -62,6 +60,8 @@ public:
     // A time skip by its key: { and } a minute, [ and ] ten seconds.
     void skipTime(char key);
     void enterPause();
+    // The drive stopped where it is, held in pause.
+    void stopInPause();
     void leaveSpecialPlay();
     void leavePause();
     void stepTargetTrack(int step);
@@ -87,7 +87,6 @@ private:
     TransportEvents& events_;
     const PlayerState& state_;
 
-    Display& display_;
     Keys& keys_;
     IoctlQueries& ioctlQueries_;
     DriveCommands& driveCommands_;
