@@ -100,6 +100,7 @@ void Player::startShufflePlay(char)
 
 void Player::walkTracks(char)
 {
+    messageLine.clearStatusLine();
     cueAndWalk.walkTracks();
     playControl.leaveSpecialPlay();
     if (state.input.keyCommand.empty()) playControl.playOrContinue();

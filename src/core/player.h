@@ -94,8 +94,7 @@ public:
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
     SlideCue slideCue{{state, display, keys, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine, repeatModes,
                        audioChannels, playControl}};
-    CueAndWalk cueAndWalk{{state, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel, messageLine,
-                           repeatModes, playControl}};
+    CueAndWalk cueAndWalk{{state, keys, ioctlQueries, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
     DiscPoll discPoll{pollEvents(),
                       {state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits,
                        keyPanel, messageLine, repeatModes, discLoading}};
