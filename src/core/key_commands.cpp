@@ -20,6 +20,7 @@
 #include "playback/cue_and_walk.h"
 #include "playback/disc_poll.h"
 #include "playback/play_control.h"
+#include "playback/slide_cue.h"
 #include "playback/track_entry.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
@@ -187,6 +188,14 @@ void Player::askPlayOptions(char) { driveSelection.askPlayOptions(); }
 void Player::toggleErrorReport(char) { mscdex.toggleErrorReport(); }
 void Player::stopOrResume(char) { playControl.stopOrResume(); }
 void Player::toggleChannelRestart(char) { audioChannels.toggleChannelRestart(); }
+
+void Player::slideAlongRuler()
+{
+    // The slide leaves any repeat, and the section bar's line with it.
+    repeatModes.repeatModeToNormal();
+    if (state.repeat.sectionBarState == SectionBar::Drawn) messageLine.clearStatusLine();
+    slideCue.slideCue();
+}
 
 void Player::enterStartTrack(char)
 {

@@ -42,6 +42,8 @@ public:
     virtual void stopOrResume(char key) = 0;
     virtual void toggleChannelRestart(char key) = 0;
     virtual void enterStartTrack(char key) = 0;
+    // A cursor key (a zero and its scan code): the slide along the ruler.
+    virtual void slideAlongRuler() = 0;
 
     // One entry of the key table.
     struct KeyBinding {

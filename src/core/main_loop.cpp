@@ -10,7 +10,6 @@
 #include "platform/platform.h"
 #include "playback/disc_poll.h"
 #include "playback/play_control.h"
-#include "playback/slide_cue.h"
 #include "screen/big_digits.h"
 #include "screen/key_panel.h"
 #include "screen/message_line.h"
@@ -45,7 +44,7 @@ void MainLoop::mainLoop()
         const RepeatMode modeBefore = the.state.repeat.repeatMode;
         const bool keyHandled = !input.keyCommand.empty();
         if (input.keyCommand.size() == 2) {
-            the.slideCue.slideCue();
+            commands_.slideAlongRuler();
         } else if (!input.keyCommand.empty()) {
             if (input.keyCommand != "P" && the.messageLine.legendShown) the.messageLine.hideKeyLegend();
             dispatchKey();

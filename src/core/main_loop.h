@@ -19,7 +19,6 @@ class Keys;
 class MessageLine;
 class PlayControl;
 class PlayPosition;
-class SlideCue;
 
 // The main loop and the key dispatcher.
 class MainLoop {
@@ -37,7 +36,6 @@ public:
         KeyPanel& keyPanel;
         MessageLine& messageLine;
         PlayControl& playControl;
-        SlideCue& slideCue;
         DiscPoll& discPoll;
         DiscLoading& discLoading;
     };

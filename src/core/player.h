@@ -92,8 +92,7 @@ public:
                             {state, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel, repeatModes,
                              playQueue, discLoading}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
-    SlideCue slideCue{{state, display, keys, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine, repeatModes,
-                       audioChannels, playControl}};
+    SlideCue slideCue{{state, keys, ioctlQueries, playPosition, bigDigits, keyPanel, audioChannels, playControl}};
     CueAndWalk cueAndWalk{{state, keys, ioctlQueries, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
     DiscPoll discPoll{pollEvents(),
                       {state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits,
@@ -111,7 +110,7 @@ public:
     // Program core.
     MainLoop mainLoop{keyCommands(),
                       {state, platform, keys, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine, playControl,
-                       slideCue, discPoll, discLoading}};
+                       discPoll, discLoading}};
 
     // Everything between the program's start and the first pass of the main
     // loop, and the screens that end the program early: the settings, the
@@ -203,6 +202,7 @@ private:
     void stopOrResume(char key) override;
     void toggleChannelRestart(char key) override;
     void enterStartTrack(char key) override;
+    void slideAlongRuler() override;
 };
 
 }  // namespace talv
