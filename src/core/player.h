@@ -81,9 +81,8 @@ public:
     RepeatModes repeatModes{state.repeat,
                             {state, platform, display, keyPanel, messageLine, screens, ioctlQueries, playPosition,
                              audioChannels, sectionReplay}};
-    PlayQueue playQueue{state.queue,
-                        queueEvents(),
-                        {state, display, keys, messageLine, playPosition, keyPanel, repeatModes, trackEntry, platform}};
+    PlayQueue playQueue{
+        state.queue, queueEvents(), {state, display, keys, messageLine, keyPanel, repeatModes, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue}};
     SectionReplay sectionReplay{{state, display, keys, messageLine, driveCommands, playPosition, discLoading}};
     // Playback control.

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "disc/play_position.h"
 #include "input/keys.h"
 #include "modes/queue_steps.h"
 #include "modes/repeat_modes.h"
@@ -22,7 +21,7 @@ constexpr int HEAD_COLUMN = 46;
 constexpr int LABEL_COLUMN = 49;
 constexpr int MENU_COLUMN = 11;
 constexpr const char* MENU_LINE = "ToggleQue  Fill  Clear  Shuffle  Insert  Delete < > StepQue";
-} // namespace
+}  // namespace
 
 void PlayQueue::showQueueHead()
 {
@@ -61,7 +60,7 @@ void PlayQueue::toggleQueueMode()
     the.keyPanel.redrawPositionMarker();
 }
 
-void PlayQueue::nextQueueTrack()
+QueuePlay PlayQueue::nextQueueTrack()
 {
     const QueuePlay play = nextQueuePlay(queue_, the.state.disc.highestTrack);
     if (play.queueModeOff) toggleQueueMode();
@@ -69,7 +68,7 @@ void PlayQueue::nextQueueTrack()
         the.repeatModes.setRepeatTracks(play.first, the.state.repeat.repeatFinishTrack);
         stepQueue(+1);
     }
-    the.playPosition.setTrackRange(play.first, play.last);
+    return play;
 }
 
 void PlayQueue::shuffleQueue()
@@ -125,25 +124,13 @@ void PlayQueue::deleteEntries()
     the.keyPanel.clearPromptField();
 }
 
-void PlayQueue::fillAscending()
-{
-    queue_ = filledQueue(queue_, the.state.disc.highestTrack, false);
-}
+void PlayQueue::fillAscending() { queue_ = filledQueue(queue_, the.state.disc.highestTrack, false); }
 
-void PlayQueue::holdTracksDownFrom(int16_t last)
-{
-    queue_ = queueDownFrom(queue_, last);
-}
+void PlayQueue::holdTracksDownFrom(int16_t last) { queue_ = queueDownFrom(queue_, last); }
 
-void PlayQueue::fillDescending()
-{
-    queue_ = filledQueue(queue_, the.state.disc.highestTrack, true);
-}
+void PlayQueue::fillDescending() { queue_ = filledQueue(queue_, the.state.disc.highestTrack, true); }
 
-void PlayQueue::emptyQueue()
-{
-    queue_ = emptiedQueue(queue_);
-}
+void PlayQueue::emptyQueue() { queue_ = emptiedQueue(queue_); }
 
 void PlayQueue::clearQueue()
 {
@@ -199,4 +186,4 @@ void PlayQueue::openQueueMenu()
     if (!queue_.queueOn) d.printAt(HEADER_ROW, HEAD_COLUMN, spaces(6));
 }
 
-} // namespace talv
+}  // namespace talv

@@ -51,10 +51,11 @@ void PlayControl::playOrContinue()
     case Continuation::RestartRepeat:
         if (repeatModes_.restartForRepeat()) leaveSpecialPlay();
         return;
-    case Continuation::NextQueueTrack:
-        playQueue_.nextQueueTrack();
-        position.playTrackRange();
+    case Continuation::NextQueueTrack: {
+        const QueuePlay next = playQueue_.nextQueueTrack();
+        position.playTrackRange(next.first, next.last);
         return;
+    }
     case Continuation::PlayTrackRange: {
         repeatModes_.setRepeatTracks(disc.firstAudioTrack, disc.lastAudioTrack);
         // A play that ended at a data track goes on after it; the range
