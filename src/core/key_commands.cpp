@@ -85,7 +85,10 @@ void Player::replaySection(char)
 {
     // The replay takes the key; whatever it leaves is kept through the flush.
     Keys& k = keys;
-    if (sectionReplay.replaySection(state.repeat.repeatMode)) repeatModes.resetSectionPasses();
+    const bool atOnce = sectionReplay.replaySection(state.repeat.repeatMode);
+    // Whatever the play's start wait left, the bar command is not seen again.
+    k.clearKeyCommand();
+    if (atOnce) repeatModes.resetSectionPasses();
     k.saveKey();
     k.flushKeys();
     k.restoreKey();

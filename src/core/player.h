@@ -84,7 +84,7 @@ public:
     PlayQueue playQueue{
         state.queue, queueEvents(), {state, display, keys, messageLine, keyPanel, repeatModes, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue}};
-    SectionReplay sectionReplay{{state, display, keys, messageLine, driveCommands, playPosition, discLoading}};
+    SectionReplay sectionReplay{{state, display, messageLine, driveCommands, playPosition, discLoading}};
     // Playback control.
     PlayControl playControl{state.transport,
                             transportEvents(),

@@ -7,7 +7,6 @@
 #include "device/drive_commands.h"
 #include "disc/play_position.h"
 #include "drives/disc_loading.h"
-#include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "screen/colours.h"
 #include "screen/display.h"
@@ -22,7 +21,7 @@ constexpr int SLEEP_COLUMN = 55;
 constexpr int SLEEP_SECONDS_COLUMN = 65;
 constexpr int MARKER_CAP_COLUMN = 57;
 constexpr int AVAILABLE_COLUMN = 58;
-} // namespace
+}  // namespace
 
 int32_t SectionReplay::shownSleepSeconds(int32_t playLength)
 {
@@ -54,8 +53,6 @@ bool SectionReplay::replaySection(RepeatMode mode)
         position.playRangeNow();
     else
         playSleep(mode);
-    // Whatever the play's start wait left, the bar command is not seen again.
-    the.keys.clearKeyCommand();
     return atOnce;
 }
 
@@ -91,4 +88,4 @@ void SectionReplay::playSleep(RepeatMode mode)
     d.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH);
 }
 
-} // namespace talv
+}  // namespace talv

@@ -9,7 +9,6 @@ namespace talv {
 class DiscLoading;
 class Display;
 class DriveCommands;
-class Keys;
 class MessageLine;
 class PlayPosition;
 
@@ -20,7 +19,6 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Display& display;
-        Keys& keys;
         MessageLine& messageLine;
         DriveCommands& driveCommands;
         PlayPosition& playPosition;
@@ -53,4 +51,4 @@ private:
     Collaborators the;
 };
 
-} // namespace talv
+}  // namespace talv
