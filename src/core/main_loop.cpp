@@ -9,10 +9,6 @@
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
 #include "playback/disc_poll.h"
-#include "playback/play_control.h"
-#include "screen/big_digits.h"
-#include "screen/key_panel.h"
-#include "screen/message_line.h"
 
 namespace talv {
 
@@ -30,10 +26,10 @@ void MainLoop::mainLoop()
             releaseAutomaticPlay();
         } else {
             RequestResult status = q.readDeviceStatus();
-            the.keyPanel.clearPlay();
+            events_.playEnded();
             if (!status.idle() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) the.discLoading.waitForDisc();
         }
-        if (the.state.transport.stopped) the.keyPanel.lightStop();
+        if (the.state.transport.stopped) events_.stopFound();
         // A loaded audio disc that lies idle is played by itself, but never
         // in place of a key the user typed.
         const bool automaticPlay = input.keyCommand.empty() && !automaticPlayHeld &&
@@ -46,7 +42,7 @@ void MainLoop::mainLoop()
         if (input.keyCommand.size() == 2) {
             commands_.slideAlongRuler();
         } else if (!input.keyCommand.empty()) {
-            if (input.keyCommand != "P" && the.messageLine.legendShown) the.messageLine.hideKeyLegend();
+            events_.keyToHandle();
             dispatchKey();
         }
         // A play the drive refused is not asked for again on every pass,
@@ -94,13 +90,8 @@ void MainLoop::waitWhilePlaying()
         the.playPosition.readPosition();
         k.readKeyCommand();
         if (!input.keyCommand.empty() || !protocol::requestPlaying(the.state.request.requestStatus)) return;
-        if (!the.state.panel.playLit) {
-            the.playControl.showPlaying();
-            the.keyPanel.notePlayLit();
-        }
-        the.bigDigits.updatePositionDisplay();
         // Another pass would show the same until the drive has played on.
-        the.playPosition.waitForFrames(the.bigDigits.framesUntilChange());
+        the.playPosition.waitForFrames(events_.playFollowed());
         k.readKeyCommand();
         // The report read before the wait may be up to a second old; a key
         // that marks or pauses acts on the frame playing as it is pressed.
@@ -124,7 +115,7 @@ const KeyCommands::KeyBinding* MainLoop::findBinding(char key, bool returnsAtOnc
 
 void MainLoop::run(const KeyCommands::KeyBinding& binding, char key)
 {
-    if (binding.clearsPlay) the.keyPanel.clearPlay();
+    if (binding.clearsPlay) events_.playEnded();
     (commands_.*binding.handle)(key);
     if (binding.flushesKeys) the.keys.flushKeys();
 }

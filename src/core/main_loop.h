@@ -4,42 +4,37 @@
 #include <string_view>
 
 #include "core/key_commands.h"
+#include "core/loop_events.h"
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
 #include "state/player_state.h"
 
 namespace talv {
 
-class BigDigits;
 class DiscLoading;
 class DiscPoll;
 class IoctlQueries;
-class KeyPanel;
 class Keys;
-class MessageLine;
-class PlayControl;
 class PlayPosition;
 
 // The main loop and the key dispatcher.
 class MainLoop {
 public:
-    // What it works with: the keys, the drive's status and position, what
-    // the loop draws as play goes on, and the disc's wait and poll; the keys'
-    // commands it hands to the player's.
+    // What it works with: the keys, the drive's status and position, and the
+    // disc's wait and poll. The keys' commands it hands to the player's, and
+    // what it finds as it goes round it tells the screen by events.
     struct Collaborators {
         const PlayerState& state;
         Platform& platform;
         Keys& keys;
         IoctlQueries& ioctlQueries;
         PlayPosition& playPosition;
-        BigDigits& bigDigits;
-        KeyPanel& keyPanel;
-        MessageLine& messageLine;
-        PlayControl& playControl;
         DiscPoll& discPoll;
         DiscLoading& discLoading;
     };
-    MainLoop(KeyCommands& commands, const Collaborators& uses) : commands_(commands), the(uses) {}
+    MainLoop(KeyCommands& commands, LoopEvents& events, const Collaborators& uses)
+        : commands_(commands), events_(events), the(uses)
+    {}
 
     // Set once the loop has started, for those who watch the player.
     bool running = false;
@@ -68,6 +63,7 @@ private:
     void run(const KeyCommands::KeyBinding& binding, char key);
 
     KeyCommands& commands_;
+    LoopEvents& events_;
     Collaborators the;
 };
 

@@ -46,6 +46,23 @@ void Player::newDiscComing()
     keyPanel.resetRulerMarker();
     playControl.forgetPause();
 }
+void Player::playEnded() { keyPanel.clearPlay(); }
+void Player::stopFound() { keyPanel.lightStop(); }
+void Player::keyToHandle()
+{
+    if (state.input.keyCommand != "P" && messageLine.legendShown) messageLine.hideKeyLegend();
+}
+
+int32_t Player::playFollowed()
+{
+    if (!state.panel.playLit) {
+        playControl.showPlaying();
+        keyPanel.notePlayLit();
+    }
+    bigDigits.updatePositionDisplay();
+    return bigDigits.framesUntilChange();
+}
+
 void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 
 int Player::run()

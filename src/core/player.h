@@ -1,5 +1,6 @@
 #pragma once
 #include "core/key_commands.h"
+#include "core/loop_events.h"
 #include "core/main_loop.h"
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
@@ -44,6 +45,7 @@ class Player : private DeviceEvents,
                private QueueEvents,
                private LoadingEvents,
                private PollEvents,
+               private LoopEvents,
                private KeyCommands {
 public:
     explicit Player(Platform& platform);
@@ -107,9 +109,8 @@ public:
                              bigDigits, keyPanel, messageLine, screens, drivePicture, repeatModes, playQueue,
                              playControl}};
     // Program core.
-    MainLoop mainLoop{keyCommands(),
-                      {state, platform, keys, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine, playControl,
-                       discPoll, discLoading}};
+    MainLoop mainLoop{
+        keyCommands(), loopEvents(), {state, platform, keys, ioctlQueries, playPosition, discPoll, discLoading}};
 
     // Everything between the program's start and the first pass of the main
     // loop, and the screens that end the program early: the settings, the
@@ -137,6 +138,7 @@ private:
     QueueEvents& queueEvents() { return *this; }
     LoadingEvents& loadingEvents() { return *this; }
     PollEvents& pollEvents() { return *this; }
+    LoopEvents& loopEvents() { return *this; }
     KeyCommands& keyCommands() { return *this; }
     // A failed request shows its error line; a stop puts the play symbol
     // out, and the disc read notes it.
@@ -165,6 +167,13 @@ private:
     void menuOpenedInPause() override;
     // A new disc sets the queue, the pause and the ruler's marker back.
     void newDiscComing() override;
+    // What the main loop finds: the play symbol out, the stop lit, the key
+    // legend hidden by a typed key (not by P), the play light and the clock
+    // kept up while the drive plays.
+    void playEnded() override;
+    void stopFound() override;
+    void keyToHandle() override;
+    int32_t playFollowed() override;
     // A drive key in the disc wait opens the drive list.
     void driveKeyTyped() override;
     // What each key does, with the subsystems that do it.
