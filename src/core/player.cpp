@@ -63,6 +63,14 @@ int32_t Player::playFollowed()
     return bigDigits.framesUntilChange();
 }
 
+void Player::listOpenedInPause() { playControl.pauseOrRelease(); }
+void Player::driveLeft()
+{
+    keyPanel.clearStop();
+    playControl.clearStopped();
+}
+void Player::driveChosen() { tableOfContents.resetAttempts(); }
+
 void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 
 int Player::run()

@@ -46,6 +46,7 @@ class Player : private DeviceEvents,
                private LoadingEvents,
                private PollEvents,
                private LoopEvents,
+               private SelectionEvents,
                private KeyCommands {
 public:
     explicit Player(Platform& platform);
@@ -100,9 +101,9 @@ public:
                        keyPanel, messageLine, repeatModes, discLoading}};
     // Drives and discs.
     DriveSelection driveSelection{state.drives,
-                                  {state, display, keys, mscdex, ioctlQueries, driveCommands, tableOfContents,
-                                   playPosition, keyPanel, messageLine, screens, drivePicture, repeatModes,
-                                   audioChannels, playControl, discLoading}};
+                                  selectionEvents(),
+                                  {state, display, keys, mscdex, ioctlQueries, driveCommands, playPosition, keyPanel,
+                                   messageLine, screens, drivePicture, repeatModes, audioChannels, discLoading}};
     DiscLoading discLoading{state.loading,
                             loadingEvents(),
                             {state, platform, display, keys, ioctlQueries, driveCommands, tableOfContents, playPosition,
@@ -139,6 +140,7 @@ private:
     LoadingEvents& loadingEvents() { return *this; }
     PollEvents& pollEvents() { return *this; }
     LoopEvents& loopEvents() { return *this; }
+    SelectionEvents& selectionEvents() { return *this; }
     KeyCommands& keyCommands() { return *this; }
     // A failed request shows its error line; a stop puts the play symbol
     // out, and the disc read notes it.
@@ -174,6 +176,11 @@ private:
     void stopFound() override;
     void keyToHandle() override;
     int32_t playFollowed() override;
+    // The drive list releases a pause as it opens; the drive left takes its
+    // stop with it, and the drive chosen gets its own read attempts.
+    void listOpenedInPause() override;
+    void driveLeft() override;
+    void driveChosen() override;
     // A drive key in the disc wait opens the drive list.
     void driveKeyTyped() override;
     // What each key does, with the subsystems that do it.
