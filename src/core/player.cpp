@@ -72,6 +72,8 @@ void Player::driveLeft()
 void Player::driveChosen() { tableOfContents.resetAttempts(); }
 
 void Player::driveKeyTyped() { driveSelection.selectDrive(); }
+void Player::discWaitInQueueMode() { playQueue.toggleQueueMode(); }
+void Player::discGone() { tableOfContents.clearDiscKinds(); }
 
 int Player::run()
 {

@@ -106,9 +106,8 @@ public:
                                    messageLine, screens, drivePicture, repeatModes, audioChannels, discLoading}};
     DiscLoading discLoading{state.loading,
                             loadingEvents(),
-                            {state, platform, display, keys, ioctlQueries, driveCommands, tableOfContents, playPosition,
-                             bigDigits, keyPanel, messageLine, screens, drivePicture, repeatModes, playQueue,
-                             playControl}};
+                            {state, platform, display, keys, ioctlQueries, driveCommands, playPosition, bigDigits,
+                             keyPanel, messageLine, screens, drivePicture, repeatModes, playControl}};
     // Program core.
     MainLoop mainLoop{
         keyCommands(), loopEvents(), {state, platform, keys, ioctlQueries, playPosition, discPoll, discLoading}};
@@ -181,8 +180,11 @@ private:
     void listOpenedInPause() override;
     void driveLeft() override;
     void driveChosen() override;
-    // A drive key in the disc wait opens the drive list.
+    // A drive key in the disc wait opens the drive list; the disc wait ends
+    // queue mode, and a disc gone takes its kinds with it.
     void driveKeyTyped() override;
+    void discWaitInQueueMode() override;
+    void discGone() override;
     // What each key does, with the subsystems that do it.
     void skipTime(char key) override;
     void pauseOrRelease(char key) override;

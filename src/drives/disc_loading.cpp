@@ -5,12 +5,10 @@
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
 #include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/configuration.h"
-#include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
 #include "playback/transport_state.h"
@@ -67,7 +65,7 @@ void DiscLoading::showInsertDisc()
     the.display.setColour(Colours::textColour, Colours::backColour);
     the.display.printAt(TRAY_TOP_ROW + 1, the.drivePicture.column() + 6, "INSERT  DISC");
     if (loading_.discReady) clearDiscDisplay();
-    if (the.state.queue.queueOn) the.playQueue.toggleQueueMode();
+    if (the.state.queue.queueOn) events_.discWaitInQueueMode();
     the.keyPanel.setMarkerColour(Colours::greenColour);
     the.transport.endPause();
     the.repeatModes.repeatModeToNormal();
@@ -240,8 +238,7 @@ void DiscLoading::clearDiscDisplay()
     the.transport.endPause();
     the.keyPanel.setMarkerColour(Colours::dimColour);
     the.screens.drawDigitBox();
-    // Until the next disc is read it holds neither audio nor data.
-    the.tableOfContents.clearDiscKinds();
+    events_.discGone();
     the.drivePicture.colourDiscLine();
     d.setColour(Colours::textColour, Colours::backColour);
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));

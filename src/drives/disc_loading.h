@@ -16,10 +16,8 @@ class KeyPanel;
 class Keys;
 class MessageLine;
 class PlayPosition;
-class PlayQueue;
 class RepeatModes;
 class Screens;
-class TableOfContents;
 class TransportState;
 
 // The disc wait, eject, loading, the drive picture and the lock.
@@ -39,7 +37,6 @@ public:
         Keys& keys;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
@@ -47,7 +44,6 @@ public:
         Screens& screens;
         DrivePicture& drivePicture;
         RepeatModes& repeatModes;
-        PlayQueue& playQueue;
         TransportState& transport;
     };
     // It owns where the disc stands, and hands a drive key to the drive
