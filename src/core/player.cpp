@@ -73,6 +73,8 @@ void Player::driveChosen() { tableOfContents.resetAttempts(); }
 
 void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 void Player::discWaitInQueueMode() { playQueue.toggleQueueMode(); }
+void Player::repeatPanelGone() { sectionReplay.withdrawPlaySleep(); }
+void Player::channelKeyFreed() { audioChannels.showChannelMode(); }
 void Player::discGone() { tableOfContents.clearDiscKinds(); }
 
 int Player::run()

@@ -47,6 +47,7 @@ class Player : private DeviceEvents,
                private PollEvents,
                private LoopEvents,
                private SelectionEvents,
+               private RepeatEvents,
                private KeyCommands {
 public:
     explicit Player(Platform& platform);
@@ -82,8 +83,8 @@ public:
     AudioChannels audioChannels{state.channels, state,        platform,      display,      keyPanel,
                                 messageLine,    ioctlQueries, driveCommands, playPosition, configuration};
     RepeatModes repeatModes{state.repeat,
-                            {state, platform, display, keyPanel, messageLine, screens, ioctlQueries, playPosition,
-                             audioChannels, sectionReplay}};
+                            repeatEvents(),
+                            {state, platform, display, keyPanel, messageLine, screens, ioctlQueries, playPosition}};
     PlayQueue playQueue{
         state.queue, queueEvents(), {state, display, keys, messageLine, keyPanel, repeatModes, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue}};
@@ -140,6 +141,7 @@ private:
     PollEvents& pollEvents() { return *this; }
     LoopEvents& loopEvents() { return *this; }
     SelectionEvents& selectionEvents() { return *this; }
+    RepeatEvents& repeatEvents() { return *this; }
     KeyCommands& keyCommands() { return *this; }
     // A failed request shows its error line; a stop puts the play symbol
     // out, and the disc read notes it.
@@ -180,6 +182,10 @@ private:
     void listOpenedInPause() override;
     void driveLeft() override;
     void driveChosen() override;
+    // The repeat panel gone withdraws play-sleep; the soft keys without it
+    // give the channel indicator its key back.
+    void repeatPanelGone() override;
+    void channelKeyFreed() override;
     // A drive key in the disc wait opens the drive list; the disc wait ends
     // queue mode, and a disc gone takes its kinds with it.
     void driveKeyTyped() override;
