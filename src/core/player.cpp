@@ -75,6 +75,8 @@ void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 void Player::discWaitInQueueMode() { playQueue.toggleQueueMode(); }
 void Player::repeatPanelGone() { sectionReplay.withdrawPlaySleep(); }
 void Player::channelKeyFreed() { audioChannels.showChannelMode(); }
+void Player::playSleepWithdrawn() { messageLine.clearStatusLine(); }
+void Player::sleepOver() { discLoading.checkMediaChange(); }
 void Player::discGone() { tableOfContents.clearDiscKinds(); }
 
 int Player::run()

@@ -48,6 +48,7 @@ class Player : private DeviceEvents,
                private LoopEvents,
                private SelectionEvents,
                private RepeatEvents,
+               private ReplayEvents,
                private KeyCommands {
 public:
     explicit Player(Platform& platform);
@@ -88,7 +89,7 @@ public:
     PlayQueue playQueue{
         state.queue, queueEvents(), {state, display, keys, messageLine, keyPanel, repeatModes, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue}};
-    SectionReplay sectionReplay{{state, display, messageLine, driveCommands, playPosition, discLoading}};
+    SectionReplay sectionReplay{replayEvents(), {state, display, driveCommands, playPosition}};
     // Playback control.
     PlayControl playControl{state.transport,
                             transportEvents(),
@@ -142,6 +143,7 @@ private:
     LoopEvents& loopEvents() { return *this; }
     SelectionEvents& selectionEvents() { return *this; }
     RepeatEvents& repeatEvents() { return *this; }
+    ReplayEvents& replayEvents() { return *this; }
     KeyCommands& keyCommands() { return *this; }
     // A failed request shows its error line; a stop puts the play symbol
     // out, and the disc read notes it.
@@ -186,6 +188,10 @@ private:
     // give the channel indicator its key back.
     void repeatPanelGone() override;
     void channelKeyFreed() override;
+    // Play-sleep withdrawn clears its line; after its wait a changed disc is
+    // noticed.
+    void playSleepWithdrawn() override;
+    void sleepOver() override;
     // A drive key in the disc wait opens the drive list; the disc wait ends
     // queue mode, and a disc gone takes its kinds with it.
     void driveKeyTyped() override;

@@ -6,11 +6,9 @@
 
 #include "device/drive_commands.h"
 #include "disc/play_position.h"
-#include "drives/disc_loading.h"
 #include "modes/repeat_modes.h"
 #include "screen/colours.h"
 #include "screen/display.h"
-#include "screen/message_line.h"
 
 namespace talv {
 
@@ -38,7 +36,7 @@ void SectionReplay::togglePlaySleep(RepeatMode mode)
         the.display.printAt(STATUS_ROW, AVAILABLE_COLUMN, "Play Sleep Available");
         return;
     }
-    the.messageLine.clearStatusLine();
+    events_.playSleepWithdrawn();
     playSleepAvailable = false;
 }
 
@@ -79,7 +77,7 @@ void SectionReplay::playSleep(RepeatMode mode)
     if (seconds < MINIMUM_SLEEP_SECONDS) seconds = MINIMUM_SLEEP_SECONDS;
     // Nothing else runs meanwhile; a key ends the wait early.
     d.sleepSeconds(double(seconds));
-    the.discLoading.checkMediaChange();
+    events_.sleepOver();
     d.setColour(the.state.colours.digitColour, C::backColour);
     d.printAt(PROMPT_ROW, SLEEP_COLUMN, spaces(21));
     // Play-sleep is withdrawn after one use.
