@@ -39,6 +39,7 @@ void Player::driveResetWanted()
 }
 void Player::queueModeLeft() { playControl.leavePause(); }
 void Player::menuOpenedInPause() { playControl.pauseOrRelease(); }
+void Player::queueLabelComing() { messageLine.clearStatusLine(); }
 void Player::newDiscComing()
 {
     playQueue.clearQueue();

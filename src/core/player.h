@@ -87,7 +87,7 @@ public:
                             repeatEvents(),
                             {state, platform, display, keyPanel, messageLine, screens, ioctlQueries, playPosition}};
     PlayQueue playQueue{
-        state.queue, queueEvents(), {state, display, keys, messageLine, keyPanel, repeatModes, trackEntry, platform}};
+        state.queue, queueEvents(), {state, display, keys, keyPanel, repeatModes, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue}};
     SectionReplay sectionReplay{replayEvents(), {state, display, driveCommands, playPosition}};
     // Playback control.
@@ -170,6 +170,7 @@ private:
     // What the queue leaves or opens in a pause, the transport ends.
     void queueModeLeft() override;
     void menuOpenedInPause() override;
+    void queueLabelComing() override;
     // A new disc sets the queue, the pause and the ruler's marker back.
     void newDiscComing() override;
     // What the main loop finds: the play symbol out, the stop lit, the key

@@ -10,7 +10,6 @@
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
-#include "screen/message_line.h"
 
 namespace talv {
 
@@ -33,8 +32,7 @@ void PlayQueue::showQueueHead()
 
 void PlayQueue::showQueueLabel()
 {
-    // Row 2 is the section bar's row too.
-    the.messageLine.clearStatusLine();
+    events_.queueLabelComing();
     if (the.state.panel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
     the.display.setColour(C::inkAttribute, C::paperAttribute);
     the.display.printAt(HEADER_ROW, LABEL_COLUMN, "Que");

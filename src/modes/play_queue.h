@@ -13,7 +13,6 @@ namespace talv {
 class Display;
 class KeyPanel;
 class Keys;
-class MessageLine;
 class RepeatModes;
 class TrackEntry;
 
@@ -25,7 +24,6 @@ public:
         const PlayerState& state;
         Display& display;
         Keys& keys;
-        MessageLine& messageLine;
         KeyPanel& keyPanel;
         RepeatModes& repeatModes;
         TrackEntry& trackEntry;
