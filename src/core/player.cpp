@@ -78,7 +78,12 @@ void Player::repeatPanelGone() { sectionReplay.withdrawPlaySleep(); }
 void Player::channelKeyFreed() { audioChannels.showChannelMode(); }
 void Player::playSleepWithdrawn() { messageLine.clearStatusLine(); }
 void Player::sleepOver() { discLoading.checkMediaChange(); }
-void Player::discGone() { tableOfContents.clearDiscKinds(); }
+void Player::discGone()
+{
+    screens.drawDigitBox();
+    tableOfContents.clearDiscKinds();
+}
+void Player::programLeft() { screens.drawClosingScreen(); }
 
 int Player::run()
 {

@@ -109,7 +109,7 @@ public:
     DiscLoading discLoading{state.loading,
                             loadingEvents(),
                             {state, platform, display, keys, ioctlQueries, driveCommands, playPosition, bigDigits,
-                             keyPanel, messageLine, screens, drivePicture, repeatModes, playControl}};
+                             keyPanel, messageLine, drivePicture, repeatModes, playControl}};
     // Program core.
     MainLoop mainLoop{
         keyCommands(), loopEvents(), {state, platform, keys, ioctlQueries, playPosition, discPoll, discLoading}};
@@ -194,10 +194,12 @@ private:
     void playSleepWithdrawn() override;
     void sleepOver() override;
     // A drive key in the disc wait opens the drive list; the disc wait ends
-    // queue mode, and a disc gone takes its kinds with it.
+    // queue mode; a disc gone leaves its digit box empty and takes its kinds
+    // with it; Esc there ends the program through the closing screen.
     void driveKeyTyped() override;
     void discWaitInQueueMode() override;
     void discGone() override;
+    void programLeft() override;
     // What each key does, with the subsystems that do it.
     void skipTime(char key) override;
     void pauseOrRelease(char key) override;

@@ -18,7 +18,6 @@
 #include "screen/drive_picture.h"
 #include "screen/key_panel.h"
 #include "screen/message_line.h"
-#include "screen/screens.h"
 
 namespace talv {
 
@@ -195,7 +194,7 @@ bool DiscLoading::waitForSpinUp(int secondsWaited)
 void DiscLoading::leaveProgram()
 {
     unlockDoor();
-    the.screens.drawClosingScreen();
+    events_.programLeft();
     throw ProgramEnd{0};
 }
 
@@ -237,7 +236,6 @@ void DiscLoading::clearDiscDisplay()
     // A pause belongs to the disc that was paused.
     the.transport.endPause();
     the.keyPanel.setMarkerColour(Colours::dimColour);
-    the.screens.drawDigitBox();
     events_.discGone();
     the.drivePicture.colourDiscLine();
     d.setColour(Colours::textColour, Colours::backColour);

@@ -17,7 +17,6 @@ class Keys;
 class MessageLine;
 class PlayPosition;
 class RepeatModes;
-class Screens;
 class TransportState;
 
 // The disc wait, eject, loading, the drive picture and the lock.
@@ -41,7 +40,6 @@ public:
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
         MessageLine& messageLine;
-        Screens& screens;
         DrivePicture& drivePicture;
         RepeatModes& repeatModes;
         TransportState& transport;

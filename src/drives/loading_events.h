@@ -13,9 +13,11 @@ public:
     virtual void driveKeyTyped() {}
     // The player waits for a disc while queue mode is on: the mode ends.
     virtual void discWaitInQueueMode() {}
-    // The disc is gone: until the next is read it holds neither audio nor
-    // data.
+    // The disc is gone: its digit box is drawn empty, and until the next is
+    // read it holds neither audio nor data.
     virtual void discGone() {}
+    // Esc in the disc wait: the closing screen is drawn before the end.
+    virtual void programLeft() {}
 };
 
 }  // namespace talv
