@@ -1,6 +1,8 @@
 // The key table: which key runs which command, and how each command ends.
 // A new key gets a row here and a handler below.
-#include "core/main_loop.h"
+#include "core/key_commands.h"
+
+#include "core/player.h"
 
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
@@ -18,6 +20,7 @@
 #include "playback/cue_and_walk.h"
 #include "playback/disc_poll.h"
 #include "playback/play_control.h"
+#include "playback/slide_cue.h"
 #include "playback/track_entry.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
@@ -29,9 +32,9 @@
 
 namespace talv {
 
-using M = MainLoop;
+using M = KeyCommands;
 
-std::span<const MainLoop::KeyBinding> MainLoop::keyTable()
+std::span<const KeyCommands::KeyBinding> KeyCommands::keyTable()
 {
     // In the order they are matched. Columns: keys, handler, returns at once,
     // clears play, flushes keys.
@@ -74,121 +77,133 @@ std::span<const MainLoop::KeyBinding> MainLoop::keyTable()
     return KEY_TABLE;
 }
 
-void MainLoop::skipTime(char key) { the.playControl.skipTime(key); }
-void MainLoop::pauseOrRelease(char) { the.playControl.pauseOrRelease(); }
-void MainLoop::skipTrack(char key) { the.playControl.skipTrack(key); }
+void Player::skipTime(char key) { playControl.skipTime(key); }
+void Player::pauseOrRelease(char) { playControl.pauseOrRelease(); }
+void Player::skipTrack(char key) { playControl.skipTrack(key); }
 
-void MainLoop::replaySection(char)
+void Player::replaySection(char)
 {
     // The replay takes the key; whatever it leaves is kept through the flush.
-    Keys& k = the.keys;
-    if (the.sectionReplay.replaySection(the.state.repeat.repeatMode)) the.repeatModes.resetSectionPasses();
+    Keys& k = keys;
+    const bool atOnce = sectionReplay.replaySection(state.repeat.repeatMode);
+    // Whatever the play's start wait left, the bar command is not seen again.
+    k.clearKeyCommand();
+    if (atOnce) repeatModes.resetSectionPasses();
     k.saveKey();
     k.flushKeys();
     k.restoreKey();
 }
 
-void MainLoop::setBeginMark(char) { the.repeatModes.setBeginMark(); }
-void MainLoop::setFinishMark(char) { the.repeatModes.setFinishMark(); }
-void MainLoop::cueTrackStart(char) { the.cueAndWalk.cueTrackStart(); }
-void MainLoop::startShufflePlay(char)
+void Player::setBeginMark(char) { repeatModes.setBeginMark(); }
+void Player::setFinishMark(char) { repeatModes.setFinishMark(); }
+void Player::cueTrackStart(char) { cueAndWalk.cueTrackStart(); }
+void Player::startShufflePlay(char)
 {
-    if (the.shufflePlay.startShufflePlay()) the.playControl.playOrContinue();
+    if (shufflePlay.startShufflePlay()) playControl.playOrContinue();
 }
 
-void MainLoop::walkTracks(char)
+void Player::walkTracks(char)
 {
-    the.cueAndWalk.walkTracks();
-    the.playControl.leaveSpecialPlay();
-    if (the.state.input.keyCommand.empty()) the.playControl.playOrContinue();
+    messageLine.clearStatusLine();
+    cueAndWalk.walkTracks();
+    playControl.leaveSpecialPlay();
+    if (state.input.keyCommand.empty()) playControl.playOrContinue();
 }
 
-void MainLoop::playOrContinue(char) { the.playControl.playOrContinue(); }
-void MainLoop::cycleRepeatMode(char) { the.repeatModes.cycleRepeatMode(); }
-void MainLoop::toggleSectionRepeat(char) { the.repeatModes.toggleSectionRepeat(); }
+void Player::playOrContinue(char) { playControl.playOrContinue(); }
+void Player::cycleRepeatMode(char) { repeatModes.cycleRepeatMode(); }
+void Player::toggleSectionRepeat(char) { repeatModes.toggleSectionRepeat(); }
 
-void MainLoop::openQueueMenu(char)
+void Player::openQueueMenu(char)
 {
-    the.playQueue.openQueueMenu();
-    the.discLoading.checkMediaChange();
+    playQueue.openQueueMenu();
+    discLoading.checkMediaChange();
 }
 
-void MainLoop::toggleQueueMode(char) { the.playQueue.toggleQueueMode(); }
+void Player::toggleQueueMode(char) { playQueue.toggleQueueMode(); }
 
-void MainLoop::showDriveInfo(char) { the.screens.showDriveInfo(); }
-void MainLoop::toggleTrackScale(char) { the.bigDigits.toggleTrackScale(); }
-void MainLoop::cycleTimeMode(char) { the.bigDigits.cycleTimeMode(); }
+void Player::showDriveInfo(char) { screens.showDriveInfo(); }
+void Player::toggleTrackScale(char) { bigDigits.toggleTrackScale(); }
+void Player::cycleTimeMode(char) { bigDigits.cycleTimeMode(); }
 
-void MainLoop::changePaperColour(char key)
+void Player::changePaperColour(char key)
 {
-    the.palette.changePaperColour(key);
-    the.repeatModes.redrawPanel();
-    if (key == 'V') the.palette.showVersionLine();
+    palette.changePaperColour(key);
+    repeatModes.redrawPanel();
+    if (key == 'V') palette.showVersionLine();
 }
 
-void MainLoop::cycleChannelMode(char) { the.audioChannels.cycleChannelMode(); }
-void MainLoop::toggleAddressingModeKey(char) { toggleAddressingMode(); }
+void Player::cycleChannelMode(char) { audioChannels.cycleChannelMode(); }
+void Player::toggleAddressingModeKey(char) { toggleAddressingMode(); }
 
-void MainLoop::toggleAddressingMode()
+void Player::toggleAddressingMode()
 {
-    AddressingChange change = the.ioctlQueries.toggleAddressingMode();
+    AddressingChange change = ioctlQueries.toggleAddressingMode();
     if (change == AddressingChange::StatusFailed) return;
-    Display& d = the.display;
+    Display& d = display;
     d.placeCursor(STATUS_ROW, 5);
     d.setColour(Colours::textColour, Colours::backColour);
     if (change == AddressingChange::NoRedBook) {
         d.setColour(Colours::yellowColour);
         d.printText("No Redbook support");
         d.beep();
-        the.messageLine.holdStatusLine();
+        messageLine.holdStatusLine();
         return;
     }
-    d.printText(the.mscdex.addressingMode == protocol::AddressingMode::RedBook ? "Redbook Min Sec Frame" : "HSG Sector");
+    d.printText(mscdex.addressingMode == protocol::AddressingMode::RedBook ? "Redbook Min Sec Frame" : "HSG Sector");
     d.printText(" mode");
-    the.messageLine.holdStatusLine();
+    messageLine.holdStatusLine();
 }
 
-void MainLoop::togglePlaySleep(char) { the.sectionReplay.togglePlaySleep(the.state.repeat.repeatMode); }
-void MainLoop::unlockDoor(char) { the.discLoading.unlockDoor(); }
+void Player::togglePlaySleep(char) { sectionReplay.togglePlaySleep(state.repeat.repeatMode); }
+void Player::unlockDoor(char) { discLoading.unlockDoor(); }
 
-void MainLoop::resetDriveWithBeep(char)
+void Player::resetDriveWithBeep(char)
 {
-    the.display.beep();
-    the.keyPanel.clearPlay();
-    the.driveCommands.resetDrive();
-    the.discPoll.waitResetEnd();
+    display.beep();
+    keyPanel.clearPlay();
+    driveCommands.resetDrive();
+    discPoll.waitResetEnd();
 }
 
-void MainLoop::showCreditLine(char) { the.screens.showCreditLine(); }
+void Player::showCreditLine(char) { screens.showCreditLine(); }
 
-void MainLoop::quit(char)
+void Player::quit(char)
 {
     // A cleared light-grey screen; the door stays as it is.
-    the.display.setColour(Colours::textColour, Colours::backColour);
-    the.display.clearScreen();
+    display.setColour(Colours::textColour, Colours::backColour);
+    display.clearScreen();
     throw ProgramEnd{0};
 }
 
-void MainLoop::resetDriveAndReadDisc(char)
+void Player::resetDriveAndReadDisc(char)
 {
-    the.driveCommands.resetDrive();
-    the.discPoll.waitResetEnd();
-    the.discLoading.markDiscUnread();
-    the.discPoll.pollDisc();
-    if (the.state.loading.discReady) releaseAutomaticPlay();
+    driveCommands.resetDrive();
+    discPoll.waitResetEnd();
+    discLoading.markDiscUnread();
+    discPoll.pollDisc();
+    if (state.loading.discReady) mainLoop.releaseAutomaticPlay();
 }
 
-void MainLoop::showHelpPage(char) { the.screens.showHelpPage(); }
-void MainLoop::drawTrackDots(char key) { the.discPoll.drawTrackDots(key == '~'); }
-void MainLoop::askPlayOptions(char) { the.driveSelection.askPlayOptions(); }
-void MainLoop::toggleErrorReport(char) { the.mscdex.toggleErrorReport(); }
-void MainLoop::stopOrResume(char) { the.playControl.stopOrResume(); }
-void MainLoop::toggleChannelRestart(char) { the.audioChannels.toggleChannelRestart(); }
+void Player::showHelpPage(char) { screens.showHelpPage(); }
+void Player::drawTrackDots(char key) { discPoll.drawTrackDots(key == '~'); }
+void Player::askPlayOptions(char) { driveSelection.askPlayOptions(); }
+void Player::toggleErrorReport(char) { mscdex.toggleErrorReport(); }
+void Player::stopOrResume(char) { playControl.stopOrResume(); }
+void Player::toggleChannelRestart(char) { audioChannels.toggleChannelRestart(); }
 
-void MainLoop::enterStartTrack(char)
+void Player::slideAlongRuler()
 {
-    the.playControl.leaveSpecialPlay();
-    the.trackEntry.enterStartTrack();
+    // The slide leaves any repeat, and the section bar's line with it.
+    repeatModes.repeatModeToNormal();
+    if (state.repeat.sectionBarState == SectionBar::Drawn) messageLine.clearStatusLine();
+    slideCue.slideCue();
 }
 
-} // namespace talv
+void Player::enterStartTrack(char)
+{
+    playControl.leaveSpecialPlay();
+    trackEntry.enterStartTrack();
+}
+
+}  // namespace talv

@@ -9,11 +9,6 @@
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
 #include "playback/disc_poll.h"
-#include "playback/play_control.h"
-#include "playback/slide_cue.h"
-#include "screen/big_digits.h"
-#include "screen/key_panel.h"
-#include "screen/message_line.h"
 
 namespace talv {
 
@@ -31,10 +26,10 @@ void MainLoop::mainLoop()
             releaseAutomaticPlay();
         } else {
             RequestResult status = q.readDeviceStatus();
-            the.keyPanel.clearPlay();
+            events_.playEnded();
             if (!status.idle() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) the.discLoading.waitForDisc();
         }
-        if (the.state.transport.stopped) the.keyPanel.lightStop();
+        if (the.state.transport.stopped) events_.stopFound();
         // A loaded audio disc that lies idle is played by itself, but never
         // in place of a key the user typed.
         const bool automaticPlay = input.keyCommand.empty() && !automaticPlayHeld &&
@@ -45,9 +40,9 @@ void MainLoop::mainLoop()
         const RepeatMode modeBefore = the.state.repeat.repeatMode;
         const bool keyHandled = !input.keyCommand.empty();
         if (input.keyCommand.size() == 2) {
-            the.slideCue.slideCue();
+            commands_.slideAlongRuler();
         } else if (!input.keyCommand.empty()) {
-            if (input.keyCommand != "P" && the.messageLine.legendShown) the.messageLine.hideKeyLegend();
+            events_.keyToHandle();
             dispatchKey();
         }
         // A play the drive refused is not asked for again on every pass,
@@ -95,13 +90,8 @@ void MainLoop::waitWhilePlaying()
         the.playPosition.readPosition();
         k.readKeyCommand();
         if (!input.keyCommand.empty() || !protocol::requestPlaying(the.state.request.requestStatus)) return;
-        if (!the.state.panel.playLit) {
-            the.playControl.showPlaying();
-            the.keyPanel.notePlayLit();
-        }
-        the.bigDigits.updatePositionDisplay();
         // Another pass would show the same until the drive has played on.
-        the.playPosition.waitForFrames(the.bigDigits.framesUntilChange());
+        the.playPosition.waitForFrames(events_.playFollowed());
         k.readKeyCommand();
         // The report read before the wait may be up to a second old; a key
         // that marks or pauses acts on the frame playing as it is pressed.
@@ -116,17 +106,17 @@ void MainLoop::commonEnd()
     the.platform.random();
 }
 
-const MainLoop::KeyBinding* MainLoop::findBinding(char key, bool returnsAtOnce) const
+const KeyCommands::KeyBinding* MainLoop::findBinding(char key, bool returnsAtOnce) const
 {
-    for (const KeyBinding& binding : keyTable())
+    for (const KeyCommands::KeyBinding& binding : KeyCommands::keyTable())
         if (binding.returnsAtOnce == returnsAtOnce && binding.keys.find(key) != std::string_view::npos) return &binding;
     return nullptr;
 }
 
-void MainLoop::run(const KeyBinding& binding, char key)
+void MainLoop::run(const KeyCommands::KeyBinding& binding, char key)
 {
-    if (binding.clearsPlay) the.keyPanel.clearPlay();
-    (this->*binding.handle)(key);
+    if (binding.clearsPlay) events_.playEnded();
+    (commands_.*binding.handle)(key);
     if (binding.flushesKeys) the.keys.flushKeys();
 }
 
@@ -134,7 +124,7 @@ void MainLoop::dispatchKey()
 {
     const InputState& input = the.state.input;
     if (input.keyCommand.size() != 1) return;
-    if (const KeyBinding* binding = findBinding(input.keyCommand[0], true)) {
+    if (const KeyCommands::KeyBinding* binding = findBinding(input.keyCommand[0], true)) {
         run(*binding, input.keyCommand[0]);
         return;
     }
@@ -142,9 +132,9 @@ void MainLoop::dispatchKey()
     the.discLoading.handleDiscKey();
     if (input.keyCommand.size() == 1) {
         const char command = input.keyCommand[0];
-        if (const KeyBinding* binding = findBinding(command, false)) run(*binding, command);
+        if (const KeyCommands::KeyBinding* binding = findBinding(command, false)) run(*binding, command);
     }
     commonEnd();
 }
 
-} // namespace talv
+}  // namespace talv

@@ -32,18 +32,68 @@ void Player::otherReport(int adr)
 }
 void Player::playStartWaiting() { keys.flushKeys(); }
 void Player::nextDriveWanted() { driveSelection.continueOnNextDrive(); }
+void Player::playShown() { audioChannels.lightPlaying(); }
+void Player::driveResetWanted()
+{
+    driveCommands.resetDrive();
+    discPoll.waitResetEnd();
+}
 void Player::queueModeLeft() { playControl.leavePause(); }
 void Player::menuOpenedInPause() { playControl.pauseOrRelease(); }
+void Player::queueLabelComing() { messageLine.clearStatusLine(); }
+void Player::newDiscComing()
+{
+    playQueue.clearQueue();
+    playQueue.dropQueueMode();
+    keyPanel.resetRulerMarker();
+    playControl.forgetPause();
+}
+void Player::playEnded() { keyPanel.clearPlay(); }
+void Player::stopFound() { keyPanel.lightStop(); }
+void Player::keyToHandle()
+{
+    if (state.input.keyCommand != "P" && messageLine.legendShown) messageLine.hideKeyLegend();
+}
+
+int32_t Player::playFollowed()
+{
+    if (!state.panel.playLit) {
+        playControl.showPlaying();
+        keyPanel.notePlayLit();
+    }
+    bigDigits.updatePositionDisplay();
+    return bigDigits.framesUntilChange();
+}
+
+void Player::listOpenedInPause() { playControl.pauseOrRelease(); }
+void Player::driveLeft()
+{
+    keyPanel.clearStop();
+    playControl.clearStopped();
+}
+void Player::driveChosen() { tableOfContents.resetAttempts(); }
+
 void Player::driveKeyTyped() { driveSelection.selectDrive(); }
+void Player::discWaitInQueueMode() { playQueue.toggleQueueMode(); }
+void Player::repeatPanelGone() { sectionReplay.withdrawPlaySleep(); }
+void Player::channelKeyFreed() { audioChannels.showChannelMode(); }
+void Player::playSleepWithdrawn() { messageLine.clearStatusLine(); }
+void Player::sleepOver() { discLoading.checkMediaChange(); }
+void Player::discGone()
+{
+    screens.drawDigitBox();
+    tableOfContents.clearDiscKinds();
+}
+void Player::programLeft() { screens.drawClosingScreen(); }
 
 int Player::run()
 {
     try {
-        startUp.startUp();
+        startUp();
         mainLoop.mainLoop();
     } catch (const ProgramEnd& end) {
         return end.status;
     }
 }
 
-} // namespace talv
+}  // namespace talv

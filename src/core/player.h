@@ -1,6 +1,7 @@
 #pragma once
+#include "core/key_commands.h"
+#include "core/loop_events.h"
 #include "core/main_loop.h"
-#include "core/start_up.h"
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
 #include "device/mscdex.h"
@@ -42,7 +43,13 @@ class Player : private DeviceEvents,
                private DiscEvents,
                private TransportEvents,
                private QueueEvents,
-               private LoadingEvents {
+               private LoadingEvents,
+               private PollEvents,
+               private LoopEvents,
+               private SelectionEvents,
+               private RepeatEvents,
+               private ReplayEvents,
+               private KeyCommands {
 public:
     explicit Player(Platform& platform);
     Player(const Player&) = delete;
@@ -74,47 +81,70 @@ public:
     PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, state.disc, discEvents()};
     // Play modes.
     Configuration configuration{state.settings, mscdex, palette};
-    AudioChannels audioChannels{state.channels, state,         platform,     display,      keyPanel,
+    AudioChannels audioChannels{state.channels, state,        platform,      display,      keyPanel,
                                 messageLine,    ioctlQueries, driveCommands, playPosition, configuration};
-    RepeatModes repeatModes{state.repeat, {state, platform, display, keyPanel, messageLine, screens, ioctlQueries,
-                                           playPosition, audioChannels, sectionReplay}};
-    PlayQueue playQueue{state.queue, queueEvents(), {state, display, keys, messageLine, playPosition, keyPanel,
-                                                     repeatModes, trackEntry, platform}};
+    RepeatModes repeatModes{state.repeat,
+                            repeatEvents(),
+                            {state, platform, display, keyPanel, messageLine, screens, ioctlQueries, playPosition}};
+    PlayQueue playQueue{
+        state.queue, queueEvents(), {state, display, keys, keyPanel, repeatModes, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue}};
-    SectionReplay sectionReplay{{state, display, keys, messageLine, driveCommands, playPosition, discLoading}};
+    SectionReplay sectionReplay{replayEvents(), {state, display, driveCommands, playPosition}};
     // Playback control.
-    PlayControl playControl{state.transport, transportEvents(), {state, display, keys, ioctlQueries, driveCommands,
-                                                                 playPosition, bigDigits, keyPanel, repeatModes,
-                                                                 playQueue, audioChannels, discLoading, discPoll}};
+    PlayControl playControl{state.transport,
+                            transportEvents(),
+                            {state, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel, repeatModes,
+                             playQueue, discLoading}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
-    SlideCue slideCue{{state, display, keys, ioctlQueries, playPosition, bigDigits, keyPanel, messageLine,
-                       repeatModes, audioChannels, playControl}};
-    CueAndWalk cueAndWalk{{state, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel, messageLine,
-                           repeatModes, playControl}};
-    DiscPoll discPoll{{state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits,
-                       keyPanel, messageLine, drivePicture, repeatModes, playQueue, playControl, discLoading}};
+    SlideCue slideCue{{state, keys, ioctlQueries, playPosition, bigDigits, keyPanel, audioChannels, playControl}};
+    CueAndWalk cueAndWalk{{state, keys, ioctlQueries, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
+    DiscPoll discPoll{pollEvents(),
+                      {state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits,
+                       keyPanel, messageLine, repeatModes, discLoading}};
     // Drives and discs.
-    DriveSelection driveSelection{state.drives, {state, display, keys, mscdex, ioctlQueries, driveCommands,
-                                                 tableOfContents, playPosition, keyPanel, messageLine, screens,
-                                                 drivePicture, repeatModes, audioChannels, playControl, discLoading}};
-    DiscLoading discLoading{state.loading, loadingEvents(), {state, platform, display, keys, ioctlQueries,
-                                                             driveCommands, tableOfContents, playPosition, bigDigits,
-                                                             keyPanel, messageLine, screens, drivePicture,
-                                                             repeatModes, playQueue, playControl}};
+    DriveSelection driveSelection{state.drives,
+                                  selectionEvents(),
+                                  {state, display, keys, mscdex, ioctlQueries, driveCommands, playPosition, keyPanel,
+                                   messageLine, screens, drivePicture, repeatModes, audioChannels, discLoading}};
+    DiscLoading discLoading{state.loading,
+                            loadingEvents(),
+                            {state, platform, display, keys, ioctlQueries, driveCommands, playPosition, bigDigits,
+                             keyPanel, messageLine, drivePicture, repeatModes, playControl}};
     // Program core.
-    StartUp startUp{{state, platform, display, keys, mscdex, driveCommands, keyPanel, messageLine, palette, screens,
-                     drivePicture, configuration, repeatModes, discPoll, driveSelection, discLoading}};
-    MainLoop mainLoop{{state, platform, display, keys, mscdex, ioctlQueries, driveCommands, playPosition, bigDigits,
-                       keyPanel, messageLine, palette, screens, repeatModes, playQueue, shufflePlay, sectionReplay,
-                       audioChannels, playControl, trackEntry, slideCue, cueAndWalk, discPoll, driveSelection,
-                       discLoading}};
+    MainLoop mainLoop{
+        keyCommands(), loopEvents(), {state, platform, keys, ioctlQueries, playPosition, discPoll, discLoading}};
+
+    // Everything between the program's start and the first pass of the main
+    // loop, and the screens that end the program early: the settings, the
+    // screens, the drives and the first disc. Ends the program (by throwing
+    // ProgramEnd) when there is no redirector or the user gives up.
+    void startUp();
+    void initialise();
+    // The help page behind, then the main screen.
+    void drawStartScreens();
+    void drawMainScreen();
+
+    // The * key: the addressing mode, and a line that names it.
+    void toggleAddressingMode();
 
 private:
+    void startUpSequence();
+    ProbeEnd findDrives();
+    [[noreturn]] void showMscdexMissing();
+    [[noreturn]] void showMscdexTooOld();
+    [[noreturn]] void showExitScreen();
+
     DeviceEvents& deviceEvents() { return *this; }
     DiscEvents& discEvents() { return *this; }
     TransportEvents& transportEvents() { return *this; }
     QueueEvents& queueEvents() { return *this; }
     LoadingEvents& loadingEvents() { return *this; }
+    PollEvents& pollEvents() { return *this; }
+    LoopEvents& loopEvents() { return *this; }
+    SelectionEvents& selectionEvents() { return *this; }
+    RepeatEvents& repeatEvents() { return *this; }
+    ReplayEvents& replayEvents() { return *this; }
+    KeyCommands& keyCommands() { return *this; }
     // A failed request shows its error line; a stop puts the play symbol
     // out, and the disc read notes it.
     void requestFailed(const FailedRequest& failure) override;
@@ -134,14 +164,80 @@ private:
     void playStartWaiting() override;
     // Continuous two-drive play takes the next drive.
     void nextDriveWanted() override;
+    // The play light, and the reset a drive that started astray needs.
+    void playShown() override;
+    void driveResetWanted() override;
     // What the queue leaves or opens in a pause, the transport ends.
     void queueModeLeft() override;
     void menuOpenedInPause() override;
-    // A drive key in the disc wait opens the drive list.
+    void queueLabelComing() override;
+    // A new disc sets the queue, the pause and the ruler's marker back.
+    void newDiscComing() override;
+    // What the main loop finds: the play symbol out, the stop lit, the key
+    // legend hidden by a typed key (not by P), the play light and the clock
+    // kept up while the drive plays.
+    void playEnded() override;
+    void stopFound() override;
+    void keyToHandle() override;
+    int32_t playFollowed() override;
+    // The drive list releases a pause as it opens; the drive left takes its
+    // stop with it, and the drive chosen gets its own read attempts.
+    void listOpenedInPause() override;
+    void driveLeft() override;
+    void driveChosen() override;
+    // The repeat panel gone withdraws play-sleep; the soft keys without it
+    // give the channel indicator its key back.
+    void repeatPanelGone() override;
+    void channelKeyFreed() override;
+    // Play-sleep withdrawn clears its line; after its wait a changed disc is
+    // noticed.
+    void playSleepWithdrawn() override;
+    void sleepOver() override;
+    // A drive key in the disc wait opens the drive list; the disc wait ends
+    // queue mode; a disc gone leaves its digit box empty and takes its kinds
+    // with it; Esc there ends the program through the closing screen.
     void driveKeyTyped() override;
+    void discWaitInQueueMode() override;
+    void discGone() override;
+    void programLeft() override;
+    // What each key does, with the subsystems that do it.
+    void skipTime(char key) override;
+    void pauseOrRelease(char key) override;
+    void skipTrack(char key) override;
+    void replaySection(char key) override;
+    void setBeginMark(char key) override;
+    void setFinishMark(char key) override;
+    void cueTrackStart(char key) override;
+    void startShufflePlay(char key) override;
+    void walkTracks(char key) override;
+    void playOrContinue(char key) override;
+    void cycleRepeatMode(char key) override;
+    void toggleSectionRepeat(char key) override;
+    void openQueueMenu(char key) override;
+    void toggleQueueMode(char key) override;
+    void showDriveInfo(char key) override;
+    void toggleTrackScale(char key) override;
+    void cycleTimeMode(char key) override;
+    void changePaperColour(char key) override;
+    void cycleChannelMode(char key) override;
+    void toggleAddressingModeKey(char key) override;
+    void togglePlaySleep(char key) override;
+    void unlockDoor(char key) override;
+    void resetDriveWithBeep(char key) override;
+    void showCreditLine(char key) override;
+    [[noreturn]] void quit(char key) override;
+    void resetDriveAndReadDisc(char key) override;
+    void showHelpPage(char key) override;
+    void drawTrackDots(char key) override;
+    void askPlayOptions(char key) override;
+    void toggleErrorReport(char key) override;
+    void stopOrResume(char key) override;
+    void toggleChannelRestart(char key) override;
+    void enterStartTrack(char key) override;
+    void slideAlongRuler() override;
 };
 
-} // namespace talv
+}  // namespace talv
 
 // The program's entry names the player without the namespace.
 using talv::Player;

@@ -1,4 +1,6 @@
-#include "core/start_up.h"
+// The start-up sequence the player runs: the settings, the start screens,
+// the drives and the first disc, and the screens that end the program early.
+#include "core/player.h"
 
 #include "device/drive_commands.h"
 #include "device/mscdex.h"
@@ -22,93 +24,93 @@ namespace talv {
 namespace {
 // What F1-F12 deliver until a screen reassigns them.
 constexpr char FUNCTION_KEY_STRINGS[12] = {'E', '_', 'P', ';', '{', '[', ']', '}', '\'', 'L', 'B', 'F'};
-} // namespace
+}  // namespace
 
-void StartUp::startUp()
+void Player::startUp()
 {
-    the.mscdex.clearRequestArea();
+    mscdex.clearRequestArea();
     initialise();
     startUpSequence();
 }
 
-void StartUp::initialise()
+void Player::initialise()
 {
     // Start values are the members' initial values; only what the platform
     // holds needs setting here.
-    for (int k = 0; k < 12; ++k) the.platform.assignFunctionKey(k + 1, FUNCTION_KEY_STRINGS[k]);
-    the.configuration.takeText(the.platform.environment("TALV").value_or(""));
-    the.display.setTextMode();
-    if (the.state.settings.text.empty()) {
-        the.palette.applyStartPalette();
+    for (int k = 0; k < 12; ++k) platform.assignFunctionKey(k + 1, FUNCTION_KEY_STRINGS[k]);
+    configuration.takeText(platform.environment("TALV").value_or(""));
+    display.setTextMode();
+    if (state.settings.text.empty()) {
+        palette.applyStartPalette();
         return;
     }
-    the.configuration.readOptions();
-    the.palette.applyStartPalette();
-    the.keys.setKeyCode(' ');
+    configuration.readOptions();
+    palette.applyStartPalette();
+    keys.setKeyCode(' ');
 }
 
-void StartUp::drawStartScreens()
+void Player::drawStartScreens()
 {
-    the.screens.drawHelpPageBehind();
+    screens.drawHelpPageBehind();
     drawMainScreen();
 }
 
-void StartUp::drawMainScreen()
+void Player::drawMainScreen()
 {
-    the.screens.drawMainScreenGround();
-    the.discLoading.clearDiscDisplay();
-    the.screens.drawMainScreenLabels();
-    the.keyPanel.drawKeyPanel();
-    the.repeatModes.showRepeatKeys();
-    the.screens.drawPanelFrame();
+    screens.drawMainScreenGround();
+    discLoading.clearDiscDisplay();
+    screens.drawMainScreenLabels();
+    keyPanel.drawKeyPanel();
+    repeatModes.showRepeatKeys();
+    screens.drawPanelFrame();
     // The finished screen stands a moment before the drive is probed.
-    the.display.sleepSeconds(2);
+    display.sleepSeconds(2);
 }
 
-void StartUp::startUpSequence()
+void Player::startUpSequence()
 {
     drawStartScreens();
-    the.drivePicture.markGone();
+    drivePicture.markGone();
     // A drive whose power prompt was answered with D is not ready: the
     // setting waits until it answers, or the drive chosen next gets its own.
     const ProbeEnd end = findDrives();
-    the.driveCommands.resetChannels(the.state.settings.leftVolume, the.state.settings.rightVolume);
+    driveCommands.resetChannels(state.settings.leftVolume, state.settings.rightVolume);
     if (end == ProbeEnd::DriveWanted)
-        the.driveSelection.selectDrive();
+        driveSelection.selectDrive();
     else
-        the.driveCommands.setAudioChannels();
-    the.messageLine.showKeyLegend();
-    the.discPoll.pollDisc();
+        driveCommands.setAudioChannels();
+    messageLine.showKeyLegend();
+    discPoll.pollDisc();
 }
 
-ProbeEnd StartUp::findDrives()
+ProbeEnd Player::findDrives()
 {
-    Mscdex& m = the.mscdex;
-    the.driveSelection.resetProbeAttempts();
-    the.drivePicture.markGone();
+    Mscdex& m = mscdex;
+    driveSelection.resetProbeAttempts();
+    drivePicture.markGone();
     m.forgetDrives();
-    the.driveSelection.showDriveList();
+    driveSelection.showDriveList();
     MscdexCheck found = m.checkMscdex();
     if (found == MscdexCheck::Missing) showMscdexMissing();
     if (found == MscdexCheck::TooOld) showMscdexTooOld();
     for (int i = 0; i <= 9; ++i)
         if (i < m.driveCount) m.setDriveState(i, DriveState::Available);
     if (m.currentDrive + 1 > m.driveCount) m.setCurrentDrive(0);
-    return the.driveSelection.probeDrive();
+    return driveSelection.probeDrive();
 }
 
-void StartUp::showMscdexMissing()
+void Player::showMscdexMissing()
 {
-    the.messageLine.startMessage();
-    the.display.beep();
-    the.display.printText("MSCDEX not loaded... ");
-    the.display.sleepSeconds(5);
+    messageLine.startMessage();
+    display.beep();
+    display.printText("MSCDEX not loaded... ");
+    display.sleepSeconds(5);
     showExitScreen();
 }
 
-void StartUp::showMscdexTooOld()
+void Player::showMscdexTooOld()
 {
-    Display& d = the.display;
+    Display& d = display;
     d.placeCursor(STATUS_ROW, 5);
     d.setColour(Colours::textColour, Colours::backColour);
     d.beep();
@@ -117,10 +119,10 @@ void StartUp::showMscdexTooOld()
     showExitScreen();
 }
 
-void StartUp::showExitScreen()
+void Player::showExitScreen()
 {
-    the.screens.drawClosingScreen();
+    screens.drawClosingScreen();
     throw ProgramEnd{0};
 }
 
-} // namespace talv
+}  // namespace talv

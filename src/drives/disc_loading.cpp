@@ -5,12 +5,10 @@
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
 #include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/configuration.h"
-#include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
 #include "playback/transport_state.h"
@@ -20,7 +18,6 @@
 #include "screen/drive_picture.h"
 #include "screen/key_panel.h"
 #include "screen/message_line.h"
-#include "screen/screens.h"
 
 namespace talv {
 
@@ -67,7 +64,7 @@ void DiscLoading::showInsertDisc()
     the.display.setColour(Colours::textColour, Colours::backColour);
     the.display.printAt(TRAY_TOP_ROW + 1, the.drivePicture.column() + 6, "INSERT  DISC");
     if (loading_.discReady) clearDiscDisplay();
-    if (the.state.queue.queueOn) the.playQueue.toggleQueueMode();
+    if (the.state.queue.queueOn) events_.discWaitInQueueMode();
     the.keyPanel.setMarkerColour(Colours::greenColour);
     the.transport.endPause();
     the.repeatModes.repeatModeToNormal();
@@ -91,6 +88,8 @@ void DiscLoading::showTrayIn()
     the.platform.assignFunctionKey(1, 'E');
     if (the.state.picture.shown) the.drivePicture.drawTrayLine(Colours::backColour);
 }
+
+void DiscLoading::showTrayWaiting() { the.drivePicture.drawTrayLine(Colours::alertColour); }
 
 void DiscLoading::ejectDisc()
 {
@@ -195,7 +194,7 @@ bool DiscLoading::waitForSpinUp(int secondsWaited)
 void DiscLoading::leaveProgram()
 {
     unlockDoor();
-    the.screens.drawClosingScreen();
+    events_.programLeft();
     throw ProgramEnd{0};
 }
 
@@ -237,9 +236,7 @@ void DiscLoading::clearDiscDisplay()
     // A pause belongs to the disc that was paused.
     the.transport.endPause();
     the.keyPanel.setMarkerColour(Colours::dimColour);
-    the.screens.drawDigitBox();
-    // Until the next disc is read it holds neither audio nor data.
-    the.tableOfContents.clearDiscKinds();
+    events_.discGone();
     the.drivePicture.colourDiscLine();
     d.setColour(Colours::textColour, Colours::backColour);
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));
@@ -270,7 +267,6 @@ void DiscLoading::drawDrivePicture()
     the.display.setColour(Colours::inkAttribute, Colours::paperAttribute);
 }
 
-
 void DiscLoading::sendDoorLock(bool lock, int colour)
 {
     RequestResult r = lock ? the.driveCommands.lockDoor() : the.driveCommands.unlockDoor();
@@ -282,4 +278,4 @@ void DiscLoading::sendDoorLock(bool lock, int colour)
 void DiscLoading::lockDoor() { sendDoorLock(true, Colours::redColour); }
 void DiscLoading::unlockDoor() { sendDoorLock(false, Colours::backColour); }
 
-} // namespace talv
+}  // namespace talv

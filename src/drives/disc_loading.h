@@ -16,10 +16,7 @@ class KeyPanel;
 class Keys;
 class MessageLine;
 class PlayPosition;
-class PlayQueue;
 class RepeatModes;
-class Screens;
-class TableOfContents;
 class TransportState;
 
 // The disc wait, eject, loading, the drive picture and the lock.
@@ -39,23 +36,19 @@ public:
         Keys& keys;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
         MessageLine& messageLine;
-        Screens& screens;
         DrivePicture& drivePicture;
         RepeatModes& repeatModes;
-        PlayQueue& playQueue;
         TransportState& transport;
     };
     // It owns where the disc stands, and hands a drive key to the drive
     // selection by an event.
     DiscLoading(LoadingState& loading, LoadingEvents& events, const Collaborators& uses)
         : loading_(loading), events_(events), the(uses)
-    {
-    }
+    {}
 
     void markDiscReady() { loading_.discReady = true; }
     // The disc must be read again: a reset drive.
@@ -81,6 +74,8 @@ public:
     // The picture of the drive with its tray as the last status found it.
     void drawDrivePicture();
     void showTrayIn();
+    // The tray line in the alert colour, as it blinks while an eject waits.
+    void showTrayWaiting();
     void showTrayOut();
     // The door lock, shown on the eject cap in red (locked) or black.
     void lockDoor();
@@ -99,4 +94,4 @@ private:
     Collaborators the;
 };
 
-} // namespace talv
+}  // namespace talv

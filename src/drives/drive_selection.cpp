@@ -5,7 +5,6 @@
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
-#include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
 #include "drives/drive_selection.h"
 #include "input/keys.h"
@@ -13,7 +12,6 @@
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
-#include "playback/play_control.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
@@ -33,7 +31,7 @@ std::string padModelName(const std::string& name)
 {
     return name.size() < MODEL_FIELD_WIDTH ? name + spaces(int(MODEL_FIELD_WIDTH - name.size())) : name;
 }
-} // namespace
+}  // namespace
 
 void DriveSelection::showDriveList()
 {
@@ -81,7 +79,7 @@ void DriveSelection::showDriveList()
 
 void DriveSelection::selectDrive()
 {
-    if (the.state.transport.paused) the.playControl.pauseOrRelease();
+    if (the.state.transport.paused) events_.listOpenedInPause();
     showDriveList();
     if (!the.state.picture.shown) {
         the.discLoading.drawDrivePicture();
@@ -148,15 +146,14 @@ ProbeEnd DriveSelection::switchDrive(int target)
     Mscdex& m = the.mscdex;
     if (target < 0 || target > 9) target = 0;
     if (m.driveLetters[size_t(target)] < m.driveLetters[0]) target = 0;
-    the.keyPanel.clearStop();
-    the.playControl.clearStopped();
+    events_.driveLeft();
     if (m.driveStates[size_t(m.currentDrive)] != DriveState::NeedsPower)
         m.setDriveState(m.currentDrive, DriveState::Available);
     m.setDriveState(target, DriveState::Selected);
     the.discLoading.clearDiscDisplay();
     the.repeatModes.repeatModeToNormal();
     m.setCurrentDrive(int16_t(target));
-    the.tableOfContents.resetAttempts();
+    events_.driveChosen();
     the.discLoading.dropPendingEject();
     the.keyPanel.setMarkerColour(Colours::greenColour);
     the.keyPanel.setKeepDriveList(false);
@@ -275,4 +272,4 @@ void DriveSelection::continueOnNextDrive()
     if (switchDrive(next) == ProbeEnd::DriveWanted) selectDrive();
 }
 
-} // namespace talv
+}  // namespace talv

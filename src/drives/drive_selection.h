@@ -1,7 +1,8 @@
 #pragma once
+#include "drives/selection_events.h"
+#include "state/player_state.h"
 #include <cstdint>
 #include <string>
-#include "state/player_state.h"
 
 namespace talv {
 
@@ -15,11 +16,9 @@ class KeyPanel;
 class Keys;
 class MessageLine;
 class Mscdex;
-class PlayControl;
 class PlayPosition;
 class RepeatModes;
 class Screens;
-class TableOfContents;
 
 // How the probe of a drive ended: the drive was taken, or the user answered
 // its power-on prompt with D and wants to choose another.
@@ -38,7 +37,6 @@ public:
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
-        TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         KeyPanel& keyPanel;
         MessageLine& messageLine;
@@ -46,11 +44,12 @@ public:
         DrivePicture& drivePicture;
         RepeatModes& repeatModes;
         AudioChannels& audioChannels;
-        PlayControl& playControl;
         DiscLoading& discLoading;
     };
     // It owns the drive list's options and the probe's count.
-    DriveSelection(DriveListState& list, const Collaborators& uses) : list_(list), the(uses) {}
+    DriveSelection(DriveListState& list, SelectionEvents& events, const Collaborators& uses)
+        : list_(list), events_(events), the(uses)
+    {}
 
     // Start-up probes its drives afresh.
     void resetProbeAttempts() { list_.probeAttempts = 0; }
@@ -72,7 +71,8 @@ private:
     // One yes/no question on the prompt line; true for "Y".
     bool askYesNo(const char* question);
     DriveListState& list_;
+    SelectionEvents& events_;
     Collaborators the;
 };
 
-} // namespace talv
+}  // namespace talv

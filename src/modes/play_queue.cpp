@@ -3,7 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "disc/play_position.h"
 #include "input/keys.h"
 #include "modes/queue_steps.h"
 #include "modes/repeat_modes.h"
@@ -11,7 +10,6 @@
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
-#include "screen/message_line.h"
 
 namespace talv {
 
@@ -22,7 +20,7 @@ constexpr int HEAD_COLUMN = 46;
 constexpr int LABEL_COLUMN = 49;
 constexpr int MENU_COLUMN = 11;
 constexpr const char* MENU_LINE = "ToggleQue  Fill  Clear  Shuffle  Insert  Delete < > StepQue";
-} // namespace
+}  // namespace
 
 void PlayQueue::showQueueHead()
 {
@@ -34,8 +32,7 @@ void PlayQueue::showQueueHead()
 
 void PlayQueue::showQueueLabel()
 {
-    // Row 2 is the section bar's row too.
-    the.messageLine.clearStatusLine();
+    events_.queueLabelComing();
     if (the.state.panel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
     the.display.setColour(C::inkAttribute, C::paperAttribute);
     the.display.printAt(HEADER_ROW, LABEL_COLUMN, "Que");
@@ -61,7 +58,7 @@ void PlayQueue::toggleQueueMode()
     the.keyPanel.redrawPositionMarker();
 }
 
-void PlayQueue::nextQueueTrack()
+QueuePlay PlayQueue::nextQueueTrack()
 {
     const QueuePlay play = nextQueuePlay(queue_, the.state.disc.highestTrack);
     if (play.queueModeOff) toggleQueueMode();
@@ -69,7 +66,7 @@ void PlayQueue::nextQueueTrack()
         the.repeatModes.setRepeatTracks(play.first, the.state.repeat.repeatFinishTrack);
         stepQueue(+1);
     }
-    the.playPosition.setTrackRange(play.first, play.last);
+    return play;
 }
 
 void PlayQueue::shuffleQueue()
@@ -125,25 +122,13 @@ void PlayQueue::deleteEntries()
     the.keyPanel.clearPromptField();
 }
 
-void PlayQueue::fillAscending()
-{
-    queue_ = filledQueue(queue_, the.state.disc.highestTrack, false);
-}
+void PlayQueue::fillAscending() { queue_ = filledQueue(queue_, the.state.disc.highestTrack, false); }
 
-void PlayQueue::holdTracksDownFrom(int16_t last)
-{
-    queue_ = queueDownFrom(queue_, last);
-}
+void PlayQueue::holdTracksDownFrom(int16_t last) { queue_ = queueDownFrom(queue_, last); }
 
-void PlayQueue::fillDescending()
-{
-    queue_ = filledQueue(queue_, the.state.disc.highestTrack, true);
-}
+void PlayQueue::fillDescending() { queue_ = filledQueue(queue_, the.state.disc.highestTrack, true); }
 
-void PlayQueue::emptyQueue()
-{
-    queue_ = emptiedQueue(queue_);
-}
+void PlayQueue::emptyQueue() { queue_ = emptiedQueue(queue_); }
 
 void PlayQueue::clearQueue()
 {
@@ -199,4 +184,4 @@ void PlayQueue::openQueueMenu()
     if (!queue_.queueOn) d.printAt(HEADER_ROW, HEAD_COLUMN, spaces(6));
 }
 
-} // namespace talv
+}  // namespace talv

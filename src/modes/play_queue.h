@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "modes/queue_events.h"
+#include "modes/queue_steps.h"
 #include "platform/platform.h"
 #include "state/player_state.h"
 
@@ -12,8 +13,6 @@ namespace talv {
 class Display;
 class KeyPanel;
 class Keys;
-class MessageLine;
-class PlayPosition;
 class RepeatModes;
 class TrackEntry;
 
@@ -25,8 +24,6 @@ public:
         const PlayerState& state;
         Display& display;
         Keys& keys;
-        MessageLine& messageLine;
-        PlayPosition& playPosition;
         KeyPanel& keyPanel;
         RepeatModes& repeatModes;
         TrackEntry& trackEntry;
@@ -35,8 +32,7 @@ public:
     // It owns the queue's state and tells the transport what it left.
     PlayQueue(QueueState& queue, QueueEvents& events, const Collaborators& uses)
         : queue_(queue), events_(events), the(uses)
-    {
-    }
+    {}
 
     static constexpr int16_t QUEUE_POSITIONS = QueueState::QUEUE_POSITIONS;
     static constexpr int16_t QUEUE_CAPACITY = QueueState::QUEUE_CAPACITY;
@@ -52,8 +48,8 @@ public:
 
     void openQueueMenu();
     void toggleQueueMode();
-    // Sets the track range to the next track to play, and turns the queue.
-    void nextQueueTrack();
+    // The tracks to play next (the queue's head), with the queue turned on.
+    QueuePlay nextQueueTrack();
 
     // The menu's actions.
     void stepQueue(int direction);
@@ -84,4 +80,4 @@ private:
     Collaborators the;
 };
 
-} // namespace talv
+}  // namespace talv

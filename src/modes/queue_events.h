@@ -2,7 +2,7 @@
 
 namespace talv {
 
-// What the queue reports for the transport to act on. Each does nothing
+// What the queue reports for the transport and the screen to act on. Each does nothing
 // until the player wires it.
 class QueueEvents {
 public:
@@ -13,6 +13,9 @@ public:
     // The queue menu opened while the transport was paused: the pause is
     // released before the menu holds the player.
     virtual void menuOpenedInPause() {}
+    // The queue's label is to be drawn on row 2, the section bar's row too:
+    // the message line is cleared first.
+    virtual void queueLabelComing() {}
 };
 
-} // namespace talv
+}  // namespace talv

@@ -7,9 +7,7 @@
 
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
-#include "modes/audio_channels.h"
 #include "modes/repeat_steps.h"
-#include "modes/section_replay.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
@@ -35,7 +33,7 @@ constexpr int MARKER_CAP_COLUMN = 57;
 constexpr int SECTION_BAR_GLYPH = 22;
 
 int wholeSeconds(const MsfTime& t) { return 60 * t.minute + t.second; }
-} // namespace
+}  // namespace
 
 int16_t RepeatModes::reportedTrack() const { return the.ioctlQueries.qChannel().track.value(); }
 
@@ -189,7 +187,7 @@ void RepeatModes::removeRepeatPanel()
     Display& d = the.display;
     the.keyPanel.setRepeatPanel(RepeatPanel::None);
     the.keyPanel.markDriveListGone();
-    the.sectionReplay.withdrawPlaySleep();
+    events_.repeatPanelGone();
     the.messageLine.clearStatusLine();
     // The heading row's paper, as the main screen laid it.
     d.setColour(C::backColour, C::paperAttribute);
@@ -261,8 +259,7 @@ void RepeatModes::showRepeatKeys()
 {
     Display& d = the.display;
     if (the.state.panel.repeatPanel == RepeatPanel::None) {
-        // The channel indicator also gives F10 its channel letter back.
-        the.audioChannels.showChannelMode();
+        events_.channelKeyFreed();
         d.setColour(C::backColour, C::textColour);
         the.keyPanel.drawMarkKeys();
         the.keyPanel.clearTrackForward();
@@ -278,4 +275,4 @@ void RepeatModes::showRepeatKeys()
     d.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH + " ");
 }
 
-} // namespace talv
+}  // namespace talv

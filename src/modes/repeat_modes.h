@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "modes/repeat_events.h"
 #include "platform/platform.h"
 #include "state/player_state.h"
 
 namespace talv {
 
-class AudioChannels;
 class BigDigits;
 struct MsfTime;
 class Display;
@@ -15,7 +15,6 @@ class KeyPanel;
 class MessageLine;
 class PlayPosition;
 class Screens;
-class SectionReplay;
 
 // Track and section repeat: the mode, the marks, the panels on the right
 // and what the continuation plays again.
@@ -30,11 +29,11 @@ public:
         Screens& screens;
         IoctlQueries& ioctlQueries;
         PlayPosition& playPosition;
-        AudioChannels& audioChannels;
-        SectionReplay& sectionReplay;
     };
     // It owns the repeat state.
-    RepeatModes(RepeatState& repeat, const Collaborators& uses) : repeat_(repeat), the(uses) {}
+    RepeatModes(RepeatState& repeat, RepeatEvents& events, const Collaborators& uses)
+        : repeat_(repeat), events_(events), the(uses)
+    {}
 
     // A section is started again at most this many times after the first.
     static constexpr int16_t SECTION_PASS_LIMIT = 32;
@@ -85,7 +84,8 @@ private:
     void drawSectionBar();
 
     RepeatState& repeat_;
+    RepeatEvents& events_;
     Collaborators the;
 };
 
-} // namespace talv
+}  // namespace talv

@@ -6,12 +6,9 @@
 
 #include "device/drive_commands.h"
 #include "disc/play_position.h"
-#include "drives/disc_loading.h"
-#include "input/keys.h"
 #include "modes/repeat_modes.h"
 #include "screen/colours.h"
 #include "screen/display.h"
-#include "screen/message_line.h"
 
 namespace talv {
 
@@ -22,7 +19,7 @@ constexpr int SLEEP_COLUMN = 55;
 constexpr int SLEEP_SECONDS_COLUMN = 65;
 constexpr int MARKER_CAP_COLUMN = 57;
 constexpr int AVAILABLE_COLUMN = 58;
-} // namespace
+}  // namespace
 
 int32_t SectionReplay::shownSleepSeconds(int32_t playLength)
 {
@@ -39,7 +36,7 @@ void SectionReplay::togglePlaySleep(RepeatMode mode)
         the.display.printAt(STATUS_ROW, AVAILABLE_COLUMN, "Play Sleep Available");
         return;
     }
-    the.messageLine.clearStatusLine();
+    events_.playSleepWithdrawn();
     playSleepAvailable = false;
 }
 
@@ -54,8 +51,6 @@ bool SectionReplay::replaySection(RepeatMode mode)
         position.playRangeNow();
     else
         playSleep(mode);
-    // Whatever the play's start wait left, the bar command is not seen again.
-    the.keys.clearKeyCommand();
     return atOnce;
 }
 
@@ -82,7 +77,7 @@ void SectionReplay::playSleep(RepeatMode mode)
     if (seconds < MINIMUM_SLEEP_SECONDS) seconds = MINIMUM_SLEEP_SECONDS;
     // Nothing else runs meanwhile; a key ends the wait early.
     d.sleepSeconds(double(seconds));
-    the.discLoading.checkMediaChange();
+    events_.sleepOver();
     d.setColour(the.state.colours.digitColour, C::backColour);
     d.printAt(PROMPT_ROW, SLEEP_COLUMN, spaces(21));
     // Play-sleep is withdrawn after one use.
@@ -91,4 +86,4 @@ void SectionReplay::playSleep(RepeatMode mode)
     d.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH);
 }
 
-} // namespace talv
+}  // namespace talv

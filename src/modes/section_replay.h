@@ -2,15 +2,13 @@
 #include <cstdint>
 
 #include "modes/repeat_modes.h"
+#include "modes/replay_events.h"
 #include "state/player_state.h"
 
 namespace talv {
 
-class DiscLoading;
 class Display;
 class DriveCommands;
-class Keys;
-class MessageLine;
 class PlayPosition;
 
 // Section replay ("|") and play-sleep ("="): the section again at once, or
@@ -20,13 +18,10 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Display& display;
-        Keys& keys;
-        MessageLine& messageLine;
         DriveCommands& driveCommands;
         PlayPosition& playPosition;
-        DiscLoading& discLoading;
     };
-    explicit SectionReplay(const Collaborators& uses) : the(uses) {}
+    SectionReplay(ReplayEvents& events, const Collaborators& uses) : events_(events), the(uses) {}
 
     static constexpr int BEEP_HERTZ = 5000;
     static constexpr int BEEP_TICKS = 1;
@@ -50,7 +45,8 @@ public:
 private:
     void playSleep(RepeatMode mode);
 
+    ReplayEvents& events_;
     Collaborators the;
 };
 
-} // namespace talv
+}  // namespace talv

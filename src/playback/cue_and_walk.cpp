@@ -1,6 +1,5 @@
 #include "playback/cue_and_walk.h"
 
-#include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "input/keys.h"
@@ -9,14 +8,13 @@
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/key_panel.h"
-#include "screen/message_line.h"
 
 namespace talv {
 
 namespace {
 // F9's string while no repeat panel is shown: here it moves the walk on.
 const KeyCommand NEXT_TRACK_KEY = "'";
-} // namespace
+}  // namespace
 
 void CueAndWalk::cueTrackStart()
 {
@@ -46,15 +44,13 @@ void CueAndWalk::cueTrackStart()
     }
     keyPanel_.clearPlay();
     position.seekToRangeStart();
-    driveCommands_.stopAudio();
-    control.enterPause();
+    control.stopInPause();
     keys_.flushKeys();
 }
 
 void CueAndWalk::walkTracks()
 {
     PlayPosition& position = playPosition_;
-    messageLine_.clearStatusLine();
     if (state_.panel.repeatPanel != RepeatPanel::None) repeatModes_.removeRepeatPanel();
     playControl_.leaveSpecialPlay();
     keyPanel_.setMarkerColour(Colours::lightBlueColour);
@@ -87,4 +83,4 @@ bool CueAndWalk::walkSample()
     }
 }
 
-} // namespace talv
+}  // namespace talv

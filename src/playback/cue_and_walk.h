@@ -1,15 +1,13 @@
 #pragma once
-#include <cstdint>
 #include "state/player_state.h"
+#include <cstdint>
 
 namespace talv {
 
 class BigDigits;
-class DriveCommands;
 class IoctlQueries;
 class KeyPanel;
 class Keys;
-class MessageLine;
 class PlayControl;
 class PlayPosition;
 class RepeatModes;
@@ -21,21 +19,17 @@ public:
         const PlayerState& state;
         Keys& keys;
         IoctlQueries& ioctlQueries;
-        DriveCommands& driveCommands;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
-        MessageLine& messageLine;
         RepeatModes& repeatModes;
         PlayControl& playControl;
     };
     explicit CueAndWalk(const Collaborators& uses)
-        : state_(uses.state), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries),
-          driveCommands_(uses.driveCommands),
-          playPosition_(uses.playPosition), bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel),
-          messageLine_(uses.messageLine), repeatModes_(uses.repeatModes), playControl_(uses.playControl)
-    {
-    }
+        : state_(uses.state), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries), playPosition_(uses.playPosition),
+          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes),
+          playControl_(uses.playControl)
+    {}
 
     // The track the walk is sampling, from 1.
     int16_t walkTrack = 0;
@@ -55,13 +49,11 @@ private:
     const PlayerState& state_;
     Keys& keys_;
     IoctlQueries& ioctlQueries_;
-    DriveCommands& driveCommands_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;
-    MessageLine& messageLine_;
     RepeatModes& repeatModes_;
     PlayControl& playControl_;
 };
 
-} // namespace talv
+}  // namespace talv

@@ -8,14 +8,10 @@
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
-#include "modes/audio_channels.h"
-#include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
-#include "playback/transport_state.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
-#include "screen/drive_picture.h"
 #include "screen/key_panel.h"
 #include "screen/message_line.h"
 
@@ -37,7 +33,7 @@ void DiscPoll::pollDisc()
     if (the.state.loading.ejectPending) {
         // The tray line blinks while the disc waits to be taken or accepted.
         d.sleepSeconds(1);
-        the.drivePicture.drawTrayLine(Colours::alertColour);
+        loading.showTrayWaiting();
         d.sleepSeconds(1);
         return;
     }
@@ -47,10 +43,7 @@ void DiscPoll::pollDisc()
     loading.checkMediaChange();
     captureSectionStart();
     loading.clearDiscDisplay();
-    the.playQueue.clearQueue();
-    the.playQueue.dropQueueMode();
-    the.keyPanel.resetRulerMarker();
-    the.transport.forgetPause();
+    events_.newDiscComing();
     disc.clearDiscTotals();
     the.bigDigits.showIdleTime();
     int spinUpSeconds = 0;
@@ -140,4 +133,4 @@ void DiscPoll::waitResetEnd()
     the.messageLine.clearStatusLine();
 }
 
-} // namespace talv
+}  // namespace talv

@@ -1,6 +1,7 @@
 #pragma once
-#include <cstdint>
+#include "playback/poll_events.h"
 #include "state/player_state.h"
+#include <cstdint>
 
 namespace talv {
 
@@ -8,22 +9,19 @@ class BigDigits;
 class DiscLoading;
 class Display;
 class DriveCommands;
-class DrivePicture;
 class IoctlQueries;
 class KeyPanel;
 class MessageLine;
 class Mscdex;
 class PlayPosition;
-class PlayQueue;
 class RepeatModes;
 class TableOfContents;
-class TransportState;
 
 // Bringing a new disc in.
 class DiscPoll {
 public:
-    // What it works with. Many, as a new disc sets every mode and most of
-    // the screen back.
+    // What it works with: the drive, the disc model, what the disc's read
+    // draws and the disc loading; the modes it sets back it tells by events.
     struct Collaborators {
         const PlayerState& state;
         Display& display;
@@ -35,13 +33,10 @@ public:
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
         MessageLine& messageLine;
-        DrivePicture& drivePicture;
         RepeatModes& repeatModes;
-        PlayQueue& playQueue;
-        TransportState& transport;
         DiscLoading& discLoading;
     };
-    explicit DiscPoll(const Collaborators& uses) : the(uses) {}
+    DiscPoll(PollEvents& events, const Collaborators& uses) : events_(events), the(uses) {}
 
     void pollDisc();
     // Dots on the message line at the minute of every track start, in the
@@ -51,7 +46,8 @@ public:
     void captureSectionStart();
 
 private:
+    PollEvents& events_;
     Collaborators the;
 };
 
-} // namespace talv
+}  // namespace talv

@@ -1,7 +1,7 @@
 #include "playback/play_control.h"
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/dos/cd_time.h"
 
@@ -10,21 +10,18 @@
 #include "disc/play_position.h"
 #include "drives/disc_loading.h"
 #include "input/keys.h"
-#include "modes/audio_channels.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
 #include "playback/continuation.h"
-#include "playback/disc_poll.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
-#include "screen/display.h"
 #include "screen/key_panel.h"
 
 namespace talv {
 
 namespace {
 bool isBackSkipKey(char c) { return c == '<' || c == ',' || c == ';'; }
-} // namespace
+}  // namespace
 
 void PlayControl::setMarkerColourByRepeatMode()
 {
@@ -54,10 +51,11 @@ void PlayControl::playOrContinue()
     case Continuation::RestartRepeat:
         if (repeatModes_.restartForRepeat()) leaveSpecialPlay();
         return;
-    case Continuation::NextQueueTrack:
-        playQueue_.nextQueueTrack();
-        position.playTrackRange();
+    case Continuation::NextQueueTrack: {
+        const QueuePlay next = playQueue_.nextQueueTrack();
+        position.playTrackRange(next.first, next.last);
         return;
+    }
     case Continuation::PlayTrackRange: {
         repeatModes_.setRepeatTracks(disc.firstAudioTrack, disc.lastAudioTrack);
         // A play that ended at a data track goes on after it; the range
@@ -82,8 +80,7 @@ void PlayControl::playOrContinue()
         // and a second request put it right.
         position.readPosition();
         if (std::abs(position.playRange.start.minute - position.reportedDiscTime().minute) > 1) {
-            driveCommands_.resetDrive();
-            discPoll_.waitResetEnd();
+            events_.driveResetWanted();
         }
         position.playRangeNow();
     }
@@ -101,8 +98,7 @@ void PlayControl::pauseOrRelease()
         return;
     }
     position.readPosition();
-    driveCommands_.stopAudio();
-    enterPause();
+    stopInPause();
     position.resetPlayRange();
     position.setPlayRangeStart(position.reportedDiscTime());
 }
@@ -157,8 +153,7 @@ void PlayControl::skipTrack(char key)
 void PlayControl::stepTargetTrack(int step)
 {
     targetTrack = nextAudioTrack(skipSpan(), targetTrack, step);
-    display_.setColour(state_.colours.digitColour, Colours::backColour);
-    bigDigits_.drawDecimal(targetTrack, 6);
+    bigDigits_.showDecimal(targetTrack, 6);
 }
 
 void PlayControl::playFromTargetTrack()
@@ -258,8 +253,7 @@ TargetTime PlayControl::skipTenSeconds(TargetTime from, int step)
     const TargetTime target = stepTargetSeconds(skipSpan(), from, step, 10, 10);
     bool discClock = bigDigits_.timeMode == TimeMode::DiscElapsed;
     if (discClock) {
-        display_.setColour(state_.colours.digitColour, Colours::backColour);
-        bigDigits_.drawDecimal(target.second, 36);
+        bigDigits_.showDecimal(target.second, 36);
     }
     if (target.minute == state_.panel.shownRulerMinute) return target;
     if (discClock) bigDigits_.drawDecimal(target.minute, 26);
@@ -273,8 +267,7 @@ TargetTime PlayControl::skipMinute(TargetTime from, int step)
     const TargetTime target = stepTargetSeconds(skipSpan(), from, step, 60, 15);
     bigDigits_.setRulerMinute(std::min<int16_t>(target.minute, 79));
     if (bigDigits_.timeMode == TimeMode::DiscElapsed) {
-        display_.setColour(state_.colours.digitColour, Colours::backColour);
-        bigDigits_.drawDecimal(target.minute, 26);
+        bigDigits_.showDecimal(target.minute, 26);
     }
     keyPanel_.redrawPositionMarker();
     return target;
@@ -298,8 +291,14 @@ void PlayControl::playFromTarget(TargetTime target)
 
 void PlayControl::showPlaying()
 {
-    audioChannels_.lightPlaying();
+    events_.playShown();
     flags_.stopped = false;
+}
+
+void PlayControl::stopInPause()
+{
+    driveCommands_.stopAudio();
+    enterPause();
 }
 
 void PlayControl::enterPause()
@@ -324,12 +323,8 @@ void PlayControl::leavePause()
     }
     keyPanel_.clearPromptField();
     setMarkerColourByRepeatMode();
-    if (state_.panel.repeatPanel == RepeatPanel::TimePanel) {
-        display_.setColour(state_.panel.positionMarkerColour, Colours::textColour);
-        display_.placeCursor(INDICATOR_ROW, 57);
-        display_.printLine(MARKER_GLYPH);
-    }
+    if (state_.panel.repeatPanel == RepeatPanel::TimePanel) keyPanel_.showMarkerCap();
     keyPanel_.redrawPositionMarker();
 }
 
-} // namespace talv
+}  // namespace talv

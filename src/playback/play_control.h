@@ -8,11 +8,8 @@
 
 namespace talv {
 
-class AudioChannels;
 class BigDigits;
 class DiscLoading;
-class DiscPoll;
-class Display;
 class DriveCommands;
 class IoctlQueries;
 class KeyPanel;
@@ -29,7 +26,6 @@ public:
     // pause, stop and their lights) and the skips with their target time.
     struct Collaborators {
         const PlayerState& state;
-        Display& display;
         Keys& keys;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
@@ -38,18 +34,14 @@ public:
         KeyPanel& keyPanel;
         RepeatModes& repeatModes;
         PlayQueue& playQueue;
-        AudioChannels& audioChannels;
         DiscLoading& discLoading;
-        DiscPoll& discPoll;
     };
     PlayControl(TransportFlags& flags, TransportEvents& events, const Collaborators& uses)
-        : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), display_(uses.display),
-          keys_(uses.keys), ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands),
-          playPosition_(uses.playPosition), bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel),
-          repeatModes_(uses.repeatModes), playQueue_(uses.playQueue), audioChannels_(uses.audioChannels),
-          discLoading_(uses.discLoading), discPoll_(uses.discPoll)
-    {
-    }
+        : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), keys_(uses.keys),
+          ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands), playPosition_(uses.playPosition),
+          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes),
+          playQueue_(uses.playQueue), discLoading_(uses.discLoading)
+    {}
 
     // Written by the operations of the transport; everyone else reads it.
     int16_t targetTrack = 0;
@@ -68,6 +60,8 @@ public:
     // A time skip by its key: { and } a minute, [ and ] ten seconds.
     void skipTime(char key);
     void enterPause();
+    // The drive stopped where it is, held in pause.
+    void stopInPause();
     void leaveSpecialPlay();
     void leavePause();
     void stepTargetTrack(int step);
@@ -93,7 +87,6 @@ private:
     TransportEvents& events_;
     const PlayerState& state_;
 
-    Display& display_;
     Keys& keys_;
     IoctlQueries& ioctlQueries_;
     DriveCommands& driveCommands_;
@@ -102,9 +95,7 @@ private:
     KeyPanel& keyPanel_;
     RepeatModes& repeatModes_;
     PlayQueue& playQueue_;
-    AudioChannels& audioChannels_;
     DiscLoading& discLoading_;
-    DiscPoll& discPoll_;
 };
 
-} // namespace talv
+}  // namespace talv

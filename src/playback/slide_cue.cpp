@@ -5,13 +5,10 @@
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "input/keys.h"
-#include "modes/repeat_modes.h"
 #include "playback/play_control.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
-#include "screen/display.h"
 #include "screen/key_panel.h"
-#include "screen/message_line.h"
 
 namespace talv {
 
@@ -25,7 +22,7 @@ constexpr int LAST_RULER_MINUTE = 79;
 constexpr int MINUTE_DIGITS_COLUMN = 26;
 // Frames of the silent play that moves the head where a seek is not used.
 constexpr int16_t CUE_PLAY_FRAMES = 30;
-} // namespace
+}  // namespace
 
 void SlideCue::slideCue()
 {
@@ -33,8 +30,6 @@ void SlideCue::slideCue()
     const InputState& input = state_.input;
     BigDigits& digits = bigDigits_;
     if (input.keyCommand.size() < 2) return;
-    repeatModes_.repeatModeToNormal();
-    if (state_.repeat.sectionBarState == SectionBar::Drawn) messageLine_.clearStatusLine();
     playControl_.leaveSpecialPlay();
     digits.setDiscMinutes(std::min<int16_t>(digits.discMinutes, LAST_RULER_MINUTE));
     for (;;) {
@@ -54,8 +49,7 @@ void SlideCue::slideCue()
             digits.setRulerMinute(before < 0 ? digits.discMinutes : before);
         }
         keyPanel_.redrawPositionMarker();
-        display_.setColour(state_.colours.digitColour, Colours::backColour);
-        digits.drawDecimal(digits.rulerMinute, MINUTE_DIGITS_COLUMN);
+        digits.showDecimal(digits.rulerMinute, MINUTE_DIGITS_COLUMN);
         if (key == DOWN_ARROW) {
             slideRelease();
             return;
@@ -112,4 +106,4 @@ void SlideCue::slidePreview()
     bigDigits_.setRulerMinute(minute);
 }
 
-} // namespace talv
+}  // namespace talv

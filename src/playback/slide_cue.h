@@ -7,14 +7,11 @@
 namespace talv {
 
 class BigDigits;
-class Display;
 class IoctlQueries;
 class KeyPanel;
 class Keys;
-class MessageLine;
 class PlayControl;
 class PlayPosition;
-class RepeatModes;
 
 // Moving through the disc with the cursor keys: left and right move the
 // ruler marker a minute, down plays from that minute, up cues the drive
@@ -23,24 +20,19 @@ class SlideCue {
 public:
     struct Collaborators {
         const PlayerState& state;
-        Display& display;
         Keys& keys;
         IoctlQueries& ioctlQueries;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
-        MessageLine& messageLine;
-        RepeatModes& repeatModes;
         AudioChannels& audioChannels;
         PlayControl& playControl;
     };
     explicit SlideCue(const Collaborators& uses)
-        : state_(uses.state), display_(uses.display), keys_(uses.keys),
-          ioctlQueries_(uses.ioctlQueries), playPosition_(uses.playPosition),
-          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), messageLine_(uses.messageLine),
-          repeatModes_(uses.repeatModes), audioChannels_(uses.audioChannels), playControl_(uses.playControl)
-    {
-    }
+        : state_(uses.state), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries), playPosition_(uses.playPosition),
+          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), audioChannels_(uses.audioChannels),
+          playControl_(uses.playControl)
+    {}
 
     // The channel mode the silent cue play puts back afterwards.
     ChannelMode savedChannelMode = ChannelMode::Stereo;
@@ -55,16 +47,13 @@ public:
 
 private:
     const PlayerState& state_;
-    Display& display_;
     Keys& keys_;
     IoctlQueries& ioctlQueries_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;
-    MessageLine& messageLine_;
-    RepeatModes& repeatModes_;
     AudioChannels& audioChannels_;
     PlayControl& playControl_;
 };
 
-} // namespace talv
+}  // namespace talv

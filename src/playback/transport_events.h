@@ -11,6 +11,11 @@ public:
     // The disc lies idle at its last audio track and continuous two-drive
     // play is on: the play goes on in the next drive.
     virtual void nextDriveWanted() {}
+    // The drive plays: the play light goes on, with the channel mode beside it.
+    virtual void playShown() {}
+    // The drive started far from where it was asked to: it is reset, and
+    // the reset waited out before the play is asked again.
+    virtual void driveResetWanted() {}
 };
 
-} // namespace talv
+}  // namespace talv

@@ -7,11 +7,11 @@
 
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
-#include "state/disc_state.h"
 #include "screen/colours.h"
-#include "state/screen_flags.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
+#include "state/disc_state.h"
+#include "state/screen_flags.h"
 
 namespace talv {
 
@@ -21,7 +21,7 @@ std::string glyphRow(const DigitGlyph& glyph, int row)
     const auto& codes = glyph[size_t(row)];
     return std::string{char(codes[0]), char(codes[1]), char(codes[2])};
 }
-} // namespace
+}  // namespace
 
 void BigDigits::drawDigitGlyph(int digit, int column)
 {
@@ -40,6 +40,12 @@ void BigDigits::drawDigitPair(int tens, int units, int column)
 {
     drawDigitGlyph(tens, column);
     drawDigitGlyph(units, column + 4);
+}
+
+void BigDigits::showDecimal(int16_t value, int column)
+{
+    display_.setColour(colours_.digitColour, Colours::backColour);
+    drawDecimal(value, column);
 }
 
 void BigDigits::drawDecimal(int16_t value, int column)
@@ -129,7 +135,8 @@ void BigDigits::updatePositionDisplay()
 
     if (timeMode == TimeMode::DiscRemaining) discElapsedSeconds = int16_t(q.discTime.minute * 60 + q.discTime.second);
     rulerMinute = q.discTime.minute > discMinutes ? discMinutes : q.discTime.minute;
-    if (timeMode == TimeMode::TrackElapsed || timeMode == TimeMode::TrackRemaining) trackElapsedSeconds = int16_t(q.trackTime.minute * 60 + q.trackTime.second);
+    if (timeMode == TimeMode::TrackElapsed || timeMode == TimeMode::TrackRemaining)
+        trackElapsedSeconds = int16_t(q.trackTime.minute * 60 + q.trackTime.second);
 
     int16_t minutes = 0, seconds = 0;
     switch (timeMode) {
@@ -236,4 +243,4 @@ void BigDigits::hideActivityDiamond()
     d.printText(" ");
 }
 
-} // namespace talv
+}  // namespace talv

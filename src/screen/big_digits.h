@@ -24,16 +24,16 @@ constexpr int SECOND_CELL = 36;
 // Each digit is three rows of three code-page-437 characters.
 using DigitGlyph = std::array<std::array<uint8_t, 3>, 3>;
 inline constexpr std::array<DigitGlyph, 10> DIGIT_GLYPHS = {{
-    {{{218, 196, 191}, {179, 32, 179}, {192, 196, 217}}},  // 0
-    {{{32, 191, 32}, {32, 179, 32}, {32, 193, 32}}},       // 1
-    {{{218, 196, 191}, {218, 196, 217}, {192, 196, 196}}}, // 2
-    {{{218, 196, 191}, {32, 196, 180}, {192, 196, 217}}},  // 3
-    {{{194, 32, 218}, {192, 196, 197}, {32, 32, 193}}},    // 4
-    {{{218, 196, 32}, {192, 196, 191}, {196, 196, 217}}},  // 5
-    {{{218, 196, 32}, {195, 196, 191}, {192, 196, 217}}},  // 6
-    {{{218, 196, 191}, {32, 32, 179}, {32, 32, 193}}},     // 7
-    {{{218, 196, 191}, {195, 196, 180}, {192, 196, 217}}}, // 8
-    {{{218, 196, 191}, {192, 196, 180}, {32, 196, 217}}},  // 9
+    {{{218, 196, 191}, {179, 32, 179}, {192, 196, 217}}},   // 0
+    {{{32, 191, 32}, {32, 179, 32}, {32, 193, 32}}},        // 1
+    {{{218, 196, 191}, {218, 196, 217}, {192, 196, 196}}},  // 2
+    {{{218, 196, 191}, {32, 196, 180}, {192, 196, 217}}},   // 3
+    {{{194, 32, 218}, {192, 196, 197}, {32, 32, 193}}},     // 4
+    {{{218, 196, 32}, {192, 196, 191}, {196, 196, 217}}},   // 5
+    {{{218, 196, 32}, {195, 196, 191}, {192, 196, 217}}},   // 6
+    {{{218, 196, 191}, {32, 32, 179}, {32, 32, 193}}},      // 7
+    {{{218, 196, 191}, {195, 196, 180}, {192, 196, 217}}},  // 8
+    {{{218, 196, 191}, {192, 196, 180}, {32, 196, 217}}},   // 9
 }};
 
 // What the clock counts: the values are those G steps through in turn.
@@ -46,14 +46,13 @@ class BigDigits : public ClockShown {
 public:
     BigDigits(Display& display, const ScreenColours& colours, KeyPanel& keyPanel, const DiscState& disc,
               const PlayPosition& playPosition, const IoctlQueries& ioctlQueries)
-        : display_(display), colours_(colours), keyPanel_(keyPanel), disc_(disc),
-          playPosition_(playPosition), ioctlQueries_(ioctlQueries)
-    {
-    }
+        : display_(display), colours_(colours), keyPanel_(keyPanel), disc_(disc), playPosition_(playPosition),
+          ioctlQueries_(ioctlQueries)
+    {}
 
     // Display mode, kept for the whole run; only G and Y change it.
     TimeMode timeMode = TimeMode::TrackElapsed;
-    bool remainingTime = false; // modes 1 and 3
+    bool remainingTime = false;  // modes 1 and 3
 
     // Position display.
     int16_t shownTrackBcd = 0;  // track byte last drawn in the track cell
@@ -80,6 +79,8 @@ public:
     void drawDigitPair(int tens, int units, int column);
     // splitDecimal, then drawDigitPair.
     void drawDecimal(int16_t value, int column);
+    // The same in the digits' colour.
+    void showDecimal(int16_t value, int column);
 
     // tens = value / 10, units = value % 10 (truncating, sign of the value).
     static DigitPair splitDecimal(int16_t value);
@@ -115,4 +116,4 @@ private:
     const IoctlQueries& ioctlQueries_;
 };
 
-} // namespace talv
+}  // namespace talv

@@ -28,7 +28,7 @@ constexpr int PANEL_WIDTH = 76;
 constexpr int CAP_WIDTH = 5;
 constexpr int FIRST_CAP = 4;
 constexpr int SCALE_LEFT = 3;
-} // namespace
+}  // namespace
 
 bool KeyPanel::timePanelShown() const { return flags_.repeatPanel == RepeatPanel::TimePanel; }
 
@@ -96,10 +96,7 @@ void KeyPanel::lightStop()
     drawIndicator(STOP, true);
 }
 
-void KeyPanel::clearStop()
-{
-    drawIndicator(STOP, false);
-}
+void KeyPanel::clearStop() { drawIndicator(STOP, false); }
 
 void KeyPanel::lightEject()
 {
@@ -155,6 +152,13 @@ void KeyPanel::lightRulerMinutes()
     display_.printAt(RULER_ROW, 1, repeatChar(last + 1, 254));
 }
 
+void KeyPanel::showMarkerCap()
+{
+    display_.setColour(flags_.positionMarkerColour, C::textColour);
+    display_.placeCursor(INDICATOR_ROW, 57);
+    display_.printLine(MARKER_GLYPH);
+}
+
 void KeyPanel::redrawPositionMarker()
 {
     Display& d = display_;
@@ -204,4 +208,4 @@ void KeyPanel::clearPromptField()
     d.placeCursor(INDICATOR_ROW - 3, 24);
 }
 
-} // namespace talv
+}  // namespace talv

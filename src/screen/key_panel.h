@@ -15,8 +15,7 @@ public:
     // It owns what the panel shows in the state.
     KeyPanel(KeyPanelFlags& flags, Display& display, const ScreenColours& colours, const ClockShown& clock)
         : flags_(flags), display_(display), colours_(colours), clock_(clock)
-    {
-    }
+    {}
 
     // One indicator: a symbol at a fixed place on a cap's grey face, black
     // when off.
@@ -76,6 +75,8 @@ public:
     // Disc ruler and track scale.
     void lightRulerMinutes();
     void redrawPositionMarker();
+    // The marker's cap above the time panel, in the marker's colour.
+    void showMarkerCap();
     void moveScaleMark();
     // The mark at the ruler's right end for a report of another Q mode:
     // column 80 for the catalogue number, 79 for an ISRC.
@@ -95,4 +96,4 @@ private:
     const ClockShown& clock_;
 };
 
-} // namespace talv
+}  // namespace talv

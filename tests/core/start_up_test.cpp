@@ -48,7 +48,7 @@ TEST(Configuration, TalvOptions)
         VirtualPlatform platform;
         if (c.text) platform.setEnvironment("TALV", c.text);
         Player p(platform);
-        p.startUp.initialise();
+        p.initialise();
         EXPECT_EQ(p.mscdex.currentDrive, c.drive);
         EXPECT_EQ(p.palette.startPaper, c.paper);
         EXPECT_EQ(p.palette.startInk, c.ink);
@@ -79,7 +79,7 @@ TEST(Configuration, FunctionKeysStartWithTheirStrings)
 {
     VirtualPlatform platform;
     Player p(platform);
-    p.startUp.initialise();
+    p.initialise();
     EXPECT_EQ(std::string("E_P;{[]}'LBF"),
               [&] {
                   std::string s;
@@ -94,7 +94,7 @@ TEST(Palette, NoProgrammablePaletteBeepsTwiceAndKeepsColours)
     platform.screen().setProgrammablePalette(false);
     platform.setEnvironment("TALV", "P20 I30");
     Player p(platform);
-    p.startUp.initialise();
+    p.initialise();
     EXPECT_EQ(platform.beeps.size(), 2u);
     EXPECT_EQ(platform.screen().paletteEntry(1), 1);
     EXPECT_EQ(p.palette.paperColour, 20);

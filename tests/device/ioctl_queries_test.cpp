@@ -29,11 +29,8 @@ TEST(DeviceStatus, CapabilityBitsDecode)
         uint32_t word;
         int audio, channels, redBook, doorOpen, doorClosed, noDisc;
     } cases[] = {
-        {0x0010, 1, 0, 0, 0, 1, 0},
-        {0x0801, 0, 0, 0, 1, 0, 8},
-        {0x0310, 1, 1, 1, 0, 1, 0},
-        {0x0B13, 1, 1, 1, 1, 0, 8},
-        {0xF4EE, 0, 0, 0, 0, 1, 0},  // unused bits change nothing
+        {0x0010, 1, 0, 0, 0, 1, 0}, {0x0801, 0, 0, 0, 1, 0, 8}, {0x0310, 1, 1, 1, 0, 1, 0},
+        {0x0B13, 1, 1, 1, 1, 0, 8}, {0xF4EE, 0, 0, 0, 0, 1, 0},  // unused bits change nothing
     };
     for (const Case& c : cases) {
         DirectPlayer d(SimulationDescription{});
@@ -67,9 +64,9 @@ TEST(AddressingMode, StarAlternatesOnARedBookDrive)
         std::string line = statusLine(d, 5, 30);
         if (line != std::string(26, ' ') && (shown.empty() || shown.back() != line)) shown.push_back(line);
     };
-    d.player.mainLoop.toggleAddressingMode();
+    d.player.toggleAddressingMode();
     EXPECT_EQ(d.modeOfNextRequest(), protocol::AddressingMode::Hsg);
-    d.player.mainLoop.toggleAddressingMode();
+    d.player.toggleAddressingMode();
     EXPECT_EQ(d.modeOfNextRequest(), protocol::AddressingMode::RedBook);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], "HSG Sector mode           ");
@@ -92,7 +89,7 @@ TEST(AddressingMode, DriveWithoutRedBookForcesHsgInYellow)
         shown = statusLine(d, 5, 22);
         colour = d.platform.screen().cell(0, 2, 5).attribute;
     };
-    d.player.mainLoop.toggleAddressingMode();
+    d.player.toggleAddressingMode();
     EXPECT_EQ(shown, "No Redbook support");
     EXPECT_EQ(colour, 0x0E);
     EXPECT_EQ(d.modeOfNextRequest(), protocol::AddressingMode::Hsg);
@@ -104,7 +101,7 @@ TEST(AddressingMode, FailedStatusShowsNothing)
     VirtualDriveConfig c = driveWith(demoDisc());
     c.faults.notReady = true;
     DirectPlayer d(oneDrive(c));
-    d.player.mainLoop.toggleAddressingMode();
+    d.player.toggleAddressingMode();
     EXPECT_EQ(d.modeOfNextRequest(), protocol::AddressingMode::RedBook);
     EXPECT_EQ(statusLine(d, 1, 80), std::string(80, ' '));
 }
@@ -139,9 +136,9 @@ TEST(DriveModel, IdentificationByteNamesTheModel)
         int type, revision;
         const char* model;
     } cases[] = {
-        {0x62, 6, 2, "CDR1700SA"}, {0x61, 6, 1, "CDR1700S"}, {0x2A, 2, 10, " 2.21"}, {0x25, 0, 10, " 2.21"},
-        {0x20, 0, 10, " 2.21"},    {0x31, 3, 1, "CDR1503S"}, {0x90, 9, 0, "CDR6700"}, {0xFF, 0, 10, " 2.21"},
-        {0xA3, 10, 3, " 2.21"},
+        {0x62, 6, 2, "CDR1700SA"}, {0x61, 6, 1, "CDR1700S"}, {0x2A, 2, 10, " 2.21"},
+        {0x25, 0, 10, " 2.21"},    {0x20, 0, 10, " 2.21"},   {0x31, 3, 1, "CDR1503S"},
+        {0x90, 9, 0, "CDR6700"},   {0xFF, 0, 10, " 2.21"},   {0xA3, 10, 3, " 2.21"},
     };
     for (const Case& c : cases) {
         VirtualDriveConfig config = driveWith(demoDisc());
@@ -178,4 +175,4 @@ TEST(DoorLock, RefusedUnlockDrawsNothing)
     EXPECT_EQ(failing.platform.screen().cell(0, INDICATOR_ROW, 6).character, ' ');
 }
 
-} // namespace
+}  // namespace

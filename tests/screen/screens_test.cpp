@@ -38,7 +38,7 @@ TEST_F(MainScreenTest, TitleRuleHeadingsBoxesFrameAndLowerScreen)
 {
     player.state.colours.digitColour = Colours::yellowColour;
     const double start = platform.clock().now();
-    player.startUp.drawMainScreen();
+    player.drawMainScreen();
 
     EXPECT_EQ(player.state.colours.digitColour, Colours::textColour);
     EXPECT_NEAR(platform.clock().now() - start, 2.0, 0.05) << "the finished screen stands two seconds";
@@ -114,7 +114,7 @@ TEST_F(MainScreenTest, AKeyEndsTheStandingTimeAndStaysUnread)
 {
     const double start = platform.clock().now();
     platform.type(start + 0.5, "x");
-    player.startUp.drawMainScreen();
+    player.drawMainScreen();
     EXPECT_LT(platform.clock().now() - start, 0.6);
     EXPECT_TRUE(platform.keyPending());
 }
@@ -146,7 +146,7 @@ TEST_F(ScreensTest, InfoBoxKeepsToItsColumns)
 
 TEST_F(HelpPageTest, HelpIsDrawnOnPageOneAndTheMainScreenOnPageZero)
 {
-    player.startUp.drawStartScreens();
+    player.drawStartScreens();
     EXPECT_EQ(screen().activePage(), 0);
     EXPECT_EQ(screen().visiblePage(), 0);
 
@@ -188,7 +188,7 @@ TEST_F(HelpPageTest, HelpIsDrawnOnPageOneAndTheMainScreenOnPageZero)
 
 TEST_F(HelpPageTest, ShowsForTwentySecondsOrUntilAKeyAndHidesTheLegend)
 {
-    player.startUp.drawStartScreens();
+    player.drawStartScreens();
     struct Case {
         double keyAfter;  // 0: no key
         double shownFor;
