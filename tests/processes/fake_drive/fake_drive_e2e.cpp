@@ -113,7 +113,7 @@ int main(int argc, char** argv)
 
         // Track 1 has no pre-emphasis: what is heard is what is on the disc.
         constexpr uint32_t FRAMES = 300;
-        size_t before = anonymousKb();
+        [[maybe_unused]] size_t before = anonymousKb();
         check(r.play(frameOfSector(100), FRAMES) == (BUSY | DONE), "a play of 300 sectors from LSN 100");
         run(FRAMES / 75.0 + 1);
         // What paranoia keeps of its reads is the drive's part of the
