@@ -13,8 +13,10 @@
  *   TALV_FAKE_CD_TEXT     a file of raw CD-Text packs (18 bytes each): the
  *                         disc's CD-Text, as READ TOC format 5 gives it
  *   TALV_FAKE_CD_HANG     a file; while it exists and holds "lock", the
- *                         door lock calls do not return, and while it holds
- *                         "all", no call does (a drive that hangs)
+ *                         door lock calls do not return, while it holds
+ *                         "read", the audio reads do not (a drive going
+ *                         over a scratch again and again), and while it
+ *                         holds "all", no call does (a drive that hangs)
  *
  * Sector s holds the pattern: frame k of it left = s, right = k (16-bit
  * little-endian), so every read shows where it came from. */
@@ -71,19 +73,22 @@ static void note(const char *fmt, ...)
     fclose(f);
 }
 
-/* Sleeps for as long as the hang file says calls of this kind hang. */
-static void hang(int isLock)
+/* Sleeps for as long as the hang file says calls of this kind ("lock",
+ * "read" or another) hang. */
+static void hang(const char *kind)
 {
     const char *path = getenv("TALV_FAKE_CD_HANG");
     if (!path) return;
-    for (;;) {
+    /* A held read says so in the log, so a test knows it is held. */
+    for (int told = 0;; told = 1) {
         char what[16] = "";
         FILE *f = fopen(path, "r");
         if (!f) return;
         size_t n = fread(what, 1, sizeof what - 1, f);
         fclose(f);
         what[n] = 0;
-        if (!strstr(what, "all") && !(isLock && strstr(what, "lock"))) return;
+        if (!strstr(what, "all") && !(kind && strstr(what, kind))) return;
+        if (!told && kind && !strcmp(kind, "read")) note("read held");
         struct timespec pause = {0, 50 * 1000 * 1000};
         nanosleep(&pause, NULL);
     }
@@ -300,7 +305,10 @@ int ioctl(int fd, unsigned long request, ...)
     void *arg = va_arg(ap, void *);
     va_end(ap);
     if (fd < 0 || !isFake(fd)) return real(fd, request, arg);
-    hang(request == CDROM_LOCKDOOR);
+    int audioRead = request == CDROMREADAUDIO ||
+                    (request == SG_IO && ((struct sg_io_hdr *)arg)->cmdp[0] == 0xBE) ||
+                    (request == CDROM_SEND_PACKET && ((struct cdrom_generic_command *)arg)->cmd[0] == 0xBE);
+    hang(request == CDROM_LOCKDOOR ? "lock" : audioRead ? "read" : NULL);
 
     int noDisc = trayOpen || tracks == 0;
     switch (request) {

@@ -3,15 +3,18 @@
 // sends them. The music read digitally must come out of the sound device
 // bit for bit; the door, the tray and the media change must go through.
 // Usage: fake_drive_e2e NODE LOG (with the shim preloaded).
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/audio/fake_sink.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/drive_requests.h"
+#include "platform/drives/cdio/bounded_cdio_device.h"
 #include "platform/drives/cdio/cd_drive.h"
 #include "platform/drives/cdio/cdio_log.h"
 #include "platform/drives/cdio/libcdio_device.h"
@@ -35,6 +38,16 @@ std::string readAll(const std::string& path)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The program's own memory in RAM (not its libraries'), in kB: what the
+// allocator has handed out and the program has touched.
+size_t anonymousKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("RssAnon:", 0) == 0) return std::stoul(line.substr(8));
+    return 0;
 }
 
 }  // namespace
@@ -100,8 +113,20 @@ int main(int argc, char** argv)
 
         // Track 1 has no pre-emphasis: what is heard is what is on the disc.
         constexpr uint32_t FRAMES = 300;
+        [[maybe_unused]] size_t before = anonymousKb();
         check(r.play(frameOfSector(100), FRAMES) == (BUSY | DONE), "a play of 300 sectors from LSN 100");
         run(FRAMES / 75.0 + 1);
+        // What paranoia keeps of its reads is the drive's part of the
+        // player's memory, which must stay under 16 MB all told (a sanitizer
+        // keeps what is freed for a while, so it is not measured there).
+#if defined(__SANITIZE_ADDRESS__)
+        std::printf("skipped: paranoia's memory under a sanitizer\n");
+#else
+        // Less what the fake sound device keeps of every frame heard.
+        size_t heardKb = sink.heard().capacity() * sizeof(FakeSink::HeardFrame) / 1024;
+        size_t grown = anonymousKb() - std::min(anonymousKb(), before + heardKb);
+        check(grown < 5 * 1024, "reading with paranoia takes under 5 MB: " + std::to_string(grown) + " kB");
+#endif
         check(r.input(IoctlInput::DeviceStatus) == DONE, "it ends by itself");
         std::vector<FakeSink::HeardFrame> heard = sink.heard();
         size_t wrong = 0;
@@ -131,6 +156,25 @@ int main(int argc, char** argv)
             check(silent < 588 && wrong == 0 && scratched.size() - mark == size_t(600 - from) * 588,
                   "the sectors before it heard, no sector of silence: " + std::to_string(silent) + " silent, " +
                       std::to_string(wrong) + " wrong samples");
+        }
+
+        // A read that does not end (the drive going over a scratch again
+        // and again) holds libcdio's handle; the player's thread still has
+        // its answers about the tray and the handle, so it does not take
+        // the disc for gone meanwhile.
+        if (const char* hangFile = std::getenv("TALV_FAKE_CD_HANG")) {
+            BoundedCdioDevice bounded(device, std::chrono::seconds(10));
+            std::ofstream(hangFile) << "read";
+            std::thread reader([&] {
+                std::vector<int16_t> samples(588 * 2);
+                device.readAudio(100, 1, samples.data());
+            });
+            while (readAll(log).find("read held") == std::string::npos) std::this_thread::yield();
+            check(bounded.isOpen(), "while a read is held the handle is told open");
+            check(bounded.trayState() == TrayState::DiscOk, "and the tray is answered");
+            check(bounded.lateCalls() == 0, "neither waited for the read");
+            std::remove(hangFile);
+            reader.join();
         }
 
         check(r.output(IoctlOutput::LockDoor, {protocol::LOCK}) == DONE, "lock");

@@ -19,6 +19,8 @@ fi
 export TALV_FAKE_CD_NODE="$WORK/sr0" TALV_FAKE_CD_TRACKS="0:0,900:1,1500:4" TALV_FAKE_CD_LEADOUT=2250
 export TALV_FAKE_CD_BAD=600-604
 export TALV_FAKE_CD_LOG="$WORK/calls"
+# Absent until the program makes it to hold a read.
+export TALV_FAKE_CD_HANG="$WORK/hang"
 # The disc's CD-Text: the libcdio corpus's pack file, read where it lies.
 CORPUS=${TALV_LIBCDIO_CORPUS:-$(dirname "$0")/../../../shared/corpus/libcdio}
 [ -f "$CORPUS/data/cdtext.cdt" ] && export TALV_FAKE_CD_TEXT="$CORPUS/data/cdtext.cdt"

@@ -15,7 +15,7 @@ BoundedCdioDevice::~BoundedCdioDevice()
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_all();
+    jobReady_.notify_all();
     thread_.join();
 }
 
@@ -29,7 +29,7 @@ void BoundedCdioDevice::serve()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return job_ || stopping_; });
+        jobReady_.wait(lock, [&] { return job_ || stopping_; });
         if (!job_) return;
         std::function<void()> job = std::move(job_);
         job_ = nullptr;
@@ -53,13 +53,19 @@ T BoundedCdioDevice::call(T late, std::function<T(CdioDevice&)> work) const
     busy_ = true;
     job_ = [this, answer, work = std::move(work)] {
         T value = work(device_);
-        std::lock_guard done(mutex_);
-        *answer = std::move(value);
-        busy_ = false;
-        wake_.notify_all();
+        {
+            std::lock_guard done(mutex_);
+            *answer = std::move(value);
+            busy_ = false;
+        }
+        // Told with the lock let go, so the caller does not wake only to
+        // wait for it.
+        answered_.notify_all();
     };
-    wake_.notify_all();
-    if (!wake_.wait_for(lock, patience_, [&] { return answer->has_value(); })) {
+    lock.unlock();
+    jobReady_.notify_one();
+    lock.lock();
+    if (!answered_.wait_for(lock, patience_, [&] { return answer->has_value(); })) {
         ++lateCalls_;
         return late;
     }
@@ -71,10 +77,7 @@ CdioResult BoundedCdioDevice::open()
     return call<CdioResult>(CdioResult::NotReady, [](CdioDevice& d) { return d.open(); });
 }
 
-bool BoundedCdioDevice::isOpen() const
-{
-    return call<bool>(false, [](CdioDevice& d) { return d.isOpen(); });
-}
+bool BoundedCdioDevice::isOpen() const { return device_.isOpen(); }
 
 TrayState BoundedCdioDevice::trayState()
 {

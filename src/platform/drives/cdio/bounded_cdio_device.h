@@ -19,7 +19,9 @@ namespace talv {
 // ready, while the drive finishes it in the background. While it does,
 // every other call comes back so at once instead of queueing behind it.
 // The digital read goes straight through: it comes from the transport's
-// reader, which may wait.
+// reader, which may wait. So does isOpen, which the device answers at once.
+// The drive's thread sleeps until a call is handed over, and each call
+// wakes it and the caller once.
 class BoundedCdioDevice : public CdioDevice {
 public:
     static constexpr std::chrono::milliseconds DEFAULT_PATIENCE{250};
@@ -68,7 +70,8 @@ private:
     CdioDevice& device_;
     const std::chrono::milliseconds patience_;
     mutable std::mutex mutex_;
-    mutable std::condition_variable wake_;
+    mutable std::condition_variable jobReady_;  // the drive's thread waits here
+    mutable std::condition_variable answered_;  // callers wait here
     mutable std::function<void()> job_;  // the call handed over, not yet taken
     mutable bool busy_ = false;          // a call is handed over or running
     mutable unsigned long lateCalls_ = 0;

@@ -25,11 +25,11 @@ struct CdDriveConfig {
     uint32_t capabilities = TYPICAL_CAPABILITIES;
     size_t driveByteCount = 52;
     // Five seconds ahead: paranoia reads a sector again when it doubts it,
-    // and a drive that spins up again takes a second or two. A second at a
-    // time, so the reader and the drive wake once a second; at four times
-    // the speed that takes a quarter of a second, well within the half
-    // second the first read holds.
-    AudioTransportConfig transport{.readAheadFrames = 375, .readChunkFrames = 75, .firstReadFrames = 38};
+    // and a drive that spins up again takes a second or two. Two seconds
+    // at a time, one block of paranoia's, so the reader and the drive wake
+    // every other second; at four times the speed that takes half a
+    // second, well within the three seconds still ahead then.
+    AudioTransportConfig transport{.readAheadFrames = 375, .readChunkFrames = 150, .firstReadFrames = 38};
     // Slow is quiet, and four times still leaves room for re-reads.
     int readSpeed = 4;
     // How long the drive's answers about the tray and the sub-channel are

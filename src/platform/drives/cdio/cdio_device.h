@@ -97,6 +97,7 @@ public:
     // Opens the handle, or opens it afresh: libcdio never reads the table of
     // contents again on a handle it has read it with.
     virtual CdioResult open() = 0;
+    // Answered at once, whatever else the drive is doing.
     virtual bool isOpen() const = 0;
 
     virtual TrayState trayState() = 0;

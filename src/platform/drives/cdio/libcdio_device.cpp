@@ -28,6 +28,13 @@ constexpr size_t SECTOR_BYTES = CDIO_CD_FRAMESIZE_RAW;
 constexpr int READ_RETRIES = 5;
 // What paranoia reads ahead of where it starts, about.
 constexpr uint32_t PROBE_SECTORS = 32;
+// The sectors paranoia reads at a time and models the drive's cache with.
+// Its own default, 1200 (16 s of music), keeps about 19 MB of blocks, flags
+// and sort tables in memory, more than the whole player may take; two
+// seconds keep under 4 MB. Every block is still read overlapping the last
+// one and checked against it, and paranoia still seeks away before a read
+// that its model says the drive may have cached.
+constexpr int PARANOIA_BLOCK_SECTORS = 150;
 constexpr unsigned MMC_TIMEOUT_MS = 0;  // libcdio's default
 constexpr uint8_t MODE_SENSE_10 = 0x5A, MODE_SELECT_10 = 0x55, SEEK_10 = 0x2B;
 constexpr uint8_t CAPABILITIES_PAGE = 0x2A, LOCK_STATE = 0x02;
@@ -124,6 +131,7 @@ CdioResult LibcdioDevice::openLocked()
     // select, set speed); read-only is enough for playing.
     cdio_ = cdio_open_am(path_.c_str(), DRIVER_LINUX, "MMC_RDWR");
     if (!cdio_) cdio_ = cdio_open(path_.c_str(), DRIVER_LINUX);
+    handleOpen_ = cdio_ != nullptr;
     return cdio_ ? CdioResult::Ok : CdioResult::Io;
 }
 
@@ -138,17 +146,15 @@ void LibcdioDevice::closeLocked()
     skipped_.clear();
     if (cdio_) cdio_destroy(cdio_);
     cdio_ = nullptr;
+    handleOpen_ = false;
 }
 
-bool LibcdioDevice::isOpen() const
-{
-    std::lock_guard lock(mutex_);
-    return cdio_ != nullptr;
-}
+bool LibcdioDevice::isOpen() const { return handleOpen_; }
 
 TrayState LibcdioDevice::trayState()
 {
-    std::lock_guard lock(mutex_);
+    // Our own descriptor, not libcdio's handle: no lock, so the tray is
+    // answered while a read that takes seconds holds the handle.
     if (fd_ < 0) return TrayState::Unknown;
     switch (ioctl(fd_, CDROM_DRIVE_STATUS, CDSL_CURRENT)) {
     case CDS_DISC_OK: return TrayState::DiscOk;
@@ -345,6 +351,7 @@ bool LibcdioDevice::startParanoia()
     // Overlapping reads checked against each other, a sector that cannot
     // be read given up on after a few tries.
     cdio_paranoia_modeset(paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+    cdio_paranoia_cachemodel_size(paranoia_, PARANOIA_BLOCK_SECTORS);
     nextLsn_ = -1;
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -17,8 +18,10 @@ namespace talv {
 // ioctls. Besides libcdio's handle it keeps a descriptor of its own, open
 // for as long as the device lives, for the calls libcdio has no wrapper for
 // (the tray, the door lock, the eject) and for the door guard. Every call
-// holds one lock: the player's thread and the transport's reader both come
-// here, and libcdio is not thread-safe.
+// on libcdio's handle holds one lock: the player's thread and the
+// transport's reader both come here, and libcdio is not thread-safe. The
+// tray (on the descriptor) and whether the handle is open are answered
+// without it, so a long read keeps neither waiting.
 class LibcdioDevice : public CdioDevice {
 public:
     // Opens the device node; openError() says whether that worked.
@@ -63,6 +66,7 @@ private:
     int fd_ = -1;
     int openErrno_ = 0;
     _CdIo* cdio_ = nullptr;
+    std::atomic<bool> handleOpen_{false};  // cdio_ is set, for asking without the lock
     cdrom_drive_s* cdda_ = nullptr;
     cdrom_paranoia_s* paranoia_ = nullptr;
     bool paranoiaFailed_ = false;  // this handle reads without it

@@ -64,6 +64,9 @@ TEST(BoundedCdioDevice, AHeldCallComesBackNotReadyAndHoldsNoOtherCaller)
     EXPECT_EQ(bounded.mediaChanged(), -1);
     EXPECT_FALSE(bounded.hardware());
     EXPECT_GE(bounded.lateCalls(), 5u);
+    // Whether the handle is open the device answers at once: a call held
+    // is no reason to take it for closed (and to drop the disc for it).
+    EXPECT_TRUE(bounded.isOpen());
 
     // Answered at last, the lock took effect, and the drive answers again.
     drive.letGo();

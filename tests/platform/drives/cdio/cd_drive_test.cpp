@@ -319,9 +319,9 @@ TEST_F(RealDriveTest, AnalogPlayDrivesTheDrivesOwnAudioCalls)
 // A disc taken out or a tray opened during digital play is noticed within
 // a second, not once the read-ahead has been heard.
 // Every read wakes the reader and the drive: after a short first one, so
-// the sound starts soon, a digital play reads a second or more at a time.
+// the sound starts soon, a digital play reads two seconds at a time.
 // (A read that meets the end of the reader's ring goes in pieces, at once.)
-TEST_F(RealDriveTest, ADigitalPlayReadsTheDiscASecondOrMoreAtATime)
+TEST_F(RealDriveTest, ADigitalPlayReadsTheDiscTwoSecondsAtATime)
 {
     DriveRequests& r = use();
     ASSERT_EQ(r.play(TRACK_2, 75 * 20), BUSY | DONE);
@@ -336,8 +336,8 @@ TEST_F(RealDriveTest, ADigitalPlayReadsTheDiscASecondOrMoreAtATime)
         if (wakes.empty() || wakes.back().first != read.time) wakes.push_back({read.time, 0});
         wakes.back().second += read.sectors;
     }
-    EXPECT_LE(wakes.size(), 12u);
-    for (const auto& [time, sectors] : wakes) EXPECT_GE(sectors, 75u) << "at " << time << " s";
+    EXPECT_LE(wakes.size(), 6u);
+    for (const auto& [time, sectors] : wakes) EXPECT_GE(sectors, 150u) << "at " << time << " s";
 }
 
 TEST_F(RealDriveTest, ADiscThatLeavesDuringDigitalPlayIsNoticedWithinASecond)
