@@ -228,6 +228,8 @@ private:
     [[noreturn]] void quit(char key) override;
     void resetDriveAndReadDisc(char key) override;
     void showHelpPage(char key) override;
+    void showTrackList(char key) override;
+    void stepVolume(char key) override;
     void drawTrackDots(char key) override;
     void askPlayOptions(char key) override;
     void toggleErrorReport(char key) override;

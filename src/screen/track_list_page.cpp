@@ -2,7 +2,12 @@
 
 #include <cstdio>
 
+#include "input/keys.h"
+#include "platform/platform.h"
 #include "platform/terminal/terminal_cp437.h"
+#include "screen/colours.h"
+#include "screen/display.h"
+#include "screen/screens.h"
 
 namespace talv {
 
@@ -111,6 +116,23 @@ std::vector<TrackListPage> trackListPages(const DiscText& text, const std::vecto
         putAt(page[24], 52, p + 1 < count ? "Any key: more tracks" : "Any key: back");
     }
     return pages;
+}
+
+void showTrackList(Display& display, Screens& screens, Platform& platform, const std::vector<TrackListPage>& pages)
+{
+    for (const TrackListPage& page : pages) {
+        display.selectPages(1, 0);
+        display.setColour(Colours::inkAttribute, Colours::paperAttribute);
+        display.clearScreen();
+        for (int row = 0; row < TRACK_LIST_ROWS - 1; ++row) display.printLine(page[size_t(row)]);
+        // The last row without a line end: it would scroll the page.
+        display.printText(page[TRACK_LIST_ROWS - 1]);
+        display.selectPages(1, 1);
+        while (!platform.keyPending()) platform.waitForKey(Platform::FOREVER);
+        if (Keys::endsProgram(platform.peekKey())) break;
+        platform.readKey();
+    }
+    screens.drawHelpPageBehind();
 }
 
 } // namespace talv

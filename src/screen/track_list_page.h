@@ -10,6 +10,10 @@
 
 namespace talv {
 
+class Display;
+class Platform;
+class Screens;
+
 // One track as the list shows it; times in whole seconds.
 struct TrackListEntry {
     int number = 0;
@@ -32,5 +36,11 @@ std::vector<TrackListPage> trackListPages(const DiscText& text, const std::vecto
 // UTF-8 text in the code page: a character it has not is '?', a control
 // character a blank, and the result is cut to WIDTH characters.
 std::string cp437Text(const std::string& utf8, size_t width);
+
+// Shows the pages in turn on the screen's second page, each until a key,
+// which is discarded; a key that ends the program stays to be read and ends
+// the list. The main screen comes back as it was, and the help page, which
+// the list drew over, is drawn again behind it.
+void showTrackList(Display& display, Screens& screens, Platform& platform, const std::vector<TrackListPage>& pages);
 
 } // namespace talv
