@@ -1,5 +1,7 @@
 #include "app/media_keys.h"
 
+#include <algorithm>
+
 #include "core/player.h"
 
 namespace talv {
@@ -80,6 +82,8 @@ void MediaKeys::aboutToSleep()
     if (!service_) return;
     const PlaybackStatus status = playbackStatus(player_.state);
     service_->setStatus(status);
+    const Settings& volumes = player_.state.settings;
+    service_->setVolume(std::max(volumes.leftVolume, volumes.rightVolume) / 255.0);
     const Mscdex& m = player_.mscdex;
     const int letter = m.driveLetters[size_t(m.currentDrive)];
     service_->setMetadata(trackMetadata(shownTrack(), player_.state.disc, platform_.machine().discText(letter)));

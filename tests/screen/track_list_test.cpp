@@ -133,4 +133,34 @@ TEST(TrackList, EscAndQStillEndTheProgram)
     }
 }
 
+// A new track's title on the message line: from the disc's CD-Text, until
+// the next message, which always wins; a disc without text keeps the line
+// as it is.
+TEST(TrackTitle, ANewTracksTitleStandsOnTheMessageLineUntilTheNextMessage)
+{
+    ListRun run(mixedDiscWithText());
+    Rig& rig = run.rig;
+    auto line = [&] { return run.row(2); };
+    ASSERT_TRUE(rig.runUntil([&] { return line() == "    Opening"; }, 5)) << rig.screenDump();
+    rig.runFor(20);
+    EXPECT_EQ(line(), "    Opening");
+    rig.type(rig.now() + 0.5, "'");
+    ASSERT_TRUE(rig.runUntil([&] { return line() == "    Encore / A Guest"; }, 10)) << rig.screenDump();
+    rig.type(rig.now() + 0.5, "+");
+    ASSERT_TRUE(rig.runUntil([&] { return line() == "    Volume  L 255  R 255"; }, 5));
+    rig.runFor(6);
+    EXPECT_EQ(line(), "") << "the message's hold clears the line, and the title stays gone";
+}
+
+TEST(TrackTitle, ADiscWithoutTextLeavesTheMessageLineAlone)
+{
+    Rig rig;
+    rig.load(oneDrive(driveWith(makeDisc({{0, 2, 0}, {0, 30, 0}}, {1, 0, 0}))));
+    ASSERT_TRUE(settled(rig));
+    const std::string before = rig.text(2, 1, 80);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.player.ioctlQueries.qChannel().track.value() == 2; }, 60));
+    rig.runFor(3);
+    EXPECT_EQ(rig.text(2, 1, 80), before);
+}
+
 } // namespace
