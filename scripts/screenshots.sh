@@ -2,8 +2,8 @@
 # Makes the screenshots of the README: runs the demo in a private 80x25
 # tmux window (TERM=tmux-256color, so the 256-colour tier), captures the
 # main screen at the moment the clock shows 00:12 of track 1, then the help
-# page, and draws both with scripts/render-screen.py into
-# docs/screenshots/main-screen.png and docs/screenshots/help-page.png (or
+# page and the track list, and draws them with scripts/render-screen.py into
+# docs/screenshots/main-screen.png, help-page.png and track-list.png (or
 # into OUTDIR). The same program draws the same pictures, byte for byte:
 # tests/processes/install/screenshots.sh checks the committed ones that way.
 #
@@ -114,9 +114,25 @@ done
 # shellcheck disable=SC2016
 until_screen 'cp "$WORK/screen" "$WORK/before" && capture && cmp -s "$WORK/screen" "$WORK/before"' 5 "steady help page"
 cp "$WORK/screen" "$WORK/help-page"
+# N shows the track list (once the help page is down).
+tries=10
+while :; do
+    t send-keys -t shots N
+    _limit=50
+    while capture && ! grep -q "Any key: back" "$WORK/screen" && [ "$_limit" -gt 0 ]; do
+        sleep 0.02
+        _limit=$((_limit - 1))
+    done
+    [ "$_limit" -gt 0 ] && break
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || die "N does not show the track list"
+done
+# shellcheck disable=SC2016
+until_screen 'cp "$WORK/screen" "$WORK/before" && capture && cmp -s "$WORK/screen" "$WORK/before"' 5 "steady track list"
+cp "$WORK/screen" "$WORK/track-list"
 t send-keys -t shots Q
 
-for shot in main-screen help-page; do
+for shot in main-screen help-page track-list; do
     "$PY" "$ROOT/scripts/render-screen.py" "$WORK/$shot" "$OUT/$shot.png"
     echo "wrote $OUT/$shot.png"
 done

@@ -39,8 +39,9 @@ constexpr char USAGE[] =
     "\n"
     "The environment variable TALV sets the drive to start with, the colours and\n"
     "the volumes, e.g. TALV=\"D0 P42 I63 VL:200\".\n"
-    "In the player H shows the help page of its keys, Q quits leaving the drive's\n"
-    "door locked, Esc unlocks it and quits. Everything else: man talv\n";
+    "In the player H shows the help page of its keys, N the track list, + and -\n"
+    "step the volume, Q quits leaving the drive's door locked, Esc unlocks it and\n"
+    "quits. Everything else: man talv\n";
 
 namespace {
 

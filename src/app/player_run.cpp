@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "app/media_keys.h"
 #include "app/messages.h"
 #include "core/player.h"
 #include "platform/drives/cdio/cdio_log.h"
@@ -73,6 +74,9 @@ int runPlayer(const CommandLine& cl, TerminalPlatform& platform, DriveAssembly& 
     int status = 0;
     try {
         Player player(platform);
+        // The desktop's media keys, where there is a session bus.
+        MediaKeys mediaKeys(platform, player);
+        if (!cl.noMpris) mediaKeys.connect();
         status = player.run();
     } catch (const ProgramEnd& end) {
         status = end.status;

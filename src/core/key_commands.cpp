@@ -29,6 +29,11 @@
 #include "screen/message_line.h"
 #include "screen/palette.h"
 #include "screen/screens.h"
+#include "screen/track_list_page.h"
+#include "platform/dos/cd_time.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace talv {
 
@@ -67,6 +72,8 @@ std::span<const KeyCommands::KeyBinding> KeyCommands::keyTable()
         {"Q", &M::quit, false, false, false},
         {"#", &M::resetDriveAndReadDisc, false, true, false},
         {"H?", &M::showHelpPage, false, false, false},
+        {"N", &M::showTrackList, false, false, false},
+        {"+-", &M::stepVolume, false, false, false},
         {"`~", &M::drawTrackDots, false, false, false},
         {"O", &M::askPlayOptions, false, false, false},
         {"$", &M::toggleErrorReport, false, false, false},
@@ -186,6 +193,26 @@ void Player::resetDriveAndReadDisc(char)
 }
 
 void Player::showHelpPage(char) { screens.showHelpPage(); }
+
+void Player::showTrackList(char)
+{
+    const DiscState& disc = state.disc;
+    if (!state.loading.discReady || disc.highestTrack < 1) {
+        display.beep();
+        return;
+    }
+    std::vector<TrackListEntry> tracks;
+    for (int t = std::max<int>(disc.lowestTrack, 1); t <= disc.highestTrack && t <= 99; ++t) {
+        const TrackRow& row = disc.trackTable[size_t(t)];
+        tracks.push_back({t, row.start.minute * 60 + row.start.second, row.lengthSeconds,
+                          isDataTrackControl(row.control)});
+    }
+    const DiscText text = platform.machine().discText(mscdex.driveLetters[size_t(mscdex.currentDrive)]);
+    talv::showTrackList(display, screens, platform,
+                        trackListPages(text, tracks, disc.leadOut.minute * 60 + disc.leadOut.second));
+}
+
+void Player::stepVolume(char key) { audioChannels.stepVolume(key == '+' ? 1 : -1); }
 void Player::drawTrackDots(char key) { discPoll.drawTrackDots(key == '~'); }
 void Player::askPlayOptions(char) { driveSelection.askPlayOptions(); }
 void Player::toggleErrorReport(char) { mscdex.toggleErrorReport(); }

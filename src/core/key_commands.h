@@ -36,6 +36,8 @@ public:
     [[noreturn]] virtual void quit(char key) = 0;
     virtual void resetDriveAndReadDisc(char key) = 0;
     virtual void showHelpPage(char key) = 0;
+    virtual void showTrackList(char key) = 0;
+    virtual void stepVolume(char key) = 0;
     virtual void drawTrackDots(char key) = 0;
     virtual void askPlayOptions(char key) = 0;
     virtual void toggleErrorReport(char key) = 0;

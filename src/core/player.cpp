@@ -1,5 +1,7 @@
 #include "core/player.h"
 
+#include "screen/track_list_page.h"
+
 namespace talv {
 
 Player::Player(Platform& platform) : platform(platform) {}
@@ -62,7 +64,27 @@ int32_t Player::playFollowed()
         keyPanel.notePlayLit();
     }
     bigDigits.updatePositionDisplay();
+    announceTrack();
     return bigDigits.framesUntilChange();
+}
+
+void Player::announceTrack()
+{
+    const int track = ioctlQueries.qChannel().track.value();
+    const MsfTime& leadOut = state.disc.leadOut;
+    // The lead-out tells one disc from the next well enough here.
+    const int disc = (leadOut.minute * 60 + leadOut.second) * 75 + leadOut.frame;
+    if (track == announcedTrack_ && disc == announcedDisc_) return;
+    announcedTrack_ = track;
+    announcedDisc_ = disc;
+    const DiscText text = platform.machine().discText(mscdex.driveLetters[size_t(mscdex.currentDrive)]);
+    const TrackText* own = text.track(track);
+    if (!own || own->title.empty()) return;
+    std::string line = own->title;
+    if (!own->performer.empty() && own->performer != text.performer) line += " / " + own->performer;
+    messageLine.clearStatusLine();
+    messageLine.startMessage();
+    display.printText(cp437Text(line, 76));
 }
 
 void Player::listOpenedInPause() { playControl.pauseOrRelease(); }

@@ -180,6 +180,12 @@ private:
     void stopFound() override;
     void keyToHandle() override;
     int32_t playFollowed() override;
+    // A new track's title from the disc's CD-Text on the message line,
+    // where it stands until the next message; nothing for a disc without.
+    void announceTrack();
+    // The track whose title the message line was last given, and its disc.
+    int announcedTrack_ = -1;
+    int announcedDisc_ = -1;
     // The drive list releases a pause as it opens; the drive left takes its
     // stop with it, and the drive chosen gets its own read attempts.
     void listOpenedInPause() override;
@@ -228,6 +234,8 @@ private:
     [[noreturn]] void quit(char key) override;
     void resetDriveAndReadDisc(char key) override;
     void showHelpPage(char key) override;
+    void showTrackList(char key) override;
+    void stepVolume(char key) override;
     void drawTrackDots(char key) override;
     void askPlayOptions(char key) override;
     void toggleErrorReport(char key) override;

@@ -1,9 +1,12 @@
 #include "modes/audio_channels.h"
 
+#include <cstdio>
+
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "modes/configuration.h"
+#include "modes/volume_steps.h"
 #include "platform/platform.h"
 #include "playback/play_control.h"
 #include "screen/colours.h"
@@ -118,6 +121,27 @@ void AudioChannels::applyChannelMode()
     default: break;
     }
     driveCommands_.setAudioChannels();
+}
+
+void AudioChannels::stepVolume(int direction)
+{
+    if (!ioctlQueries_.capabilities.channelControl) {
+        display_.beep();
+        messageLine_.startMessage();
+        display_.printText("Audio L/R control unsupported with drv/dvr");
+        messageLine_.holdStatusLine();
+        return;
+    }
+    const Settings& s = state_.settings;
+    const Volumes now = stepVolumes({s.leftVolume, s.rightVolume}, {s.startLeftVolume, s.startRightVolume}, direction);
+    configuration_.setVolumes(now.left, now.right);
+    applyChannelMode();
+    messageLine_.clearStatusLine();
+    messageLine_.startMessage();
+    char text[32];
+    std::snprintf(text, sizeof text, "Volume  L %d  R %d", now.left, now.right);
+    display_.printText(text);
+    messageLine_.holdStatusLine();
 }
 
 void AudioChannels::toggleChannelRestart()

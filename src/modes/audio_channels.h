@@ -38,6 +38,10 @@ public:
     void showChannelMode();
     void cycleChannelMode();
     void toggleChannelRestart();
+    // The volume keys, + (DIRECTION 1) and - (-1): both outputs a step
+    // louder or quieter, sent with the channel mode as it is, and the new
+    // volumes on the message line.
+    void stepVolume(int direction);
     // The routing of the first two outputs for the channel mode, sent.
     void applyChannelMode();
     // A channel change restarts play on this drive.

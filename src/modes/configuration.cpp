@@ -78,6 +78,8 @@ void Configuration::readOptions()
         settings_.rightVolume = int16_t(numericValue(charactersAfter(int(found) + 3, 3)));
     else
         settings_.rightVolume = settings_.leftVolume;
+    settings_.startLeftVolume = settings_.leftVolume;
+    settings_.startRightVolume = settings_.rightVolume;
     if (settings_.text.find("VS:") != std::string::npos) settings_.channelRestartOff = 1;
     if (settings_.text.find("B:bug") != std::string::npos) mscdex_.turnErrorReportOn();
 }

@@ -22,6 +22,13 @@ public:
     void takeText(std::string read) { settings_.text = std::move(read); }
     // The K key.
     void toggleChannelRestartOff() { settings_.channelRestartOff = settings_.channelRestartOff == 1 ? 0 : 1; }
+    // The volume keys: the volumes every drive's channels are set to from
+    // now on, across discs and drive switches.
+    void setVolumes(int16_t left, int16_t right)
+    {
+        settings_.leftVolume = left;
+        settings_.rightVolume = right;
+    }
 
     // Applies every option the text holds: the start drive, the colours,
     // the volumes, the channel restart and the error line.

@@ -27,6 +27,10 @@ public:
     virtual bool keyPending() = 0;
     // F1-F12 (key 1-12) deliver this one character from the next press on.
     virtual void assignFunctionKey(int key, char character) = 0;
+    // A key that comes from elsewhere than the keyboard (the desktop's media
+    // keys), read after those typed before it as if it had been typed, and
+    // ending a wait for a key. Dropped where there is no keyboard.
+    virtual void pushKey(const KeyCommand&) {}
 
     // Clock.
     virtual const Clock& clock() const = 0;

@@ -18,6 +18,10 @@ public:
     virtual int timeoutMilliseconds() const = 0;
     // Its descriptor is ready or its time has come.
     virtual void serve() = 0;
+    // The wait is about to sleep: the player has done what it had to, so
+    // what it shows is settled (a source that tells others of the player
+    // looks now).
+    virtual void aboutToSleep() {}
 };
 
 }  // namespace talv

@@ -36,6 +36,8 @@ public:
     KeyCommand peekKey() override;
     bool keyPending() override;
     void assignFunctionKey(int key, char character) override;
+    // As if typed now, behind the keys already due.
+    void pushKey(const KeyCommand& key) override { type(clock_.now(), key); }
     const Clock& clock() const override { return clock_; }
     void waitForKey(double deadline) override;
     void sleepUntil(double deadline) override;

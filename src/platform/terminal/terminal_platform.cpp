@@ -148,6 +148,7 @@ void TerminalPlatform::wait(double deadline, bool untilKey)
 bool TerminalPlatform::sleepOnSources(int ms, bool withInput)
 {
     std::vector<pollfd> fds;
+    for (WakeSource* s : std::vector<WakeSource*>(wakeSources_)) s->aboutToSleep();
     std::vector<WakeSource*> sources = wakeSources_;  // a serve may add or remove one
     std::vector<std::optional<std::chrono::steady_clock::time_point>> due;
     const auto now = std::chrono::steady_clock::now();
@@ -241,6 +242,11 @@ bool TerminalPlatform::keyPending()
     if (keyQueued()) return true;
     countEmptyPoll();
     return keyQueued();
+}
+
+void TerminalPlatform::pushKey(const KeyCommand& key)
+{
+    if (auto* queue = keys()) queue->push_back(key);
 }
 
 void TerminalPlatform::waitForKey(double deadline) { wait(deadline, true); }

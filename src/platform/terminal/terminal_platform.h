@@ -50,6 +50,7 @@ public:
     KeyCommand peekKey() override;
     bool keyPending() override;
     void assignFunctionKey(int key, char character) override { functionKeys_.assign(key, character); }
+    void pushKey(const KeyCommand& key) override;
 
     const Clock& clock() const override { return clock_; }
     void waitForKey(double deadline) override;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/terminal/terminal_platform.h"
 
@@ -42,8 +43,11 @@ public:
         }
         timeout = -1;
     }
+    void aboutToSleep() override { looksBeforeServed.push_back(served); }
 
     int served = 0;
+    // At each look before a sleep, how often it had been served.
+    std::vector<int> looksBeforeServed;
     int timeout = -1;
 
 private:
@@ -80,6 +84,9 @@ TEST(TerminalWait, AReadySourceIsServedOnceAndEndsTheWaitForAKey)
         EXPECT_LT(platform.clock().now(), deadline);
         if (later.joinable()) later.join();
         EXPECT_EQ(source.served, 1);
+        // It was told of the sleep before it was served, not only after.
+        ASSERT_FALSE(source.looksBeforeServed.empty());
+        EXPECT_EQ(source.looksBeforeServed.front(), 0);
     }
 }
 

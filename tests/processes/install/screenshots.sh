@@ -15,7 +15,7 @@ if ! sh "$SOURCE/scripts/screenshots.sh" "$TALV" "$WORK" >"$WORK/log" 2>&1; then
     echo "FAIL: scripts/screenshots.sh did not draw the pictures"
     exit 1
 fi
-for shot in main-screen help-page; do
+for shot in main-screen help-page track-list; do
     if ! cmp -s "$WORK/$shot.png" "$SOURCE/docs/screenshots/$shot.png"; then
         echo "FAIL: docs/screenshots/$shot.png is not what the program draws now: make screenshots, look, commit"
         failures=$((failures + 1))
