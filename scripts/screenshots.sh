@@ -97,39 +97,28 @@ mkdir -p "$OUT"
 until_screen '[ "$(clock)" = "$MOMENT" ] && cp "$WORK/screen" "$WORK/before" && capture && cmp -s "$WORK/screen" "$WORK/before"' 20 "steady screen at $MOMENT"
 cp "$WORK/screen" "$WORK/main-screen"
 
-# H shows the help page; a key typed as a play starts is dropped, so it
-# goes again until the page is up.
-tries=10
-while :; do
-    t send-keys -t shots H
-    _limit=50
-    while capture && ! grep -q "Operating Functions" "$WORK/screen" && [ "$_limit" -gt 0 ]; do
-        sleep 0.02
-        _limit=$((_limit - 1))
+# shot KEY TEXT NAME WHAT: presses KEY until the screen shows TEXT (a key
+# typed as a play starts, or as a page ends, is dropped, so it goes again),
+# then keeps the steady screen as $WORK/NAME.
+shot() {
+    _tries=10
+    while :; do
+        t send-keys -t shots "$1"
+        _limit=50
+        while capture && ! grep -q "$2" "$WORK/screen" && [ "$_limit" -gt 0 ]; do
+            sleep 0.02
+            _limit=$((_limit - 1))
+        done
+        [ "$_limit" -gt 0 ] && break
+        _tries=$((_tries - 1))
+        [ "$_tries" -gt 0 ] || die "$1 does not show the $4"
     done
-    [ "$_limit" -gt 0 ] && break
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || die "H does not show the help page"
-done
-# shellcheck disable=SC2016
-until_screen 'cp "$WORK/screen" "$WORK/before" && capture && cmp -s "$WORK/screen" "$WORK/before"' 5 "steady help page"
-cp "$WORK/screen" "$WORK/help-page"
-# N shows the track list (once the help page is down).
-tries=10
-while :; do
-    t send-keys -t shots N
-    _limit=50
-    while capture && ! grep -q "Any key: back" "$WORK/screen" && [ "$_limit" -gt 0 ]; do
-        sleep 0.02
-        _limit=$((_limit - 1))
-    done
-    [ "$_limit" -gt 0 ] && break
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || die "N does not show the track list"
-done
-# shellcheck disable=SC2016
-until_screen 'cp "$WORK/screen" "$WORK/before" && capture && cmp -s "$WORK/screen" "$WORK/before"' 5 "steady track list"
-cp "$WORK/screen" "$WORK/track-list"
+    # shellcheck disable=SC2016
+    until_screen 'cp "$WORK/screen" "$WORK/before" && capture && cmp -s "$WORK/screen" "$WORK/before"' 5 "steady $4"
+    cp "$WORK/screen" "$WORK/$3"
+}
+shot H "Operating Functions" help-page "help page"
+shot N "Any key: back" track-list "track list"
 t send-keys -t shots Q
 
 for shot in main-screen help-page track-list; do

@@ -11,23 +11,12 @@ using protocol::IoctlOutput;
 
 namespace {
 
-SimulationDescription drives(int count)
-{
-    SimulationDescription d;
-    for (int i = 0; i < count; ++i) {
-        DriveDescription drive;
-        drive.drive.disc = demoDisc();
-        d.drives.push_back(drive);
-    }
-    return d;
-}
-
 bool playingOn(Rig& rig, size_t drive) { return rig.loopRunning() && rig.drive(drive).playing(); }
 
 TEST(DriveSelection, DAndADigitSwitchToThatDrive)
 {
     Rig rig;
-    rig.load(drives(2));
+    rig.load(demoDrives(2));
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
     rig.type(rig.now() + 0.5, "d");
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 24, 41) == "   Drive Number:  "; }, 5));
@@ -47,7 +36,7 @@ TEST(DriveSelection, DAndADigitSwitchToThatDrive)
 TEST(DriveSelection, DigitBeyondTheDrivesBeepsAndAsksAgain)
 {
     Rig rig;
-    rig.load(drives(2));
+    rig.load(demoDrives(2));
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
     size_t beeps = rig.platform.beeps.size();
     rig.type(rig.now() + 0.5, "D");
@@ -66,7 +55,7 @@ TEST(DriveSelection, DigitBeyondTheDrivesBeepsAndAsksAgain)
 TEST(DriveSelection, OptionsWithOneDriveAskOnlyStopAtEnd)
 {
     Rig rig;
-    rig.load(drives(1));
+    rig.load(demoDrives(1));
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
     rig.type(rig.now() + 0.5, "O");
     ASSERT_TRUE(rig.runUntil([&] { return rig.text(12, 24, 42) == "Stop at End? (Y/N) "; }, 5));
@@ -115,7 +104,7 @@ TEST(Channels, LStepsThroughTheModesOfAnUnnamedDrive)
 {
     Rig rig;
     rig.setTalv("VL:200 VR:100 VS:");
-    rig.load(drives(1));
+    rig.load(demoDrives(1));
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
     EXPECT_EQ(rig.text(15, 62, 64), " S ");
     EXPECT_EQ(rig.foreground(15, 63), 12);  // no restart on change: alert colour
@@ -144,7 +133,7 @@ TEST(Channels, LStepsThroughTheModesOfAnUnnamedDrive)
 TEST(Channels, ChangeRestartsPlayWhenAsked)
 {
     Rig rig;
-    rig.load(drives(1));
+    rig.load(demoDrives(1));
     ASSERT_TRUE(rig.runUntil([&] { return playingOn(rig, 0); }, 60));
     rig.runFor(30);
     uint32_t head = rig.drive().headFrame();

@@ -11,17 +11,6 @@ namespace {
 
 using Channels = std::array<uint8_t, 8>;
 
-SimulationDescription drives(int count)
-{
-    SimulationDescription d;
-    for (int i = 0; i < count; ++i) {
-        DriveDescription drive;
-        drive.drive.disc = demoDisc();
-        d.drives.push_back(drive);
-    }
-    return d;
-}
-
 bool playingOn(Rig& rig, size_t drive) { return rig.loopRunning() && rig.drive(drive).playing(); }
 
 // Playing, past the start of the play (which discards keys typed while
@@ -61,7 +50,7 @@ TEST(VolumeKeys, StepBothOutputsKeepingTheBalanceAndClamp)
         SCOPED_TRACE(std::string(c.talv) + " " + c.keys);
         Rig rig;
         if (*c.talv) rig.setTalv(c.talv);
-        rig.load(drives(1));
+        rig.load(demoDrives(1));
         ASSERT_TRUE(settledOn(rig, 0));
         std::string message;
         for (char k : std::string(c.keys)) {
@@ -81,7 +70,7 @@ TEST(VolumeKeys, TheLevelStaysAcrossADiscChangeAndADriveSwitch)
 {
     Rig rig;
     rig.setTalv("VL:200 VR:100");
-    rig.load(drives(2));
+    rig.load(demoDrives(2));
     ASSERT_TRUE(settledOn(rig, 0));
     press(rig, "--");
     const Channels quieter = {0, 128, 1, 64, 2, 200, 3, 200};

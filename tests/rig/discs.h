@@ -36,3 +36,15 @@ inline VirtualDriveConfig driveWith(VirtualDisc disc)
     c.disc = std::move(disc);
     return c;
 }
+
+// COUNT drives at D: and on, each with the demo disc.
+inline SimulationDescription demoDrives(int count)
+{
+    SimulationDescription d;
+    for (int i = 0; i < count; ++i) {
+        DriveDescription drive;
+        drive.drive.disc = demoDisc();
+        d.drives.push_back(drive);
+    }
+    return d;
+}
