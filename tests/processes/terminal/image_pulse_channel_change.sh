@@ -14,47 +14,10 @@
 # whole frames, so two frames (27 ms) more are allowed for that.
 . "$(dirname "$0")/helpers/tmux.sh" "$1"
 
-. "$HERE/helpers/private_sound.sh"
-pactl load-module module-null-sink sink_name=cdrewind rate=44100 channels=2 format=s16le >/dev/null ||
-    fail "no rewinding null sink"
+. "$HERE/helpers/channel_request_capture.sh"
+press_l_while_captured
 
-# The pattern, 30 s.
-FRAMES=2250
-write_pattern "$FRAMES"
-printf 'FILE "pattern.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$WORK/pattern.cue"
-
-start_capture cdrewind
-sleep 0.3
-play_through pulse:cdrewind
-sleep 3
-n=$(count ' cmd=12 ')
-t send-keys -t talv L
-wait_count_above ' cmd=12 ' "$n" || fail "no channel request"
-sleep 2
-quit_talv
-expect_restored 0
-sleep 0.3
-stop_capture
-
-perl -e '
-    my ($file, $trace) = @ARGV;
-    sub secs { my ($h, $m, $s) = split /:/, $_[0]; return $h * 3600 + $m * 60 + $s; }
-    open my $t, "<", $trace or die "no trace\n";
-    my (@q, $change);
-    while (<$t>) {
-        my ($time) = /^(\d\d:\d\d:\d\d\.\d+) /;
-        next unless defined $time;
-        if (/ cmd=3 / && / block<0C(\w{20})/) {
-            my @b = map { hex } unpack("(A2)*", $1);
-            push @q, [secs($time), ($b[7] * 60 + $b[8]) * 75 + $b[9]] if ($b[0] & 0x0F) == 1;
-        }
-        $change = secs($time) if / cmd=12 /;
-    }
-    my ($before) = grep { $_->[0] <= $change } reverse @q;
-    die "FAIL: no Q report before the channel request\n" unless $before;
-    my $heard = $before->[1] + ($change - $before->[0]) * 75;
-    open my $in, "<:raw", $file or die "no capture\n";
-    local $/; my @s = unpack("s<*", <$in>);
+perl -e "$HEARD_AT_REQUEST"'
     my $first;
     for (my $i = 0; $i + 1 < @s; $i += 2) {
         my ($l, $r) = @s[$i, $i + 1];
