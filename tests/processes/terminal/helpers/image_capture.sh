@@ -87,9 +87,12 @@ perl -e '
     die "FAIL: the next track starts at $next->{first}\n" if $next->{first} != $track2 * 588;
     # Left only from about the frame heard. A rewrite goes back to the frame
     # heard, and this sink (which does not rewind) can then play a frame it
-    # had taken again: within 10 ms of it either way on the native
-    # output; through ALSA what the server had taken (a second, as above).
-    my $slack = $exact ? 588 + 441 : 44100;
+    # had taken again: on the native output within a frame and the 50 ms a
+    # change may take to be heard (how far ahead the sink has rendered
+    # depends on how the server was scheduled, so a loaded machine moves
+    # it; measured typically under 10 ms); through ALSA what the server had
+    # taken (a second, as above).
+    my $slack = $exact ? 588 + 2205 : 44100;
     die "FAIL: left only starts at $left->{first}\n"
         if $left->{first} % 588 || $left->{first} > $next->{last} + 1 || $left->{first} + $slack < $next->{last} + 1;
     die "FAIL: left only lasted " . ($left->{last} - $left->{first}) / 44100 . " s\n" if $left->{last} - $left->{first} < 44100;
