@@ -2,7 +2,11 @@
 # file). Source it; the functions read $trace when called.
 
 # count PATTERN: the trace lines that match, 0 when none (or no trace yet).
-count() { grep -c -- "$1" "$trace" 2>/dev/null || true; }
+# (grep prints nothing at all for a file that is not there yet.)
+count() {
+    _count=$(grep -c -- "$1" "$trace" 2>/dev/null)
+    echo "${_count:-0}"
+}
 
 # wait_count_above PATTERN N: until more than N lines match (20 s at most);
 # fails when they never do.
