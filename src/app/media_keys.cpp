@@ -59,8 +59,7 @@ bool MediaKeys::connect()
     if (!service_) return false;
     // The track time of the last position read; asking costs no request.
     service_->setPositionSource([this] {
-        const MsfTime& t = player_.ioctlQueries.qChannel().trackTime;
-        return int64_t(t.minute * 60 + t.second) * 1000000 + int64_t(t.frame) * 1000000 / 75;
+        return int64_t(PlayPosition::msfToFrames(player_.ioctlQueries.qChannel().trackTime)) * 1000000 / 75;
     });
     platform_.addWakeSource(*this);
     return true;

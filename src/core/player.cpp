@@ -71,9 +71,8 @@ int32_t Player::playFollowed()
 void Player::announceTrack()
 {
     const int track = ioctlQueries.qChannel().track.value();
-    const MsfTime& leadOut = state.disc.leadOut;
     // The lead-out tells one disc from the next well enough here.
-    const int disc = (leadOut.minute * 60 + leadOut.second) * 75 + leadOut.frame;
+    const int disc = PlayPosition::msfToFrames(state.disc.leadOut);
     if (track == announcedTrack_ && disc == announcedDisc_) return;
     announcedTrack_ = track;
     announcedDisc_ = disc;
