@@ -85,7 +85,13 @@ void MediaKeys::aboutToSleep()
     service_->setVolume(std::max(volumes.leftVolume, volumes.rightVolume) / 255.0);
     const Mscdex& m = player_.mscdex;
     const int letter = m.driveLetters[size_t(m.currentDrive)];
-    service_->setMetadata(trackMetadata(shownTrack(), player_.state.disc, platform_.machine().discText(letter)));
+    // The disc's text is asked for again only when the track, the disc or
+    // the drive has changed, not at every sleep.
+    const DiscState& disc = player_.state.disc;
+    const Shown shown{letter, shownTrack(), PlayPosition::msfToFrames(disc.leadOut), disc.discHasAudio};
+    if (shown == told_) return;
+    told_ = shown;
+    service_->setMetadata(trackMetadata(shown.track, disc, platform_.machine().discText(letter)));
 }
 
 } // namespace talv

@@ -60,8 +60,16 @@ private:
     void act(MediaAction action);
     int shownTrack() const;
 
+    // What the bus was last told the metadata of.
+    struct Shown {
+        int letter = -1, track = -1, leadOut = -1;
+        bool audio = false;
+        bool operator==(const Shown&) const = default;
+    };
+
     Platform& platform_;
     const Player& player_;
+    Shown told_;
     std::unique_ptr<mpris::MprisService> service_;
 };
 
