@@ -83,6 +83,7 @@ void rejectConflicts(const CommandLine& cl)
 CommandLine parseCommandLine(int argc, char** argv)
 {
     CommandLine cl;
+    bool colourGiven = false;  // "auto" leaves the tier unset
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::optional<std::string> inlineValue;
@@ -142,7 +143,8 @@ CommandLine parseCommandLine(int argc, char** argv)
             if (*cl.speed < MIN_SPEED || *cl.speed > MAX_SPEED)
                 throw UsageError("--speed must be from 0.25 to 100, not \"" + v + "\"");
         } else if (arg == "--colour" || arg == "--color") {
-            once(cl.colourTier.has_value());
+            once(colourGiven);
+            colourGiven = true;
             std::string v = value();
             if (v == "auto") continue;
             cl.colourTier = parseColourTier(v);

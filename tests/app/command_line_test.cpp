@@ -96,6 +96,10 @@ TEST(CommandLine, EveryMistakeHasItsOwnMessage)
         {{"--audio-device", "a", "--audio-device", "b"}, "option --audio-device given twice"},
         {{"--demo", "--speed", "2", "--speed", "3"}, "option --speed given twice"},
         {{"--demo", "--colour", "8", "--color", "16"}, "option --color given twice"},
+        // "auto" is a mode given like any other.
+        {{"--demo", "--colour", "auto", "--colour", "16"}, "option --colour given twice"},
+        {{"--demo", "--colour", "auto", "--color=auto"}, "option --color given twice"},
+        {{"--demo", "--colour", "16", "--colour", "auto"}, "option --colour given twice"},
         // Checked before its value is wanted.
         {{"--demo", "--demo=1"}, "option --demo takes no value"},
         {{"--sim", "a", "--sim"}, "option --sim given twice"},
