@@ -74,6 +74,7 @@ std::vector<Token> tokenize(std::string_view text)
                 if (d == '"') break;
                 if (d == '\\' && i < text.size()) {
                     char e = text[i++];
+                    if (e == '\n') ++line;
                     if (e >= '0' && e <= '7') {
                         // Octal escapes, as cdrdao writes bytes outside ASCII.
                         int value = e - '0';

@@ -161,6 +161,8 @@ const std::pair<std::string, Rejected> BROKEN_SHEETS[] = {
     {"TRACK AUDIO\nISRC \"US-XX1-98-01234\"\n", {"a.toc", 2, "ISRC"}},
     {"TRACK AUDIO\nSILENCE 99:57:74\nTRACK AUDIO\nSILENCE 00:00:01\n", {"a.toc", 4, "past 99:59:74"}},
     {"TRACK AUDIO\nSILENCE 999999999999\n", {"a.toc", 2, "not a whole number of frames"}},
+    // A line break escaped inside a string is still a line.
+    {"CD_TEXT { LANGUAGE 0 { TITLE \"a\\\nb\" } }\nBOGUS\n", {"a.toc", 3, "unexpected \"BOGUS\""}},
 };
 
 TEST(MalformedImages, BrokenSheetsInMemoryAreRefusedOnTheirLine)
