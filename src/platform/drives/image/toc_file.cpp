@@ -41,66 +41,102 @@ constexpr const char* CD_TEXT_ITEMS[] = {"TITLE",   "PERFORMER", "SONGWRITER", "
 // Audio files in these formats are decoded; any other file is raw samples.
 constexpr const char* DECODED_EXTENSIONS[] = {".wav", ".wave", ".flac", ".ogg", ".oga", ".mp3", ".aif", ".aiff"};
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isPunctuation(char c) { return c == '{' || c == '}' || c == ','; }
+
+// The text being cut into tokens, the place reached and its line.
+struct TocCursor {
+    std::string_view text;
+    size_t at = 0;
+    int line = 1;
+
+    bool atEnd() const { return at >= text.size(); }
+    char peek() const { return text[at]; }
+    char take() { return text[at++]; }
+    bool commentAt(size_t i) const { return text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/'; }
+};
+
+// Blanks and // comments up to the next token.
+void skipBlanksAndComments(TocCursor& c)
+{
+    while (!c.atEnd()) {
+        if (isBlank(c.peek())) {
+            if (c.take() == '\n') ++c.line;
+        } else if (c.commentAt(c.at)) {
+            while (!c.atEnd() && c.peek() != '\n') ++c.at;
+        } else {
+            return;
+        }
+    }
+}
+
+// The character a backslash in a string stands for; the backslash is read.
+char escapedCharacter(TocCursor& c)
+{
+    char e = c.take();
+    if (e == '\n') ++c.line;
+    if (e < '0' || e > '7') return e;
+    // Octal escapes, as cdrdao writes bytes outside ASCII.
+    int value = e - '0';
+    for (int k = 0; k < 2 && !c.atEnd() && c.peek() >= '0' && c.peek() <= '7'; ++k)
+        value = value * 8 + (c.take() - '0');
+    return char(value & 0xFF);
+}
+
+// A string's text, from after its opening quote to after its closing one;
+// a line break that no backslash escapes leaves it unclosed.
+std::string quotedText(TocCursor& c, int line)
+{
+    std::string text;
+    for (;;) {
+        if (c.atEnd() || c.peek() == '\n') throw SheetFailure{line, "a string has no closing quote"};
+        char d = c.take();
+        if (d == '"') return text;
+        text += d == '\\' && !c.atEnd() ? escapedCharacter(c) : d;
+    }
+}
+
+// A keyword, number or time: up to a blank, punctuation, a quote or a comment.
+std::string bareWord(TocCursor& c)
+{
+    size_t end = c.at;
+    while (end < c.text.size() && !isBlank(c.text[end]) && !isPunctuation(c.text[end]) && c.text[end] != '"' &&
+           !c.commentAt(end))
+        ++end;
+    std::string word(c.text.substr(c.at, end - c.at));
+    c.at = end;
+    return word;
+}
+
+// The token at the cursor, which is on neither a blank nor a comment.
+Token nextToken(TocCursor& c)
+{
+    Token t;
+    t.line = c.line;
+    char first = c.peek();
+    if (isPunctuation(first)) {
+        t.kind = first == '{' ? Token::Kind::Open : first == '}' ? Token::Kind::Close : Token::Kind::Comma;
+        t.text = std::string(1, c.take());
+    } else if (first == '"') {
+        t.kind = Token::Kind::String;
+        c.take();
+        t.text = quotedText(c, t.line);
+    } else {
+        t.kind = Token::Kind::Word;
+        t.text = bareWord(c);
+    }
+    return t;
+}
+
+// The whole text as tokens, ending with an End token on the last line.
 std::vector<Token> tokenize(std::string_view text)
 {
     std::vector<Token> tokens;
-    int line = 1;
-    size_t i = 0;
-    auto special = [](char c) { return c == '{' || c == '}' || c == ',' || c == '"'; };
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-    while (i < text.size()) {
-        char c = text[i];
-        if (c == '\n') ++line;
-        if (space(c)) {
-            ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            while (i < text.size() && text[i] != '\n') ++i;
-            continue;
-        }
-        Token t;
-        t.line = line;
-        if (c == '{' || c == '}' || c == ',') {
-            t.kind = c == '{' ? Token::Kind::Open : c == '}' ? Token::Kind::Close : Token::Kind::Comma;
-            t.text = std::string(1, c);
-            ++i;
-        } else if (c == '"') {
-            t.kind = Token::Kind::String;
-            ++i;
-            for (;;) {
-                if (i >= text.size() || text[i] == '\n') throw SheetFailure{t.line, "a string has no closing quote"};
-                char d = text[i++];
-                if (d == '"') break;
-                if (d == '\\' && i < text.size()) {
-                    char e = text[i++];
-                    if (e == '\n') ++line;
-                    if (e >= '0' && e <= '7') {
-                        // Octal escapes, as cdrdao writes bytes outside ASCII.
-                        int value = e - '0';
-                        for (int k = 0; k < 2 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++k)
-                            value = value * 8 + (text[i++] - '0');
-                        t.text += char(value & 0xFF);
-                    } else {
-                        t.text += e;
-                    }
-                    continue;
-                }
-                t.text += d;
-            }
-        } else {
-            t.kind = Token::Kind::Word;
-            size_t end = i;
-            while (end < text.size() && !space(text[end]) && !special(text[end]) &&
-                   !(text[end] == '/' && end + 1 < text.size() && text[end + 1] == '/'))
-                ++end;
-            t.text = std::string(text.substr(i, end - i));
-            i = end;
-        }
-        tokens.push_back(std::move(t));
-    }
+    TocCursor cursor{text};
+    for (skipBlanksAndComments(cursor); !cursor.atEnd(); skipBlanksAndComments(cursor))
+        tokens.push_back(nextToken(cursor));
     Token end;
-    end.line = line;
+    end.line = cursor.line;
     tokens.push_back(end);
     return tokens;
 }
