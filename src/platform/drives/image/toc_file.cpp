@@ -365,91 +365,120 @@ private:
         return false;
     }
 
-    // FILE/AUDIOFILE "name" [SWAP] [#offset] start [length]; DATAFILE "name" [#offset] [length].
-    void fileStatement(PendingTrack& p, bool dataFile, int line)
-    {
-        const ImageTrack& track = p.track;
-        const Token& nameToken = expect(Token::Kind::String, "a file name in quotes");
-        std::string name = nameToken.text;
+    // What a FILE statement says of its file, read before the file is looked at.
+    struct FileArguments {
+        std::string name;
         bool swap = false;
         std::optional<uint64_t> byteOffset;
+        uint64_t startSamples = 0;
+        std::optional<uint64_t> lengthSamples;  // none: the rest of the file
+    };
+
+    // FILE/AUDIOFILE "name" [SWAP] [#offset] start [length]; DATAFILE "name" [#offset] [length].
+    FileArguments fileArguments(bool dataFile, int line)
+    {
+        FileArguments a;
+        a.name = expect(Token::Kind::String, "a file name in quotes").text;
         for (;;) {
             if (peekWord("SWAP")) {
                 next();
-                swap = true;
+                a.swap = true;
             } else if (peek().kind == Token::Kind::Word && !peek().text.empty() && peek().text[0] == '#') {
                 const Token& t = next();
                 std::string digits = t.text.substr(1);
                 if (digits.empty()) digits = expect(Token::Kind::Word, "a byte offset").text;
-                byteOffset = parseCount(digits);
-                if (!byteOffset) throw SheetFailure{t.line, "bad byte offset " + shown(t.text)};
+                a.byteOffset = parseCount(digits);
+                if (!a.byteOffset) throw SheetFailure{t.line, "bad byte offset " + shown(t.text)};
             } else {
                 break;
             }
         }
-        uint64_t startSamples = 0;
         if (!dataFile) {
             if (!peekNumber()) throw SheetFailure{line, "FILE needs a start: FILE \"name\" 0"};
-            startSamples = samplesOf(next());
+            a.startSamples = samplesOf(next());
         }
-        std::optional<uint64_t> lengthSamples;
         if (peekNumber()) {
-            lengthSamples = samplesOf(next());
-            if (*lengthSamples == 0) lengthSamples.reset();  // a length of zero means the rest of the file
+            a.lengthSamples = samplesOf(next());
+            if (*a.lengthSamples == 0) a.lengthSamples.reset();  // a length of zero means the rest of the file
         }
+        return a;
+    }
 
+    // The file's place in the image: found beside the sheet (an audio track's
+    // also under a converted name), measured the first time it is named.
+    int trackFile(const ImageTrack& track, const std::string& name, int line)
+    {
         std::optional<std::string> path = files_.find(folder_, name);
         if (!path && track.isAudio()) path = findConvertedFile(files_, image_, folder_, name, "file " + shown(name));
         if (!path) refuseMissingFile(files_, folder_, name, "file " + shown(name), "the TOC file", line);
         ImageFile file;
         file.path = *path;
-        bool audio = track.isAudio();
-        file.decoded = audio && decodedByName(*path);
+        file.decoded = track.isAudio() && decodedByName(*path);
+        return fileIndex(file, name, line);
+    }
 
+    // The run of a decoded audio file the statement names; its frames.
+    static uint64_t decodedRun(const ImageFile& opened, const FileArguments& a, int line, MapSegment& s)
+    {
+        if (a.byteOffset) throw SheetFailure{line, "a byte offset applies to raw files only"};
+        if (a.startSamples > opened.samples)
+            throw SheetFailure{line,
+                               "start " + std::to_string(a.startSamples) + " lies beyond the end of " + shown(a.name)};
+        uint64_t frames = framesFor(a.lengthSamples, opened.samples - a.startSamples, line, a.name);
+        s.source = MapSegment::Source::Decoded;
+        s.offset = a.startSamples;
+        // Decoded samples come out in the host's order; BigEndian here means "swap them".
+        s.order = a.swap ? ByteOrder::BigEndian : ByteOrder::LittleEndian;
+        return frames;
+    }
+
+    // The run of a raw file the statement names, sectors of the track's
+    // size from the byte offset on; its frames.
+    static uint64_t rawRun(const ImageTrack& track, const ImageFile& opened, const FileArguments& a, int line,
+                           MapSegment& s)
+    {
+        uint64_t offset = a.byteOffset.value_or(0);
+        if (offset > opened.bytes)
+            throw SheetFailure{line,
+                               "byte offset " + std::to_string(offset) + " lies beyond the end of " + shown(a.name)};
+        uint64_t stride = track.fileSectorBytes;
+        bool audio = track.isAudio();
+        // Positions count samples in plain audio files, whole sectors where sectors carry more than PCM.
+        bool sampleExact = audio && stride == AUDIO_FRAME_BYTES;
+        if (!sampleExact && a.startSamples % SAMPLES_PER_FRAME != 0)
+            throw SheetFailure{line, "the start must be a whole number of sectors in this track's file"};
+        uint64_t startBytes =
+            sampleExact ? a.startSamples * BYTES_PER_SAMPLE : a.startSamples / SAMPLES_PER_FRAME * stride;
+        if (startBytes > opened.bytes - offset)
+            throw SheetFailure{line, "start lies beyond the end of " + shown(a.name)};
+        uint64_t availableBytes = opened.bytes - offset - startBytes;
+        uint64_t availableSamples = 0;
+        if (sampleExact) {
+            availableSamples = availableBytes / BYTES_PER_SAMPLE;
+        } else if (audio) {
+            availableSamples = availableBytes / stride * SAMPLES_PER_FRAME;
+        } else {
+            // cdrdao rounds a data file's last partial sector up.
+            availableSamples = (availableBytes + stride - 1) / stride * SAMPLES_PER_FRAME;
+        }
+        uint64_t frames = framesFor(a.lengthSamples, availableSamples, line, a.name);
+        s.source = MapSegment::Source::Raw;
+        s.offset = offset + startBytes;
+        s.strideBytes = uint32_t(stride);
+        s.order = a.swap ? ByteOrder::LittleEndian : ByteOrder::BigEndian;
+        return frames;
+    }
+
+    void fileStatement(PendingTrack& p, bool dataFile, int line)
+    {
+        FileArguments a = fileArguments(dataFile, line);
         Piece piece;
         piece.line = line;
         MapSegment& s = piece.segment;
-        s.file = fileIndex(file, name, line);
+        s.file = trackFile(p.track, a.name, line);
         const ImageFile& opened = image_.files[size_t(s.file)];
-        uint64_t frames = 0;
-        if (opened.decoded) {
-            if (byteOffset) throw SheetFailure{line, "a byte offset applies to raw files only"};
-            if (startSamples > opened.samples)
-                throw SheetFailure{line, "start " + std::to_string(startSamples) + " lies beyond the end of " + shown(name)};
-            uint64_t available = opened.samples - startSamples;
-            frames = framesFor(lengthSamples, available, line, name);
-            s.source = MapSegment::Source::Decoded;
-            s.offset = startSamples;
-            // Decoded samples come out in the host's order; BigEndian here means "swap them".
-            s.order = swap ? ByteOrder::BigEndian : ByteOrder::LittleEndian;
-        } else {
-            uint64_t offset = byteOffset.value_or(0);
-            if (offset > opened.bytes)
-                throw SheetFailure{line, "byte offset " + std::to_string(offset) + " lies beyond the end of " + shown(name)};
-            uint64_t stride = track.fileSectorBytes;
-            // Positions count samples in plain audio files, whole sectors where sectors carry more than PCM.
-            bool sampleExact = audio && stride == AUDIO_FRAME_BYTES;
-            if (!sampleExact && startSamples % SAMPLES_PER_FRAME != 0)
-                throw SheetFailure{line, "the start must be a whole number of sectors in this track's file"};
-            uint64_t startBytes = sampleExact ? startSamples * BYTES_PER_SAMPLE : startSamples / SAMPLES_PER_FRAME * stride;
-            if (startBytes > opened.bytes - offset)
-                throw SheetFailure{line, "start lies beyond the end of " + shown(name)};
-            uint64_t availableBytes = opened.bytes - offset - startBytes;
-            if (sampleExact) {
-                frames = framesFor(lengthSamples, availableBytes / BYTES_PER_SAMPLE, line, name);
-            } else if (audio) {
-                frames = framesFor(lengthSamples, availableBytes / stride * SAMPLES_PER_FRAME, line, name);
-            } else {
-                // cdrdao rounds a data file's last partial sector up.
-                uint64_t sectors = (availableBytes + stride - 1) / stride;
-                frames = framesFor(lengthSamples, sectors * SAMPLES_PER_FRAME, line, name);
-            }
-            s.source = MapSegment::Source::Raw;
-            s.offset = offset + startBytes;
-            s.strideBytes = uint32_t(stride);
-            s.order = swap ? ByteOrder::LittleEndian : ByteOrder::BigEndian;
-        }
-        if (frames == 0) throw SheetFailure{line, shown(name) + " holds no frame of audio from that start"};
+        uint64_t frames = opened.decoded ? decodedRun(opened, a, line, s) : rawRun(p.track, opened, a, line, s);
+        if (frames == 0) throw SheetFailure{line, shown(a.name) + " holds no frame of audio from that start"};
         checkLength(p, frames, line);
         s.frames = uint32_t(frames);
         p.pieces.push_back(piece);
