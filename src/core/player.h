@@ -108,8 +108,8 @@ public:
                                    messageLine, screens, drivePicture, repeatModes, audioChannels, discLoading}};
     DiscLoading discLoading{state.loading,
                             loadingEvents(),
-                            {state, platform, display, keys, ioctlQueries, driveCommands, playPosition, bigDigits,
-                             keyPanel, messageLine, drivePicture, repeatModes, playControl}};
+                            {state, platform, display, keys, ioctlQueries, driveCommands, bigDigits, keyPanel,
+                             messageLine, drivePicture, repeatModes, playControl}};
     // Program core.
     MainLoop mainLoop{
         keyCommands(), loopEvents(), {state, platform, keys, ioctlQueries, playPosition, discPoll, discLoading}};

@@ -4,7 +4,6 @@
 
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
-#include "disc/play_position.h"
 #include "drives/disc_loading.h"
 #include "input/keys.h"
 #include "modes/audio_channels.h"
@@ -60,7 +59,7 @@ void DiscLoading::showInsertDisc()
         loading_.insertPictureDrawn = true;
     }
     showTrayOut();
-    the.playPosition.waitShort();
+    the.display.holdSeconds(0.4);
     the.display.setColour(Colours::textColour, Colours::backColour);
     the.display.printAt(TRAY_TOP_ROW + 1, the.drivePicture.column() + 6, "INSERT  DISC");
     if (loading_.discReady) clearDiscDisplay();
@@ -68,7 +67,7 @@ void DiscLoading::showInsertDisc()
     the.keyPanel.setMarkerColour(Colours::greenColour);
     the.transport.endPause();
     the.repeatModes.repeatModeToNormal();
-    the.playPosition.waitOneSecond();
+    the.display.holdSeconds(1);
 }
 
 void DiscLoading::showTrayOut()
@@ -110,7 +109,7 @@ void DiscLoading::finishEject()
     unlockDoor();
     RequestResult eject = c.requestEject();
     the.bigDigits.hideActivityDiamond();
-    the.playPosition.waitOneSecond();
+    the.display.holdSeconds(1);
     // Anything but done and idle, a busy drive too, needs a hand.
     if (eject.status > protocol::STATUS_DONE) {
         the.transport.markStopped();
@@ -151,7 +150,7 @@ void DiscLoading::acceptDisc()
     }
     if (!q.capabilities.doorClosed) the.platform.assignFunctionKey(1, 'E');
     // The disc needs a few seconds to spin up before it can be read.
-    for (int i = 0; i < 4; ++i) the.playPosition.waitOneSecond();
+    for (int i = 0; i < 4; ++i) the.display.holdSeconds(1);
 }
 
 void DiscLoading::rejectDisc()

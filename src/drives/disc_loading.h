@@ -15,7 +15,6 @@ class IoctlQueries;
 class KeyPanel;
 class Keys;
 class MessageLine;
-class PlayPosition;
 class RepeatModes;
 class TransportState;
 
@@ -36,7 +35,6 @@ public:
         Keys& keys;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
-        PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
         MessageLine& messageLine;
