@@ -104,8 +104,8 @@ public:
     // Drives and discs.
     DriveSelection driveSelection{state.drives,
                                   selectionEvents(),
-                                  {state, display, keys, mscdex, ioctlQueries, driveCommands, playPosition, keyPanel,
-                                   messageLine, screens, drivePicture, repeatModes, audioChannels, discLoading}};
+                                  {state, display, keys, mscdex, ioctlQueries, driveCommands, keyPanel, messageLine,
+                                   screens, drivePicture, repeatModes, audioChannels, discLoading}};
     DiscLoading discLoading{state.loading,
                             loadingEvents(),
                             {state, platform, display, keys, ioctlQueries, driveCommands, bigDigits, keyPanel,

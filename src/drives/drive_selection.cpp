@@ -4,7 +4,6 @@
 
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
-#include "disc/play_position.h"
 #include "drives/disc_loading.h"
 #include "drives/drive_selection.h"
 #include "input/keys.h"
@@ -102,7 +101,8 @@ void DriveSelection::askDriveNumber()
         k.normaliseKey();
         if (input.keyCode != 27) {
             d.printText(chr(input.keyCode));
-            the.playPosition.waitOneSecond();
+            // The number typed stands a second before the list acts on it.
+            d.holdSeconds(1);
         }
         int16_t key = input.keyCode;
         bool digit = key >= '0' && key <= '9';

@@ -16,7 +16,6 @@ class KeyPanel;
 class Keys;
 class MessageLine;
 class Mscdex;
-class PlayPosition;
 class RepeatModes;
 class Screens;
 
@@ -37,7 +36,6 @@ public:
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
-        PlayPosition& playPosition;
         KeyPanel& keyPanel;
         MessageLine& messageLine;
         Screens& screens;
