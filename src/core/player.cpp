@@ -93,6 +93,11 @@ void Player::driveLeft()
     playControl.clearStopped();
 }
 void Player::driveChosen() { tableOfContents.resetAttempts(); }
+void Player::driveListChanged()
+{
+    if (state.panel.repeatPanel != RepeatPanel::None) repeatModes.removeRepeatPanel();
+    driveList.draw();
+}
 
 void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 void Player::discWaitInQueueMode() { playQueue.toggleQueueMode(); }

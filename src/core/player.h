@@ -25,6 +25,7 @@
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
+#include "screen/drive_list.h"
 #include "screen/drive_picture.h"
 #include "screen/key_panel.h"
 #include "screen/message_line.h"
@@ -76,6 +77,7 @@ public:
     Palette palette{display, messageLine};
     Screens screens{display, state.colours, messageLine, ioctlQueries};
     DrivePicture drivePicture{state.picture, display, mscdex, state.disc};
+    DriveList driveList{state.panel, display, screens, keyPanel, mscdex, ioctlQueries};
     // Disc model.
     TableOfContents tableOfContents{state.disc, mscdex, driveCommands, discEvents()};
     PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, state.disc, discEvents()};
@@ -105,7 +107,7 @@ public:
     DriveSelection driveSelection{state.drives,
                                   selectionEvents(),
                                   {state, display, keys, mscdex, ioctlQueries, driveCommands, keyPanel, messageLine,
-                                   screens, drivePicture, repeatModes, audioChannels, discLoading}};
+                                   drivePicture, repeatModes, audioChannels, discLoading}};
     DiscLoading discLoading{state.loading,
                             loadingEvents(),
                             {state, platform, display, keys, ioctlQueries, driveCommands, bigDigits, keyPanel,
@@ -191,6 +193,8 @@ private:
     void listOpenedInPause() override;
     void driveLeft() override;
     void driveChosen() override;
+    // The drive list drawn, with the repeat panel taken away first if up.
+    void driveListChanged() override;
     // The repeat panel gone withdraws play-sleep; the soft keys without it
     // give the channel indicator its key back.
     void repeatPanelGone() override;
@@ -201,7 +205,8 @@ private:
     void sleepOver() override;
     // A drive key in the disc wait opens the drive list; the disc wait ends
     // queue mode; a disc gone leaves its digit box empty and takes its kinds
-    // with it; Esc there ends the program through the closing screen.
+    // with it; Esc there, or at the power-on prompt, ends the program through
+    // the closing screen.
     void driveKeyTyped() override;
     void discWaitInQueueMode() override;
     void discGone() override;

@@ -1,5 +1,4 @@
 #include "drives/drive_selection.h"
-#include <algorithm>
 #include <string>
 
 #include "device/drive_commands.h"
@@ -17,64 +16,10 @@
 #include "screen/drive_picture.h"
 #include "screen/key_panel.h"
 #include "screen/message_line.h"
-#include "screen/screens.h"
 
 namespace talv {
 
-namespace {
-// The model name stands from column 67 to the drive list's right edge; a
-// shorter name blanks the rest so that nothing of the last drive's stays.
-constexpr size_t MODEL_FIELD_WIDTH = 9;
-
-std::string padModelName(const std::string& name)
-{
-    return name.size() < MODEL_FIELD_WIDTH ? name + spaces(int(MODEL_FIELD_WIDTH - name.size())) : name;
-}
-}  // namespace
-
-void DriveSelection::showDriveList()
-{
-    Mscdex& m = the.mscdex;
-    Display& d = the.display;
-    if (the.state.panel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
-    int lastIndex = m.driveCount < 9 ? 7 : std::min<int>(m.driveCount - 1, 9);
-    if (!the.state.panel.driveListShown) {
-        the.screens.drawInfoBox(56, 20);
-        d.setColour(Colours::textColour, Colours::backColour);
-        d.printAt(7, 56, "  Drive ");
-        d.printAt(9, 56, "  ");
-        for (int i = 0; i <= lastIndex; ++i) d.printText(std::to_string(i) + " ");
-        the.keyPanel.markDriveListShown();
-    }
-    int16_t letter = m.driveLetters[size_t(m.currentDrive)];
-    const std::string& driveModel = the.ioctlQueries.driveModel.name;
-    // Letter 0 is A:, a drive like any other once the redirector has named it.
-    if (m.currentDrive < m.driveCount) {
-        d.setColour(Colours::textColour, Colours::backColour);
-        d.printAt(7, 64, chr(65 + letter) + ":");
-        d.placeCursor(7, 67);
-        if (driveModel != m.mscdexVersionText)
-            d.printText(padModelName(driveModel));
-        else
-            d.printText(" " + m.mscdexVersionText + "    ");
-    }
-    for (int i = 0; i <= lastIndex; ++i) {
-        DriveState state = m.driveStates[size_t(i)];
-        d.placeCursor(8, 58 + 2 * i);
-        if (state == DriveState::NoDrive) {
-            d.setColour(Colours::textColour, Colours::backColour);
-            d.printText("-");
-            continue;
-        }
-        int colour = Colours::greenColour;
-        if (state == DriveState::InUse) colour = Colours::yellowColour;
-        if (state == DriveState::Selected) colour = Colours::litColour;
-        if (state == DriveState::NeedsPower) colour = Colours::alertColour;
-        d.setColour(colour, Colours::backColour);
-        d.printText(RULER_GLYPH);
-    }
-    d.setColour(Colours::inkAttribute, Colours::paperAttribute);
-}
+void DriveSelection::showDriveList() { events_.driveListChanged(); }
 
 void DriveSelection::selectDrive()
 {
@@ -241,7 +186,7 @@ void DriveSelection::promptPowerOn()
     the.display.printLine("Power ON Drive & Press Key");
     the.keys.waitKey();
     if (the.state.input.keyCode == 27 || the.state.input.keyCode == 'Q') {
-        the.screens.drawClosingScreen();
+        events_.programLeft();
         throw ProgramEnd{0};
     }
     the.messageLine.clearStatusLine();

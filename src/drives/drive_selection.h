@@ -17,7 +17,6 @@ class Keys;
 class MessageLine;
 class Mscdex;
 class RepeatModes;
-class Screens;
 
 // How the probe of a drive ended: the drive was taken, or the user answered
 // its power-on prompt with D and wants to choose another.
@@ -38,7 +37,6 @@ public:
         DriveCommands& driveCommands;
         KeyPanel& keyPanel;
         MessageLine& messageLine;
-        Screens& screens;
         DrivePicture& drivePicture;
         RepeatModes& repeatModes;
         AudioChannels& audioChannels;
@@ -53,6 +51,8 @@ public:
     void resetProbeAttempts() { list_.probeAttempts = 0; }
 
     void selectDrive();
+    // The drive list drawn as the drive table stands, in place of a repeat
+    // panel.
     void showDriveList();
     void askDriveNumber();
     // Ends as the probe of the new drive ended; its channels are set only

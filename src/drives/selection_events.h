@@ -2,8 +2,8 @@
 
 namespace talv {
 
-// What the drive selection reports for the transport and the disc model to
-// act on. Each does nothing until the player wires it.
+// What the drive selection reports for the transport, the disc model and the
+// screen to act on. Each does nothing until the player wires it.
 class SelectionEvents {
 public:
     virtual ~SelectionEvents() = default;
@@ -14,6 +14,12 @@ public:
     virtual void driveLeft() {}
     // Another drive is the current one: its disc gets its own read attempts.
     virtual void driveChosen() {}
+    // The drive table or the drive's model changed: the drive list is drawn
+    // as they stand, in place of a repeat panel.
+    virtual void driveListChanged() {}
+    // Esc or Q at the power-on prompt: the closing screen is drawn before
+    // the end.
+    virtual void programLeft() {}
 };
 
 }  // namespace talv
