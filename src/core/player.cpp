@@ -98,6 +98,7 @@ void Player::driveListChanged()
     if (state.panel.repeatPanel != RepeatPanel::None) repeatModes.removeRepeatPanel();
     driveList.draw();
 }
+void Player::listLeftOverDisc() { repeatModes.removeRepeatPanel(); }
 
 void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 void Player::discWaitInQueueMode() { playQueue.toggleQueueMode(); }

@@ -107,7 +107,7 @@ public:
     DriveSelection driveSelection{state.drives,
                                   selectionEvents(),
                                   {state, display, keys, mscdex, ioctlQueries, driveCommands, keyPanel, messageLine,
-                                   drivePicture, repeatModes, audioChannels, discLoading}};
+                                   drivePicture, audioChannels, discLoading}};
     DiscLoading discLoading{state.loading,
                             loadingEvents(),
                             {state, platform, display, keys, ioctlQueries, driveCommands, bigDigits, keyPanel,
@@ -195,6 +195,8 @@ private:
     void driveChosen() override;
     // The drive list drawn, with the repeat panel taken away first if up.
     void driveListChanged() override;
+    // The list left for a ready disc takes the panel's place back with it.
+    void listLeftOverDisc() override;
     // The repeat panel gone withdraws play-sleep; the soft keys without it
     // give the channel indicator its key back.
     void repeatPanelGone() override;

@@ -8,7 +8,6 @@
 #include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/play_queue.h"
-#include "modes/repeat_modes.h"
 #include "platform/platform.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
@@ -64,7 +63,7 @@ void DriveSelection::askDriveNumber()
         if (key == 'S') {
             the.keyPanel.setKeepDriveList(false);
             the.discLoading.checkMediaChange();
-            if (the.state.loading.discReady) the.repeatModes.removeRepeatPanel();
+            if (the.state.loading.discReady) events_.listLeftOverDisc();
             return;
         }
         if (!digit) {
@@ -72,7 +71,7 @@ void DriveSelection::askDriveNumber()
             the.keyPanel.setKeepDriveList(false);
             the.discLoading.checkMediaChange();
             if (the.state.loading.discReady) {
-                the.repeatModes.removeRepeatPanel();
+                events_.listLeftOverDisc();
                 the.drivePicture.erase();
             }
             return;
@@ -95,8 +94,8 @@ ProbeEnd DriveSelection::switchDrive(int target)
     if (m.driveStates[size_t(m.currentDrive)] != DriveState::NeedsPower)
         m.setDriveState(m.currentDrive, DriveState::Available);
     m.setDriveState(target, DriveState::Selected);
+    // The repeat mode goes back to normal with the disc display.
     the.discLoading.clearDiscDisplay();
-    the.repeatModes.repeatModeToNormal();
     m.setCurrentDrive(int16_t(target));
     events_.driveChosen();
     the.discLoading.dropPendingEject();

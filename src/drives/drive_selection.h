@@ -16,7 +16,6 @@ class KeyPanel;
 class Keys;
 class MessageLine;
 class Mscdex;
-class RepeatModes;
 
 // How the probe of a drive ended: the drive was taken, or the user answered
 // its power-on prompt with D and wants to choose another.
@@ -38,7 +37,6 @@ public:
         KeyPanel& keyPanel;
         MessageLine& messageLine;
         DrivePicture& drivePicture;
-        RepeatModes& repeatModes;
         AudioChannels& audioChannels;
         DiscLoading& discLoading;
     };

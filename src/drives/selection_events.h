@@ -17,6 +17,9 @@ public:
     // The drive table or the drive's model changed: the drive list is drawn
     // as they stand, in place of a repeat panel.
     virtual void driveListChanged() {}
+    // The list is left for the disc in the drive: the right box is cleared
+    // of it.
+    virtual void listLeftOverDisc() {}
     // Esc or Q at the power-on prompt: the closing screen is drawn before
     // the end.
     virtual void programLeft() {}
