@@ -99,6 +99,13 @@ void Player::driveListChanged()
     driveList.draw();
 }
 void Player::listLeftOverDisc() { repeatModes.removeRepeatPanel(); }
+void Player::driveIdentified() { audioChannels.showChannelMode(); }
+void Player::driveSwitched(bool taken)
+{
+    driveCommands.resetChannels(state.settings.leftVolume, state.settings.rightVolume);
+    audioChannels.setChannelMode(ChannelMode::Stereo);
+    if (taken) driveCommands.setAudioChannels();
+}
 
 void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 void Player::discWaitInQueueMode() { playQueue.toggleQueueMode(); }

@@ -106,8 +106,8 @@ public:
     // Drives and discs.
     DriveSelection driveSelection{state.drives,
                                   selectionEvents(),
-                                  {state, display, keys, mscdex, ioctlQueries, driveCommands, keyPanel, messageLine,
-                                   drivePicture, audioChannels, discLoading}};
+                                  {state, display, keys, mscdex, ioctlQueries, keyPanel, messageLine, drivePicture,
+                                   discLoading}};
     DiscLoading discLoading{state.loading,
                             loadingEvents(),
                             {state, platform, display, keys, ioctlQueries, driveCommands, bigDigits, keyPanel,
@@ -197,6 +197,10 @@ private:
     void driveListChanged() override;
     // The list left for a ready disc takes the panel's place back with it.
     void listLeftOverDisc() override;
+    // The channel indicator for the drive probed; a drive switched to
+    // starts in stereo.
+    void driveIdentified() override;
+    void driveSwitched(bool taken) override;
     // The repeat panel gone withdraws play-sleep; the soft keys without it
     // give the channel indicator its key back.
     void repeatPanelGone() override;

@@ -1,12 +1,10 @@
 #include "drives/drive_selection.h"
 #include <string>
 
-#include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
 #include "drives/disc_loading.h"
 #include "drives/drive_selection.h"
 #include "input/keys.h"
-#include "modes/audio_channels.h"
 #include "modes/play_queue.h"
 #include "platform/platform.h"
 #include "screen/big_digits.h"
@@ -105,10 +103,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
     the.keys.setKeyCode('A');
     the.drivePicture.markGone();
     ProbeEnd end = probeDrive();
-    the.driveCommands.resetChannels(the.state.settings.leftVolume, the.state.settings.rightVolume);
-    the.audioChannels.setChannelMode(ChannelMode::Stereo);
-    // A drive left at its power-on prompt is not ready for them.
-    if (end == ProbeEnd::Accepted) the.driveCommands.setAudioChannels();
+    events_.driveSwitched(end == ProbeEnd::Accepted);
     return end;
 }
 
@@ -163,7 +158,7 @@ ProbeEnd DriveSelection::probeDrive()
     m.setAddressingMode(q.capabilities.redBook ? protocol::AddressingMode::RedBook : protocol::AddressingMode::Hsg);
     q.readDriveModel();
     drives.showDriveList();
-    the.audioChannels.showChannelMode();
+    events_.driveIdentified();
     the.drivePicture.markGone();
     the.discLoading.drawDrivePicture();
     if (q.capabilities.doorClosed)

@@ -6,10 +6,8 @@
 
 namespace talv {
 
-class AudioChannels;
 class DiscLoading;
 class Display;
-class DriveCommands;
 class DrivePicture;
 class IoctlQueries;
 class KeyPanel;
@@ -33,11 +31,9 @@ public:
         Keys& keys;
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
-        DriveCommands& driveCommands;
         KeyPanel& keyPanel;
         MessageLine& messageLine;
         DrivePicture& drivePicture;
-        AudioChannels& audioChannels;
         DiscLoading& discLoading;
     };
     // It owns the drive list's options and the probe's count.
@@ -53,8 +49,7 @@ public:
     // panel.
     void showDriveList();
     void askDriveNumber();
-    // Ends as the probe of the new drive ended; its channels are set only
-    // when the drive was taken.
+    // Ends as the probe of the new drive ended.
     ProbeEnd switchDrive(int target);
     // The drive's status, model and capabilities, with the power-on prompt
     // for a drive that is not ready.

@@ -20,6 +20,13 @@ public:
     // The list is left for the disc in the drive: the right box is cleared
     // of it.
     virtual void listLeftOverDisc() {}
+    // The probe has found what the drive can do: the channel indicator
+    // shows it.
+    virtual void driveIdentified() {}
+    // A drive switched to has been probed: its channels go back to stereo
+    // at the set volumes, and are sent when it was TAKEN (a drive left at
+    // its power-on prompt is not ready for them).
+    virtual void driveSwitched(bool taken) { (void)taken; }
     // Esc or Q at the power-on prompt: the closing screen is drawn before
     // the end.
     virtual void programLeft() {}
