@@ -115,10 +115,12 @@ void Player::playSleepWithdrawn() { messageLine.clearStatusLine(); }
 void Player::sleepOver() { discLoading.checkMediaChange(); }
 void Player::discGone()
 {
+    bigDigits.forgetPosition();
     screens.drawDigitBox();
     tableOfContents.clearDiscKinds();
 }
 void Player::programLeft() { screens.drawClosingScreen(); }
+void Player::ejectAsked() { bigDigits.hideActivityDiamond(); }
 
 int Player::run()
 {

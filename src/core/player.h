@@ -110,8 +110,8 @@ public:
                                    discLoading}};
     DiscLoading discLoading{state.loading,
                             loadingEvents(),
-                            {state, platform, display, keys, ioctlQueries, driveCommands, bigDigits, keyPanel,
-                             messageLine, drivePicture, repeatModes, playControl}};
+                            {state, platform, display, keys, ioctlQueries, driveCommands, keyPanel, messageLine,
+                             drivePicture, repeatModes, playControl}};
     // Program core.
     MainLoop mainLoop{
         keyCommands(), loopEvents(), {state, platform, keys, ioctlQueries, playPosition, discPoll, discLoading}};
@@ -210,13 +210,15 @@ private:
     void playSleepWithdrawn() override;
     void sleepOver() override;
     // A drive key in the disc wait opens the drive list; the disc wait ends
-    // queue mode; a disc gone leaves its digit box empty and takes its kinds
-    // with it; Esc there, or at the power-on prompt, ends the program through
-    // the closing screen.
+    // queue mode; a disc gone takes the position shown and its kinds with
+    // it and leaves its digit box empty; Esc there, or at the power-on
+    // prompt, ends the program through the closing screen.
     void driveKeyTyped() override;
     void discWaitInQueueMode() override;
     void discGone() override;
     void programLeft() override;
+    // The eject asked puts the activity mark out.
+    void ejectAsked() override;
     // What each key does, with the subsystems that do it.
     void skipTime(char key) override;
     void pauseOrRelease(char key) override;

@@ -11,7 +11,6 @@
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
 #include "playback/transport_state.h"
-#include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/drive_picture.h"
@@ -108,7 +107,7 @@ void DiscLoading::finishEject()
     if (status.busy()) c.stopAudio();
     unlockDoor();
     RequestResult eject = c.requestEject();
-    the.bigDigits.hideActivityDiamond();
+    events_.ejectAsked();
     the.display.holdSeconds(1);
     // Anything but done and idle, a busy drive too, needs a hand.
     if (eject.status > protocol::STATUS_DONE) {
@@ -231,7 +230,6 @@ void DiscLoading::clearDiscDisplay()
     d.setColour(Colours::dimColour, Colours::backColour);
     d.printAt(RULER_ROW, 1, repeatChar(80, 254));
     the.keyPanel.resetRulerMarker();
-    the.bigDigits.forgetPosition();
     // A pause belongs to the disc that was paused.
     the.transport.endPause();
     the.keyPanel.setMarkerColour(Colours::dimColour);

@@ -7,7 +7,6 @@
 
 namespace talv {
 
-class BigDigits;
 class Display;
 class DriveCommands;
 class DrivePicture;
@@ -35,7 +34,6 @@ public:
         Keys& keys;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
-        BigDigits& bigDigits;
         KeyPanel& keyPanel;
         MessageLine& messageLine;
         DrivePicture& drivePicture;
