@@ -11,7 +11,6 @@
 
 namespace talv {
 
-class DiscLoading;
 class DiscPoll;
 class IoctlQueries;
 class Keys;
@@ -21,8 +20,8 @@ class PlayPosition;
 class MainLoop {
 public:
     // What it works with: the keys, the drive's status and position, and the
-    // disc's wait and poll. The keys' commands it hands to the player's, and
-    // what it finds as it goes round it tells the screen by events.
+    // disc's poll. The keys' commands it hands to the player's, and what it
+    // finds as it goes round it tells the screen and the disc wait by events.
     struct Collaborators {
         const PlayerState& state;
         Platform& platform;
@@ -30,7 +29,6 @@ public:
         IoctlQueries& ioctlQueries;
         PlayPosition& playPosition;
         DiscPoll& discPoll;
-        DiscLoading& discLoading;
     };
     MainLoop(KeyCommands& commands, LoopEvents& events, const Collaborators& uses)
         : commands_(commands), events_(events), the(uses)

@@ -51,6 +51,7 @@ void Player::newDiscComing()
     playControl.forgetPause();
 }
 void Player::playEnded() { keyPanel.clearPlay(); }
+void Player::discNotReady() { discLoading.waitForDisc(); }
 void Player::stopFound() { keyPanel.lightStop(); }
 void Player::keyToHandle()
 {

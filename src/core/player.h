@@ -113,8 +113,7 @@ public:
                             {state, platform, display, keys, ioctlQueries, driveCommands, keyPanel, messageLine,
                              drivePicture, repeatModes, playControl}};
     // Program core.
-    MainLoop mainLoop{
-        keyCommands(), loopEvents(), {state, platform, keys, ioctlQueries, playPosition, discPoll, discLoading}};
+    MainLoop mainLoop{keyCommands(), loopEvents(), {state, platform, keys, ioctlQueries, playPosition, discPoll}};
 
     // Everything between the program's start and the first pass of the main
     // loop, and the screens that end the program early: the settings, the
@@ -179,6 +178,8 @@ private:
     // legend hidden by a typed key (not by P), the play light and the clock
     // kept up while the drive plays.
     void playEnded() override;
+    // A drive without a disc ready has the disc loading wait for one.
+    void discNotReady() override;
     void stopFound() override;
     void keyToHandle() override;
     int32_t playFollowed() override;
@@ -256,6 +257,7 @@ private:
     void toggleChannelRestart(char key) override;
     void enterStartTrack(char key) override;
     void slideAlongRuler() override;
+    void handleDiscKey() override;
 };
 
 }  // namespace talv

@@ -20,10 +20,6 @@ class TransportState;
 // The disc wait, eject, loading, the drive picture and the lock.
 class DiscLoading {
 public:
-    // How often an idle drive is asked whether its door or disc changed:
-    // nothing else tells, and a second is soon enough for a hand at the tray.
-    static constexpr double DISC_POLL_SECONDS = 1.0;
-
     // What it works with. Many, as it does two jobs: the disc's coming and
     // going (wait, eject, accept, lock) and the display that follows it
     // (the drive picture, the cleared disc display).
