@@ -122,6 +122,12 @@ void Player::discGone()
 }
 void Player::programLeft() { screens.drawClosingScreen(); }
 void Player::ejectAsked() { bigDigits.hideActivityDiamond(); }
+void Player::discCleared()
+{
+    if (!state.panel.keepDriveList) repeatModes.removeRepeatPanel();
+    repeatModes.repeatModeToNormal();
+}
+void Player::discAwaited() { repeatModes.repeatModeToNormal(); }
 
 int Player::run()
 {

@@ -111,7 +111,7 @@ public:
     DiscLoading discLoading{state.loading,
                             loadingEvents(),
                             {state, platform, display, keys, ioctlQueries, driveCommands, keyPanel, messageLine,
-                             drivePicture, repeatModes, playControl}};
+                             drivePicture, playControl}};
     // Program core.
     MainLoop mainLoop{keyCommands(), loopEvents(), {state, platform, keys, ioctlQueries, playPosition, discPoll}};
 
@@ -220,6 +220,10 @@ private:
     void programLeft() override;
     // The eject asked puts the activity mark out.
     void ejectAsked() override;
+    // The disc display cleared or a disc awaited ends the repeat; the first
+    // takes the repeat panel away too, unless the drive list is kept.
+    void discCleared() override;
+    void discAwaited() override;
     // What each key does, with the subsystems that do it.
     void skipTime(char key) override;
     void pauseOrRelease(char key) override;

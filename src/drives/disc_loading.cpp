@@ -8,7 +8,6 @@
 #include "input/keys.h"
 #include "modes/audio_channels.h"
 #include "modes/configuration.h"
-#include "modes/repeat_modes.h"
 #include "platform/platform.h"
 #include "playback/transport_state.h"
 #include "screen/colours.h"
@@ -65,7 +64,7 @@ void DiscLoading::showInsertDisc()
     if (the.state.queue.queueOn) events_.discWaitInQueueMode();
     the.keyPanel.setMarkerColour(Colours::greenColour);
     the.transport.endPause();
-    the.repeatModes.repeatModeToNormal();
+    events_.discAwaited();
     the.display.holdSeconds(1);
 }
 
@@ -237,9 +236,8 @@ void DiscLoading::clearDiscDisplay()
     the.drivePicture.colourDiscLine();
     d.setColour(Colours::textColour, Colours::backColour);
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));
-    if (!the.state.panel.keepDriveList) the.repeatModes.removeRepeatPanel();
     loading_.discReady = false;
-    the.repeatModes.repeatModeToNormal();
+    events_.discCleared();
     d.setColour(Colours::backColour, Colours::paperAttribute);
     d.printAt(SCALE_ROW, 3, repeatChar(76, 196));
 }

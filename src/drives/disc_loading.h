@@ -14,7 +14,6 @@ class IoctlQueries;
 class KeyPanel;
 class Keys;
 class MessageLine;
-class RepeatModes;
 class TransportState;
 
 // The disc wait, eject, loading, the drive picture and the lock.
@@ -33,7 +32,6 @@ public:
         KeyPanel& keyPanel;
         MessageLine& messageLine;
         DrivePicture& drivePicture;
-        RepeatModes& repeatModes;
         TransportState& transport;
     };
     // It owns where the disc stands, and hands a drive key to the drive

@@ -3,7 +3,7 @@
 namespace talv {
 
 // What the disc loading reports for the drive selection, the queue, the
-// disc model and the screen to act on. Each does nothing until the player wires it.
+// repeat modes, the disc model and the screen to act on. Each does nothing until the player wires it.
 class LoadingEvents {
 public:
     virtual ~LoadingEvents() = default;
@@ -19,6 +19,11 @@ public:
     virtual void discGone() {}
     // The eject has been asked of the drive: the activity mark goes out.
     virtual void ejectAsked() {}
+    // The disc display is cleared: the repeat panel goes with it unless the
+    // drive list is kept there, and the repeat mode is back to normal.
+    virtual void discCleared() {}
+    // The player waits for a disc: a repeat of the last one has ended.
+    virtual void discAwaited() {}
     // Esc in the disc wait: the closing screen is drawn before the end.
     virtual void programLeft() {}
 };
