@@ -7,7 +7,6 @@
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
 #include "platform/platform.h"
-#include "playback/disc_poll.h"
 
 namespace talv {
 
@@ -50,7 +49,7 @@ void MainLoop::mainLoop()
             automaticPlayHeld = true;
         bool discRead = false;
         if (!the.state.loading.discReady) {
-            the.discPoll.pollDisc();
+            events_.discUnread();
             if (the.state.loading.discReady) releaseAutomaticPlay();
             discRead = the.state.loading.discReady;
         }

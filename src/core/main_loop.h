@@ -11,7 +11,6 @@
 
 namespace talv {
 
-class DiscPoll;
 class IoctlQueries;
 class Keys;
 class PlayPosition;
@@ -19,16 +18,15 @@ class PlayPosition;
 // The main loop and the key dispatcher.
 class MainLoop {
 public:
-    // What it works with: the keys, the drive's status and position, and the
-    // disc's poll. The keys' commands it hands to the player's, and what it
-    // finds as it goes round it tells the screen and the disc wait by events.
+    // What it works with: the keys, the drive's status and position. The
+    // keys' commands it hands to the player's, and what it finds as it goes
+    // round it tells the screen, the disc wait and the disc poll by events.
     struct Collaborators {
         const PlayerState& state;
         Platform& platform;
         Keys& keys;
         IoctlQueries& ioctlQueries;
         PlayPosition& playPosition;
-        DiscPoll& discPoll;
     };
     MainLoop(KeyCommands& commands, LoopEvents& events, const Collaborators& uses)
         : commands_(commands), events_(events), the(uses)

@@ -52,6 +52,7 @@ void Player::newDiscComing()
 }
 void Player::playEnded() { keyPanel.clearPlay(); }
 void Player::discNotReady() { discLoading.waitForDisc(); }
+void Player::discUnread() { discPoll.pollDisc(); }
 void Player::stopFound() { keyPanel.lightStop(); }
 void Player::keyToHandle()
 {

@@ -113,7 +113,7 @@ public:
                             {state, platform, display, keys, ioctlQueries, driveCommands, keyPanel, messageLine,
                              drivePicture, playControl}};
     // Program core.
-    MainLoop mainLoop{keyCommands(), loopEvents(), {state, platform, keys, ioctlQueries, playPosition, discPoll}};
+    MainLoop mainLoop{keyCommands(), loopEvents(), {state, platform, keys, ioctlQueries, playPosition}};
 
     // Everything between the program's start and the first pass of the main
     // loop, and the screens that end the program early: the settings, the
@@ -178,8 +178,10 @@ private:
     // legend hidden by a typed key (not by P), the play light and the clock
     // kept up while the drive plays.
     void playEnded() override;
-    // A drive without a disc ready has the disc loading wait for one.
+    // A drive without a disc ready has the disc loading wait for one; a
+    // disc not read yet is polled.
     void discNotReady() override;
+    void discUnread() override;
     void stopFound() override;
     void keyToHandle() override;
     int32_t playFollowed() override;
