@@ -108,6 +108,10 @@ void Player::driveSwitched(bool taken)
     audioChannels.setChannelMode(ChannelMode::Stereo);
     if (taken) driveCommands.setAudioChannels();
 }
+void Player::noAudioSupport() { messageLine.showNoAudioSupport(); }
+void Player::powerPromptShown() { messageLine.showPowerPrompt(); }
+void Player::powerPromptAnswered() { messageLine.clearStatusLine(); }
+void Player::playOptionAnswered() { messageLine.hideKeyLegend(); }
 
 void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 void Player::discWaitInQueueMode() { playQueue.toggleQueueMode(); }

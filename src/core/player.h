@@ -106,8 +106,7 @@ public:
     // Drives and discs.
     DriveSelection driveSelection{state.drives,
                                   selectionEvents(),
-                                  {state, display, keys, mscdex, ioctlQueries, keyPanel, messageLine, drivePicture,
-                                   discLoading}};
+                                  {state, display, keys, mscdex, ioctlQueries, keyPanel, drivePicture, discLoading}};
     DiscLoading discLoading{state.loading,
                             loadingEvents(),
                             {state, platform, display, keys, ioctlQueries, driveCommands, keyPanel, messageLine,
@@ -204,6 +203,12 @@ private:
     // starts in stereo.
     void driveIdentified() override;
     void driveSwitched(bool taken) override;
+    // The drive selection's messages: no audio, the power-on prompt and its
+    // answer, the legend gone with a play option's answer.
+    void noAudioSupport() override;
+    void powerPromptShown() override;
+    void powerPromptAnswered() override;
+    void playOptionAnswered() override;
     // The repeat panel gone withdraws play-sleep; the soft keys without it
     // give the channel indicator its key back.
     void repeatPanelGone() override;

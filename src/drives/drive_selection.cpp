@@ -12,7 +12,6 @@
 #include "screen/display.h"
 #include "screen/drive_picture.h"
 #include "screen/key_panel.h"
-#include "screen/message_line.h"
 
 namespace talv {
 
@@ -148,12 +147,7 @@ ProbeEnd DriveSelection::probeDrive()
         }
         break;
     }
-    if (!q.capabilities.audio) {
-        the.messageLine.startMessage();
-        the.display.beep();
-        the.display.printText("Driver has no audio support");
-        the.messageLine.holdStatusLine();
-    }
+    if (!q.capabilities.audio) events_.noAudioSupport();
     // Every driver knows HSG sectors; Red Book addresses only those that say so.
     m.setAddressingMode(q.capabilities.redBook ? protocol::AddressingMode::RedBook : protocol::AddressingMode::Hsg);
     q.readDriveModel();
@@ -173,17 +167,13 @@ void DriveSelection::promptPowerOn()
 {
     the.mscdex.setDriveState(the.mscdex.currentDrive, DriveState::NeedsPower);
     showDriveList();
-    // The title stands on the message line at start-up and is longer.
-    the.messageLine.clearStatusLine();
-    the.messageLine.startMessage();
-    the.display.beep();
-    the.display.printLine("Power ON Drive & Press Key");
+    events_.powerPromptShown();
     the.keys.waitKey();
     if (the.state.input.keyCode == 27 || the.state.input.keyCode == 'Q') {
         events_.programLeft();
         throw ProgramEnd{0};
     }
-    the.messageLine.clearStatusLine();
+    events_.powerPromptAnswered();
 }
 
 void DriveSelection::askPlayOptions()
@@ -191,11 +181,11 @@ void DriveSelection::askPlayOptions()
     int16_t count = the.mscdex.driveCount;
     if (count > 1) {
         list_.continuousTwoDrive = askYesNo("Continuous Two Drive Play? (Y/N)");
-        the.messageLine.hideKeyLegend();
+        events_.playOptionAnswered();
     }
     if (count > 5) {
         list_.playSixOnChanger = askYesNo("Play Six on changer?");
-        the.messageLine.hideKeyLegend();
+        events_.playOptionAnswered();
     }
     if (!list_.continuousTwoDrive) {
         list_.stopAtEnd = askYesNo("Stop at End? (Y/N) ");

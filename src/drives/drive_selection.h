@@ -12,7 +12,6 @@ class DrivePicture;
 class IoctlQueries;
 class KeyPanel;
 class Keys;
-class MessageLine;
 class Mscdex;
 
 // How the probe of a drive ended: the drive was taken, or the user answered
@@ -32,7 +31,6 @@ public:
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
         KeyPanel& keyPanel;
-        MessageLine& messageLine;
         DrivePicture& drivePicture;
         DiscLoading& discLoading;
     };

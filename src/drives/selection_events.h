@@ -2,8 +2,8 @@
 
 namespace talv {
 
-// What the drive selection reports for the transport, the disc model and the
-// screen to act on. Each does nothing until the player wires it.
+// What the drive selection reports for the transport, the disc model, the
+// audio channels and the screen to act on. Each does nothing until the player wires it.
 class SelectionEvents {
 public:
     virtual ~SelectionEvents() = default;
@@ -27,6 +27,15 @@ public:
     // at the set volumes, and are sent when it was TAKEN (a drive left at
     // its power-on prompt is not ready for them).
     virtual void driveSwitched(bool taken) { (void)taken; }
+    // The drive probed cannot play audio: the message line says so.
+    virtual void noAudioSupport() {}
+    // A drive is not ready: the message line asks for it to be switched on,
+    // and is cleared once a key has answered.
+    virtual void powerPromptShown() {}
+    virtual void powerPromptAnswered() {}
+    // Two drives' or a changer's play option was answered: the key legend
+    // goes.
+    virtual void playOptionAnswered() {}
     // Esc or Q at the power-on prompt: the closing screen is drawn before
     // the end.
     virtual void programLeft() {}
