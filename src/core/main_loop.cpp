@@ -3,9 +3,6 @@
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "input/keys.h"
-#include "modes/audio_channels.h"
-#include "modes/play_queue.h"
-#include "modes/repeat_modes.h"
 #include "platform/platform.h"
 
 namespace talv {

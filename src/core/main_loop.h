@@ -5,7 +5,6 @@
 
 #include "core/key_commands.h"
 #include "core/loop_events.h"
-#include "modes/repeat_modes.h"
 #include "platform/platform.h"
 #include "state/player_state.h"
 

@@ -4,10 +4,7 @@
 
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
-#include "drives/disc_loading.h"
 #include "input/keys.h"
-#include "modes/audio_channels.h"
-#include "modes/configuration.h"
 #include "platform/platform.h"
 #include "playback/transport_state.h"
 #include "screen/colours.h"

@@ -3,11 +3,8 @@
 
 #include "device/ioctl_queries.h"
 #include "drives/disc_loading.h"
-#include "drives/drive_selection.h"
 #include "input/keys.h"
-#include "modes/play_queue.h"
 #include "platform/platform.h"
-#include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/drive_picture.h"

@@ -22,8 +22,10 @@ enum class ProbeEnd { Accepted, DriveWanted };
 // drives.
 class DriveSelection {
 public:
-    // What it works with. Many, as it does two jobs: the drive list with its
-    // questions, and the probe and switch that bring a drive into use.
+    // What it works with: the keys and the prompt field for its questions,
+    // the drive table and the drive's answers for the probe, the drive
+    // picture and the disc loading that a switch redraws and checks. What
+    // it draws of the list and says on the message line goes by events.
     struct Collaborators {
         const PlayerState& state;
         Display& display;
