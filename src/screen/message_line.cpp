@@ -51,6 +51,23 @@ void MessageLine::showSoundLost()
     holdStatusLine();
 }
 
+void MessageLine::showNoAudioSupport()
+{
+    startMessage();
+    display_.beep();
+    display_.printText("Driver has no audio support");
+    holdStatusLine();
+}
+
+void MessageLine::showPowerPrompt()
+{
+    // The title stands on the message line at start-up and is longer.
+    clearStatusLine();
+    startMessage();
+    display_.beep();
+    display_.printLine("Power ON Drive & Press Key");
+}
+
 void MessageLine::holdStatusLine()
 {
     display_.sleepSeconds(4);

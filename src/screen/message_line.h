@@ -23,6 +23,10 @@ public:
     void showReadFault(int minute, int second);
     // The sound output of the drive went away, for up to four seconds.
     void showSoundLost();
+    // The driver cannot play audio: said with a beep, for up to four seconds.
+    void showNoAudioSupport();
+    // The prompt to switch a drive on, with a beep, over all the line held.
+    void showPowerPrompt();
     void holdStatusLine();
     void showKeyLegend();
     void hideKeyLegend();
