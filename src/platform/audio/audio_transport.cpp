@@ -125,64 +125,81 @@ void AudioTransport::readerLoop()
         }
         uint64_t generation = generation_;
         uint64_t at = readSamples_;
-        uint64_t free = ring_.capacity() - (readSamples_ - heardSamples_);
-        uint32_t chunk = at == 0 ? std::min(config_.firstReadFrames, config_.readChunkFrames) : config_.readChunkFrames;
-        uint32_t count = uint32_t(std::min<uint64_t>(
-            {chunk, (readEndSamples_ - at) / SAMPLES_PER_FRAME, free / SAMPLES_PER_FRAME}));
+        uint32_t count = nextReadFrames();
         uint32_t frame = origin_ + uint32_t(at / SAMPLES_PER_FRAME);
         lock.unlock();
 
-        // The ring's capacity need not be whole frames, so a frame that
-        // wraps is read aside and copied in two pieces.
-        SourceResult result = SourceResult::Ok;
-        uint32_t done = 0;
-        // After a failed chunk the frames go one by one, so the play keeps
-        // every frame before the one that cannot be read.
-        bool single = false;
-        while (done < count) {
-            uint64_t pos = at + uint64_t(done) * SAMPLES_PER_FRAME;
-            size_t room = ring_.contiguous(pos) / SAMPLES_PER_FRAME;
-            uint32_t n = single || room == 0 ? 1 : uint32_t(std::min<size_t>(room, count - done));
-            if (room > 0) {
-                result = source_.readFrames(frame + done, n, ring_.at(pos));
-            } else {
-                frameBuffer.resize(SAMPLES_PER_FRAME * AUDIO_CHANNELS);
-                result = source_.readFrames(frame + done, 1, frameBuffer.data());
-                size_t first = ring_.contiguous(pos);
-                std::memcpy(ring_.at(pos), frameBuffer.data(), first * AUDIO_CHANNELS * sizeof(int16_t));
-                std::memcpy(ring_.at(pos + first), frameBuffer.data() + first * AUDIO_CHANNELS,
-                            (SAMPLES_PER_FRAME - first) * AUDIO_CHANNELS * sizeof(int16_t));
-            }
-            if (result != SourceResult::Ok) {
-                if (n == 1) break;
-                single = true;
-                continue;
-            }
-            done += n;
-        }
+        RingRead read = readIntoRing(frame, at, count, frameBuffer);
         if (generation != filterGeneration) {
             deemphasis.reset();
             filterGeneration = generation;
         }
-        for (uint32_t i = 0; i < done; ++i) {
-            if (!source_.preEmphasised(frame + i)) continue;
-            for (uint32_t s = 0; s < SAMPLES_PER_FRAME;) {
-                uint64_t pos = at + uint64_t(i) * SAMPLES_PER_FRAME + s;
-                size_t n = std::min<size_t>(ring_.contiguous(pos), SAMPLES_PER_FRAME - s);
-                deemphasis.apply(ring_.at(pos), n);
-                s += uint32_t(n);
-            }
-        }
+        deemphasise(deemphasis, frame, at, read.frames);
 
         lock.lock();
         if (generation != generation_) continue;  // a new play, stop or seek: throw it away
-        readSamples_ = at + uint64_t(done) * SAMPLES_PER_FRAME;
-        if (result != SourceResult::Ok) {
+        readSamples_ = at + uint64_t(read.frames) * SAMPLES_PER_FRAME;
+        if (read.result != SourceResult::Ok) {
             // The play goes on to the frame before the fault and ends there.
             readEndSamples_ = readSamples_;
-            fault_ = PlayFault{result, {}, frame + done};
+            fault_ = PlayFault{read.result, {}, frame + read.frames};
         }
         wakePumpForData();
+    }
+}
+
+uint32_t AudioTransport::nextReadFrames() const
+{
+    uint64_t at = readSamples_;
+    uint64_t free = ring_.capacity() - (readSamples_ - heardSamples_);
+    uint32_t chunk = at == 0 ? std::min(config_.firstReadFrames, config_.readChunkFrames) : config_.readChunkFrames;
+    return uint32_t(std::min<uint64_t>({chunk, (readEndSamples_ - at) / SAMPLES_PER_FRAME, free / SAMPLES_PER_FRAME}));
+}
+
+AudioTransport::RingRead AudioTransport::readIntoRing(uint32_t frame, uint64_t at, uint32_t count,
+                                                      std::vector<int16_t>& frameBuffer)
+{
+    // The ring's capacity need not be whole frames, so a frame that
+    // wraps is read aside and copied in two pieces.
+    SourceResult result = SourceResult::Ok;
+    uint32_t done = 0;
+    // After a failed chunk the frames go one by one, so the play keeps
+    // every frame before the one that cannot be read.
+    bool single = false;
+    while (done < count) {
+        uint64_t pos = at + uint64_t(done) * SAMPLES_PER_FRAME;
+        size_t room = ring_.contiguous(pos) / SAMPLES_PER_FRAME;
+        uint32_t n = single || room == 0 ? 1 : uint32_t(std::min<size_t>(room, count - done));
+        if (room > 0) {
+            result = source_.readFrames(frame + done, n, ring_.at(pos));
+        } else {
+            frameBuffer.resize(SAMPLES_PER_FRAME * AUDIO_CHANNELS);
+            result = source_.readFrames(frame + done, 1, frameBuffer.data());
+            size_t first = ring_.contiguous(pos);
+            std::memcpy(ring_.at(pos), frameBuffer.data(), first * AUDIO_CHANNELS * sizeof(int16_t));
+            std::memcpy(ring_.at(pos + first), frameBuffer.data() + first * AUDIO_CHANNELS,
+                        (SAMPLES_PER_FRAME - first) * AUDIO_CHANNELS * sizeof(int16_t));
+        }
+        if (result != SourceResult::Ok) {
+            if (n == 1) break;
+            single = true;
+            continue;
+        }
+        done += n;
+    }
+    return {result, done};
+}
+
+void AudioTransport::deemphasise(Deemphasis& filter, uint32_t frame, uint64_t at, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!source_.preEmphasised(frame + i)) continue;
+        for (uint32_t s = 0; s < SAMPLES_PER_FRAME;) {
+            uint64_t pos = at + uint64_t(i) * SAMPLES_PER_FRAME + s;
+            size_t n = std::min<size_t>(ring_.contiguous(pos), SAMPLES_PER_FRAME - s);
+            filter.apply(ring_.at(pos), n);
+            s += uint32_t(n);
+        }
     }
 }
 
@@ -202,14 +219,7 @@ void AudioTransport::pumpLoop()
             continue;
         }
         if (sinkLost_) {
-            // The play holds where it was heard while the device is away;
-            // the pump tries it again now and then, asleep in between.
-            reopenLostSink();
-            if (!sinkLost_) continue;
-            pumpReopening_ = true;
-            settleCv_.notify_all();
-            pumpCv_.wait_until(lock, nextReopen_, [this] { return quit_; });
-            pumpReopening_ = false;
+            waitForLostSink(lock);
             continue;
         }
         if (toneBeforePlay_ && !tone_.active()) toneBeforePlay_ = false;
@@ -223,49 +233,68 @@ void AudioTransport::pumpLoop()
         size_t room = std::min(w.frames, chunk.size() / AUDIO_CHANNELS);
         size_t enough = std::min(period, available);
         if (room < enough) {
-            // Sleep in the kernel until a period has been heard.
-            pumpWaitLevel_ = enough;
-            pumpInSink_ = true;
-            settleCv_.notify_all();
-            lock.unlock();
-            sink_.wait(pumpWaitLevel_);
-            lock.lock();
-            pumpInSink_ = false;
+            waitForRoom(lock, enough);
             continue;
         }
-
-        size_t n = std::min(room, available);
-        int16_t* out = chunk.data();
-        if (playData) {
-            for (size_t done = 0; done < n;) {
-                uint64_t pos = sentSamples_ + done;
-                size_t piece = std::min(n - done, ring_.contiguous(pos));
-                std::memcpy(out + done * AUDIO_CHANNELS, ring_.at(pos), piece * AUDIO_CHANNELS * sizeof(int16_t));
-                done += piece;
-            }
-            applyChannelControl(ChannelControl::unpack(channels_.load(std::memory_order_relaxed)), out, n);
-            if (needMapping_) {
-                playBase_ = sinkWritten_;
-                baseSample_ = sentSamples_;
-                needMapping_ = false;
-            }
-        } else {
-            std::fill(out, out + n * AUDIO_CHANNELS, int16_t(0));
-        }
-        if (tone_.active()) {
-            if (tone_.position() == 0) toneStartInSink_ = int64_t(sinkWritten_);
-            tone_.mixInto(out, n);
-        }
-        AudioCount written = sink_.write(out, n);
-        tone_.advance(written.frames);
-        sinkWritten_ += written.frames;
-        if (playData) sentSamples_ += written.frames;
-        if (!written.ok()) {
-            failSound(written.status);
-            continue;
-        }
-        updateHeard();
+        writeToSink(chunk.data(), std::min(room, available), playData);
     }
+}
+
+void AudioTransport::waitForLostSink(std::unique_lock<std::mutex>& lock)
+{
+    // The play holds where it was heard while the device is away; the pump
+    // tries it again now and then, asleep in between.
+    reopenLostSink();
+    if (!sinkLost_) return;
+    pumpReopening_ = true;
+    settleCv_.notify_all();
+    pumpCv_.wait_until(lock, nextReopen_, [this] { return quit_; });
+    pumpReopening_ = false;
+}
+
+void AudioTransport::waitForRoom(std::unique_lock<std::mutex>& lock, size_t frames)
+{
+    // Sleep in the kernel until a period has been heard.
+    pumpWaitLevel_ = frames;
+    pumpInSink_ = true;
+    settleCv_.notify_all();
+    lock.unlock();
+    sink_.wait(pumpWaitLevel_);
+    lock.lock();
+    pumpInSink_ = false;
+}
+
+void AudioTransport::writeToSink(int16_t* out, size_t n, bool playData)
+{
+    if (playData) {
+        for (size_t done = 0; done < n;) {
+            uint64_t pos = sentSamples_ + done;
+            size_t piece = std::min(n - done, ring_.contiguous(pos));
+            std::memcpy(out + done * AUDIO_CHANNELS, ring_.at(pos), piece * AUDIO_CHANNELS * sizeof(int16_t));
+            done += piece;
+        }
+        applyChannelControl(ChannelControl::unpack(channels_.load(std::memory_order_relaxed)), out, n);
+        if (needMapping_) {
+            playBase_ = sinkWritten_;
+            baseSample_ = sentSamples_;
+            needMapping_ = false;
+        }
+    } else {
+        std::fill(out, out + n * AUDIO_CHANNELS, int16_t(0));
+    }
+    if (tone_.active()) {
+        if (tone_.position() == 0) toneStartInSink_ = int64_t(sinkWritten_);
+        tone_.mixInto(out, n);
+    }
+    AudioCount written = sink_.write(out, n);
+    tone_.advance(written.frames);
+    sinkWritten_ += written.frames;
+    if (playData) sentSamples_ += written.frames;
+    if (!written.ok()) {
+        failSound(written.status);
+        return;
+    }
+    updateHeard();
 }
 
 // ---------------------------------------------------------------------------

@@ -114,7 +114,22 @@ private:
     enum class Mode { Idle, Playing, Paused };
 
     void readerLoop();
+    // The reader's steps: how much to read next, the source into the ring
+    // outside the lock, and the de-emphasis of the frames that need it.
+    struct RingRead {
+        SourceResult result;
+        uint32_t frames;  // read before the fault, or all
+    };
+    uint32_t nextReadFrames() const;
+    RingRead readIntoRing(uint32_t frame, uint64_t at, uint32_t count, std::vector<int16_t>& frameBuffer);
+    void deemphasise(Deemphasis& filter, uint32_t frame, uint64_t at, uint32_t count);
     void pumpLoop();
+    // The pump's steps: asleep until a lost sink opens again, asleep in the
+    // sink until `frames` fit, and `n` frames of the play (or of silence
+    // under a beep) to the sink.
+    void waitForLostSink(std::unique_lock<std::mutex>& lock);
+    void waitForRoom(std::unique_lock<std::mutex>& lock, size_t frames);
+    void writeToSink(int16_t* out, size_t n, bool playData);
     bool readerHasWork() const;
     bool pumpHasWork() const;
     void wakeReader();
