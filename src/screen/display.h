@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/terminal/text_screen.h"
+#include "platform/dos/text_screen.h"
 
 namespace talv {
 
