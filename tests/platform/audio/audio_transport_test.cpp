@@ -519,6 +519,21 @@ TEST_F(AudioTransportTest, APlayReleasingAPauseOrStopRepeatsNothing)
 
 // The ways a pause is released: MSCDEX's resume, a play from the frame the
 // drive reported, and the player's own: a stop, then that play.
+// The pattern a play from frame 1000 is heard as, sample i of it: the
+// frame's number on the left, the place in the frame on the right.
+int16_t patternFrame(size_t i) { return int16_t(1000 + i / SAMPLES_PER_FRAME); }
+int16_t patternPlace(size_t i) { return int16_t(i % SAMPLES_PER_FRAME); }
+
+// How many samples from the first are as `expected` says, up to the first
+// that is not.
+template <class Expected>
+size_t samplesAsExpected(const std::vector<FakeSink::HeardFrame>& raw, Expected expected)
+{
+    size_t n = 0;
+    while (n < raw.size() && expected(n, raw[n])) ++n;
+    return n;
+}
+
 struct Release {
     const char* name;
     void (*release)(AudioTransport& transport, uint32_t reported, uint32_t end);
@@ -596,14 +611,11 @@ TEST_F(AudioTransportTest, AChannelChangeDuringAPauseIsHeardFromTheRelease)
             EXPECT_FALSE(transport->playing());
             auto raw = sink->heard();
             EXPECT_EQ(raw.size(), 100u * SAMPLES_PER_FRAME) << "samples lost or heard twice";
-            size_t wrong = 0;
-            while (wrong < raw.size()) {
-                int16_t frame = int16_t(1000 + wrong / SAMPLES_PER_FRAME), place = int16_t(wrong % SAMPLES_PER_FRAME);
-                bool swapped = wrong >= before;
-                if (raw[wrong].left != (swapped ? place : frame) || raw[wrong].right != (swapped ? frame : place))
-                    break;
-                ++wrong;
-            }
+            size_t wrong = samplesAsExpected(raw, [&](size_t i, const FakeSink::HeardFrame& h) {
+                int16_t frame = patternFrame(i), place = patternPlace(i);
+                bool swapped = i >= before;
+                return h.left == (swapped ? place : frame) && h.right == (swapped ? frame : place);
+            });
             EXPECT_EQ(wrong, raw.size()) << "the first wrong sample; the release began at " << before;
         }
     }
@@ -641,14 +653,12 @@ TEST_F(AudioTransportTest, AReleaseSoonAfterAChannelChangeHearsTheChangeOnASinkT
             EXPECT_FALSE(transport->playing());
             auto raw = sink->heard();
             EXPECT_EQ(raw.size(), 150u * SAMPLES_PER_FRAME) << "samples lost or heard twice";
-            size_t wrong = 0;
-            while (wrong < raw.size()) {
-                int16_t frame = int16_t(1000 + wrong / SAMPLES_PER_FRAME), place = int16_t(wrong % SAMPLES_PER_FRAME);
-                bool plain = raw[wrong].left == frame && raw[wrong].right == place;
-                bool swapped = raw[wrong].left == place && raw[wrong].right == frame;
-                if (raw[wrong].time < changedAt ? !plain : wrong >= before ? !swapped : !plain && !swapped) break;
-                ++wrong;
-            }
+            size_t wrong = samplesAsExpected(raw, [&](size_t i, const FakeSink::HeardFrame& h) {
+                int16_t frame = patternFrame(i), place = patternPlace(i);
+                bool plain = h.left == frame && h.right == place;
+                bool swapped = h.left == place && h.right == frame;
+                return h.time < changedAt ? plain : i >= before ? swapped : plain || swapped;
+            });
             EXPECT_EQ(wrong, raw.size()) << "the first wrong sample; the release began at " << before;
         }
     }
