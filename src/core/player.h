@@ -64,7 +64,7 @@ public:
 
     // CD device access.
     Mscdex mscdex{state.request, platform, deviceEvents()};
-    IoctlQueries ioctlQueries{mscdex};
+    IoctlQueries ioctlQueries{state.report, mscdex};
     DriveCommands driveCommands{mscdex, deviceEvents()};
     // Display and keyboard.
     Display display{platform};

@@ -42,7 +42,7 @@ QChannelRead IoctlQueries::readQChannel()
         std::array<uint8_t, 10> bytes{};
         for (int i = block::Q_CONTROL_ADR; i <= block::Q_DISC_FRAME; ++i)
             bytes[size_t(i - block::Q_CONTROL_ADR)] = mscdex_.transfer(i);
-        qChannel_ = PositionReport::decode(bytes);
+        report_.position = decodePositionReport(bytes);
     }
     return {r, adr};
 }
@@ -87,7 +87,7 @@ RequestResult IoctlQueries::decodeDeviceStatus()
 
 RequestResult IoctlQueries::readDriveModel()
 {
-    DriveModel& model = driveModel;
+    DriveModel& model = report_.model;
     model.name.clear();
     RequestResult r = readDriveBytes();
     int byte = driveBytes[DRIVE_BYTES_KEPT] & 255;
