@@ -85,7 +85,7 @@ public:
                                 messageLine,    ioctlQueries, driveCommands, playPosition, configuration};
     RepeatModes repeatModes{state.repeat,
                             repeatEvents(),
-                            {state, platform, display, keyPanel, messageLine, screens, ioctlQueries, playPosition}};
+                            {state, platform, display, keyPanel, messageLine, screens, playPosition}};
     PlayQueue playQueue{
         state.queue, queueEvents(), {state, display, keys, keyPanel, repeatModes, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue}};

@@ -5,10 +5,8 @@
 #include "platform/dos/cd_time.h"
 #include "platform/dos/request_protocol.h"
 
-#include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "modes/repeat_steps.h"
-#include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
@@ -35,7 +33,7 @@ constexpr int SECTION_BAR_GLYPH = 22;
 int wholeSeconds(const MsfTime& t) { return 60 * t.minute + t.second; }
 }  // namespace
 
-int16_t RepeatModes::reportedTrack() const { return the.ioctlQueries.qChannel().track.value(); }
+int16_t RepeatModes::reportedTrack() const { return the.state.report.position.track.value(); }
 
 void RepeatModes::setBeginMark()
 {

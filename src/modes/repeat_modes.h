@@ -7,10 +7,8 @@
 
 namespace talv {
 
-class BigDigits;
 struct MsfTime;
 class Display;
-class IoctlQueries;
 class KeyPanel;
 class MessageLine;
 class PlayPosition;
@@ -27,7 +25,6 @@ public:
         KeyPanel& keyPanel;
         MessageLine& messageLine;
         Screens& screens;
-        IoctlQueries& ioctlQueries;
         PlayPosition& playPosition;
     };
     // It owns the repeat state.
