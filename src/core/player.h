@@ -93,7 +93,7 @@ public:
     // Playback control.
     PlayControl playControl{state.transport,
                             transportEvents(),
-                            {state, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel, repeatModes,
+                            {state, keys, driveCommands, playPosition, bigDigits, keyPanel, repeatModes,
                              playQueue, discLoading}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
     SlideCue slideCue{{state, keys, ioctlQueries, playPosition, bigDigits, keyPanel, audioChannels, playControl}};

@@ -6,7 +6,6 @@
 #include "platform/dos/cd_time.h"
 
 #include "device/drive_commands.h"
-#include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "drives/disc_loading.h"
 #include "input/keys.h"
@@ -75,7 +74,7 @@ void PlayControl::playOrContinue()
     }
     position.resetPlayRange();
     position.playRangeNow();
-    if (ioctlQueries_.driveModel.type == 5) {
+    if (state_.report.model.type == 5) {
         // This drive can start far from where it was asked to; a reset
         // and a second request put it right.
         position.readPosition();
@@ -139,7 +138,7 @@ void PlayControl::skipTrack(char key)
         playFromTargetTrack();
         return;
     }
-    const PositionReport& q = ioctlQueries_.qChannel();
+    const PositionReport& q = state_.report.position;
     targetTrack = q.track.value();
     // More than five seconds into a track, back goes to its own start.
     if (step == -1 && (q.trackTime.minute > 0 || q.trackTime.second > 5)) {

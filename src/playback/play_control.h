@@ -11,7 +11,6 @@ namespace talv {
 class BigDigits;
 class DiscLoading;
 class DriveCommands;
-class IoctlQueries;
 class KeyPanel;
 class Keys;
 class PlayPosition;
@@ -27,7 +26,6 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Keys& keys;
-        IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
@@ -38,7 +36,7 @@ public:
     };
     PlayControl(TransportFlags& flags, TransportEvents& events, const Collaborators& uses)
         : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), keys_(uses.keys),
-          ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands), playPosition_(uses.playPosition),
+          driveCommands_(uses.driveCommands), playPosition_(uses.playPosition),
           bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes),
           playQueue_(uses.playQueue), discLoading_(uses.discLoading)
     {}
@@ -88,7 +86,6 @@ private:
     const PlayerState& state_;
 
     Keys& keys_;
-    IoctlQueries& ioctlQueries_;
     DriveCommands& driveCommands_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
