@@ -43,6 +43,7 @@ void Player::driveResetWanted()
 void Player::queueModeLeft() { playControl.leavePause(); }
 void Player::menuOpenedInPause() { playControl.pauseOrRelease(); }
 void Player::queueLabelComing() { messageLine.clearStatusLine(); }
+void Player::cuePointShown(const PositionReport& shown) { ioctlQueries.showPosition(shown); }
 void Player::newDiscComing()
 {
     playQueue.clearQueue();

@@ -45,6 +45,7 @@ class Player : private DeviceEvents,
                private QueueEvents,
                private LoadingEvents,
                private PollEvents,
+               private CueEvents,
                private LoopEvents,
                private SelectionEvents,
                private RepeatEvents,
@@ -97,7 +98,7 @@ public:
                              playQueue, discLoading}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
     SlideCue slideCue{{state, keys, ioctlQueries, playPosition, bigDigits, keyPanel, audioChannels, playControl}};
-    CueAndWalk cueAndWalk{{state, keys, ioctlQueries, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
+    CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
     DiscPoll discPoll{pollEvents(),
                       {state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits,
                        keyPanel, messageLine, repeatModes, discLoading}};
@@ -140,6 +141,7 @@ private:
     QueueEvents& queueEvents() { return *this; }
     LoadingEvents& loadingEvents() { return *this; }
     PollEvents& pollEvents() { return *this; }
+    CueEvents& cueEvents() { return *this; }
     LoopEvents& loopEvents() { return *this; }
     SelectionEvents& selectionEvents() { return *this; }
     RepeatEvents& repeatEvents() { return *this; }
@@ -171,6 +173,8 @@ private:
     void queueModeLeft() override;
     void menuOpenedInPause() override;
     void queueLabelComing() override;
+    // A cue point stands in the drive's report until it reports again.
+    void cuePointShown(const PositionReport& shown) override;
     // A new disc sets the queue, the pause and the ruler's marker back.
     void newDiscComing() override;
     // What the main loop finds: the play symbol out, the stop lit, the key

@@ -1,6 +1,5 @@
 #include "playback/cue_and_walk.h"
 
-#include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "input/keys.h"
 #include "modes/repeat_modes.h"
@@ -26,7 +25,7 @@ void CueAndWalk::cueTrackStart()
         return;
     }
     position.readPosition();
-    PositionReport shown = ioctlQueries_.qChannel();
+    PositionReport shown = state_.report.position;
     control.setTargetTrack(shown.track.value());
     position.resetPlayRange();
     const MsfTime start = position.row(control.targetTrack).start;
@@ -36,7 +35,7 @@ void CueAndWalk::cueTrackStart()
     shown.index = {};
     shown.trackTime.minute = 0;
     shown.trackTime.second = 0;
-    ioctlQueries_.showPosition(shown);
+    events_.cuePointShown(shown);
     bigDigits_.updatePositionDisplay();
     if (state_.repeat.repeatMode == RepeatMode::SectionRepeat) {
         repeatModes_.moveBeginMark(start);
@@ -79,7 +78,7 @@ bool CueAndWalk::walkSample()
         playPosition_.waitForFrames(bigDigits_.framesUntilChange());
         keys_.readKeyCommand();
         if (!state_.input.keyCommand.empty()) return true;
-        if (ioctlQueries_.qChannel().trackTime.second > walkSeconds) return true;
+        if (state_.report.position.trackTime.second > walkSeconds) return true;
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
+#include "playback/cue_events.h"
 #include "state/player_state.h"
 #include <cstdint>
 
 namespace talv {
 
 class BigDigits;
-class IoctlQueries;
 class KeyPanel;
 class Keys;
 class PlayControl;
@@ -18,15 +18,15 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Keys& keys;
-        IoctlQueries& ioctlQueries;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
         RepeatModes& repeatModes;
         PlayControl& playControl;
     };
-    explicit CueAndWalk(const Collaborators& uses)
-        : state_(uses.state), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries), playPosition_(uses.playPosition),
+    // The cue point it holds the drive at it tells the clock by an event.
+    CueAndWalk(CueEvents& events, const Collaborators& uses)
+        : events_(events), state_(uses.state), keys_(uses.keys), playPosition_(uses.playPosition),
           bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes),
           playControl_(uses.playControl)
     {}
@@ -46,9 +46,9 @@ public:
     bool walkSample();
 
 private:
+    CueEvents& events_;
     const PlayerState& state_;
     Keys& keys_;
-    IoctlQueries& ioctlQueries_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;
