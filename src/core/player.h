@@ -97,7 +97,7 @@ public:
                             {state, keys, driveCommands, playPosition, bigDigits, keyPanel, repeatModes,
                              playQueue, discLoading}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
-    SlideCue slideCue{{state, keys, ioctlQueries, playPosition, bigDigits, keyPanel, audioChannels, playControl}};
+    SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, audioChannels, playControl}};
     CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
     DiscPoll discPoll{pollEvents(),
                       {state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "input/keys.h"
 #include "playback/play_control.h"
@@ -77,12 +76,12 @@ void SlideCue::slidePreview()
     const DiscState& disc = state_.disc;
     const int16_t minute = bigDigits_.rulerMinute;
     // The display shows the cue point until the drive reports again.
-    PositionReport shown = ioctlQueries_.qChannel();
+    PositionReport shown = state_.report.position;
     shown.discTime = {minute, 0, 0};
     shown.track = {};
     shown.index = {};
     shown.trackTime.minute = 0;
-    ioctlQueries_.showPosition(shown);
+    events_.cuePointShown(shown);
     position.setPlayRangeStart({minute, 0, 0});
     keyPanel_.clearPlay();
     savedChannelMode = state_.channels.channelMode;

@@ -2,12 +2,12 @@
 #include <cstdint>
 
 #include "modes/audio_channels.h"
+#include "playback/cue_events.h"
 #include "state/player_state.h"
 
 namespace talv {
 
 class BigDigits;
-class IoctlQueries;
 class KeyPanel;
 class Keys;
 class PlayControl;
@@ -21,15 +21,15 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Keys& keys;
-        IoctlQueries& ioctlQueries;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
         AudioChannels& audioChannels;
         PlayControl& playControl;
     };
-    explicit SlideCue(const Collaborators& uses)
-        : state_(uses.state), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries), playPosition_(uses.playPosition),
+    // The minute it cues the drive to it tells the clock by an event.
+    SlideCue(CueEvents& events, const Collaborators& uses)
+        : events_(events), state_(uses.state), keys_(uses.keys), playPosition_(uses.playPosition),
           bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), audioChannels_(uses.audioChannels),
           playControl_(uses.playControl)
     {}
@@ -46,9 +46,9 @@ public:
     void slideRelease();
 
 private:
+    CueEvents& events_;
     const PlayerState& state_;
     Keys& keys_;
-    IoctlQueries& ioctlQueries_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;
