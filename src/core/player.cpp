@@ -51,6 +51,13 @@ void Player::newDiscComing()
     keyPanel.resetRulerMarker();
     playControl.forgetPause();
 }
+void Player::discTotalsCleared() { bigDigits.showIdleTime(); }
+void Player::discUnanswered() { bigDigits.hideActivityDiamond(); }
+void Player::discLengthRead(int16_t minutes)
+{
+    bigDigits.setDiscMinutes(minutes);
+    bigDigits.showDiscTotals();
+}
 void Player::playEnded() { keyPanel.clearPlay(); }
 void Player::stopFound() { keyPanel.lightStop(); }
 void Player::keyToHandle()

@@ -100,8 +100,8 @@ public:
     SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, audioChannels, playControl}};
     CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
     DiscPoll discPoll{pollEvents(),
-                      {state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits,
-                       keyPanel, messageLine, repeatModes, discLoading}};
+                      {state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, keyPanel,
+                       messageLine, repeatModes, discLoading}};
     // Drives and discs.
     DriveSelection driveSelection{state.drives,
                                   selectionEvents(),
@@ -177,6 +177,11 @@ private:
     void cuePointShown(const PositionReport& shown) override;
     // A new disc sets the queue, the pause and the ruler's marker back.
     void newDiscComing() override;
+    // The clock shows the idle time, the disc's totals, and the activity
+    // diamond out when the drive does not answer for the disc.
+    void discTotalsCleared() override;
+    void discUnanswered() override;
+    void discLengthRead(int16_t minutes) override;
     // What the main loop finds: the play symbol out, the stop lit, the key
     // legend hidden by a typed key (not by P), the play light and the clock
     // kept up while the drive plays.

@@ -9,7 +9,6 @@
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
 #include "modes/repeat_modes.h"
-#include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
@@ -45,13 +44,13 @@ void DiscPoll::pollDisc()
     loading.clearDiscDisplay();
     events_.newDiscComing();
     disc.clearDiscTotals();
-    the.bigDigits.showIdleTime();
+    events_.discTotalsCleared();
     int spinUpSeconds = 0;
     if (!disc.readDiscInfo([&] { return loading.waitForSpinUp(spinUpSeconds++); })) loading.rejectDisc();
     the.ioctlQueries.readDeviceStatus();
     if (the.ioctlQueries.deviceStatus.doorOpen) m.countLastRequestFailed();
     if (protocol::requestFailed(the.state.request.requestStatus)) {
-        the.bigDigits.hideActivityDiamond();
+        events_.discUnanswered();
         loading.clearDiscDisplay();
         return;
     }
@@ -64,8 +63,7 @@ void DiscPoll::pollDisc()
         return;
     }
     if (the.state.disc.highestTrack == 0) return;
-    the.bigDigits.setDiscMinutes(std::min<int16_t>(the.state.disc.leadOut.minute, 79));
-    the.bigDigits.showDiscTotals();
+    events_.discLengthRead(std::min<int16_t>(the.state.disc.leadOut.minute, 79));
     loading.markDiscReady();
     position.takeDiscLength(the.state.disc.leadOut);
     // A table whose tracks cannot be read is an unreadable disc: nothing of

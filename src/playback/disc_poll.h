@@ -5,7 +5,6 @@
 
 namespace talv {
 
-class BigDigits;
 class DiscLoading;
 class Display;
 class DriveCommands;
@@ -21,7 +20,8 @@ class TableOfContents;
 class DiscPoll {
 public:
     // What it works with: the drive, the disc model, what the disc's read
-    // draws and the disc loading; the modes it sets back it tells by events.
+    // draws and the disc loading; the modes it sets back and what the clock
+    // shows it tells by events.
     struct Collaborators {
         const PlayerState& state;
         Display& display;
@@ -30,7 +30,6 @@ public:
         DriveCommands& driveCommands;
         TableOfContents& tableOfContents;
         PlayPosition& playPosition;
-        BigDigits& bigDigits;
         KeyPanel& keyPanel;
         MessageLine& messageLine;
         RepeatModes& repeatModes;

@@ -1,9 +1,10 @@
 #pragma once
+#include <cstdint>
 
 namespace talv {
 
 // What the disc poll reports as a new disc comes in, for the modes and the
-// screen to set themselves back. Each does nothing until the player wires it.
+// screen to set themselves back and the clock to show the disc. Each does nothing until the player wires it.
 class PollEvents {
 public:
     virtual ~PollEvents() = default;
@@ -11,6 +12,13 @@ public:
     // A new disc is coming in: the queue is emptied and its mode ends, a
     // pause is forgotten and the ruler's marker goes back to its start.
     virtual void newDiscComing() {}
+    // The disc's totals are forgotten: the clock shows the idle time.
+    virtual void discTotalsCleared() {}
+    // The drive gave no answer for the disc: the activity diamond goes out.
+    virtual void discUnanswered() {}
+    // The disc's length is read: the clock takes its minutes (at most the
+    // ruler's 79) and shows the disc's totals.
+    virtual void discLengthRead(int16_t /*minutes*/) {}
 };
 
 }  // namespace talv
