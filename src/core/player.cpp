@@ -44,6 +44,7 @@ void Player::queueModeLeft() { playControl.leavePause(); }
 void Player::menuOpenedInPause() { playControl.pauseOrRelease(); }
 void Player::queueLabelComing() { messageLine.clearStatusLine(); }
 void Player::cuePointShown(const PositionReport& shown) { ioctlQueries.showPosition(shown); }
+void Player::discFound() { repeatModes.repeatModeToNormal(); }
 void Player::newDiscComing()
 {
     playQueue.clearQueue();
@@ -51,6 +52,7 @@ void Player::newDiscComing()
     keyPanel.resetRulerMarker();
     playControl.forgetPause();
 }
+void Player::audioTracksRead() { repeatModes.setRepeatTracks(state.disc.firstAudioTrack, state.disc.lastAudioTrack); }
 void Player::discTotalsCleared() { bigDigits.showIdleTime(); }
 void Player::discUnanswered() { bigDigits.hideActivityDiamond(); }
 void Player::discLengthRead(int16_t minutes)

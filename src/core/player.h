@@ -101,7 +101,7 @@ public:
     CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
     DiscPoll discPoll{pollEvents(),
                       {state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, keyPanel,
-                       messageLine, repeatModes, discLoading}};
+                       messageLine, discLoading}};
     // Drives and discs.
     DriveSelection driveSelection{state.drives,
                                   selectionEvents(),
@@ -175,8 +175,11 @@ private:
     void queueLabelComing() override;
     // A cue point stands in the drive's report until it reports again.
     void cuePointShown(const PositionReport& shown) override;
-    // A new disc sets the queue, the pause and the ruler's marker back.
+    // A disc found sets the repeat mode back; a new disc sets the queue, the
+    // pause and the ruler's marker back; its audio tracks are the repeat's.
+    void discFound() override;
     void newDiscComing() override;
+    void audioTracksRead() override;
     // The clock shows the idle time, the disc's totals, and the activity
     // diamond out when the drive does not answer for the disc.
     void discTotalsCleared() override;

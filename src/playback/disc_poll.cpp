@@ -8,7 +8,6 @@
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
-#include "modes/repeat_modes.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
@@ -36,7 +35,7 @@ void DiscPoll::pollDisc()
         d.sleepSeconds(1);
         return;
     }
-    the.repeatModes.repeatModeToNormal();
+    events_.discFound();
     loading.lockDoor();
     position.resetPlayRange();
     loading.checkMediaChange();
@@ -73,7 +72,7 @@ void DiscPoll::pollDisc()
         return;
     }
     if (the.state.disc.discHasData) drawTrackDots(the.state.input.keyCommand == "~");
-    the.repeatModes.setRepeatTracks(the.state.disc.firstAudioTrack, the.state.disc.lastAudioTrack);
+    events_.audioTracksRead();
     position.setTrackRange(the.state.disc.firstAudioTrack, the.state.disc.lastAudioTrack);
     position.takeDiscRange({position.row(the.state.disc.lowestTrack).start, the.state.disc.leadOut});
     // The channel mode stays: the routing is the drive's, and it keeps it.

@@ -13,7 +13,6 @@ class KeyPanel;
 class MessageLine;
 class Mscdex;
 class PlayPosition;
-class RepeatModes;
 class TableOfContents;
 
 // Bringing a new disc in.
@@ -32,7 +31,6 @@ public:
         PlayPosition& playPosition;
         KeyPanel& keyPanel;
         MessageLine& messageLine;
-        RepeatModes& repeatModes;
         DiscLoading& discLoading;
     };
     DiscPoll(PollEvents& events, const Collaborators& uses) : events_(events), the(uses) {}

@@ -9,6 +9,8 @@ class PollEvents {
 public:
     virtual ~PollEvents() = default;
 
+    // A disc is found and is read now: the repeat mode goes back to normal.
+    virtual void discFound() {}
     // A new disc is coming in: the queue is emptied and its mode ends, a
     // pause is forgotten and the ruler's marker goes back to its start.
     virtual void newDiscComing() {}
@@ -19,6 +21,8 @@ public:
     // The disc's length is read: the clock takes its minutes (at most the
     // ruler's 79) and shows the disc's totals.
     virtual void discLengthRead(int16_t /*minutes*/) {}
+    // The disc's audio tracks are known: a track repeat would play them all.
+    virtual void audioTracksRead() {}
 };
 
 }  // namespace talv
