@@ -53,6 +53,7 @@ void Player::newDiscComing()
     playControl.forgetPause();
 }
 void Player::audioTracksRead() { repeatModes.setRepeatTracks(state.disc.firstAudioTrack, state.disc.lastAudioTrack); }
+void Player::discRangeSet() { keyPanel.showMarkerAtDiscStart(); }
 void Player::discTotalsCleared() { bigDigits.showIdleTime(); }
 void Player::discUnanswered() { bigDigits.hideActivityDiamond(); }
 void Player::discLengthRead(int16_t minutes)

@@ -100,7 +100,7 @@ public:
     SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, audioChannels, playControl}};
     CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
     DiscPoll discPoll{pollEvents(),
-                      {state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, keyPanel,
+                      {state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
                        messageLine, discLoading}};
     // Drives and discs.
     DriveSelection driveSelection{state.drives,
@@ -180,6 +180,8 @@ private:
     void discFound() override;
     void newDiscComing() override;
     void audioTracksRead() override;
+    // The disc's range set puts the ruler's marker green at its start.
+    void discRangeSet() override;
     // The clock shows the idle time, the disc's totals, and the activity
     // diamond out when the drive does not answer for the disc.
     void discTotalsCleared() override;

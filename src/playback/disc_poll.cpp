@@ -10,7 +10,6 @@
 #include "drives/disc_loading.h"
 #include "screen/colours.h"
 #include "screen/display.h"
-#include "screen/key_panel.h"
 #include "screen/message_line.h"
 
 namespace talv {
@@ -76,9 +75,7 @@ void DiscPoll::pollDisc()
     position.setTrackRange(the.state.disc.firstAudioTrack, the.state.disc.lastAudioTrack);
     position.takeDiscRange({position.row(the.state.disc.lowestTrack).start, the.state.disc.leadOut});
     // The channel mode stays: the routing is the drive's, and it keeps it.
-    the.keyPanel.setMarkerColour(Colours::greenColour);
-    d.setColour(Colours::greenColour, Colours::backColour);
-    d.printAt(RULER_ROW, 1, MARKER_GLYPH);
+    events_.discRangeSet();
     if (position.sectionMarks.start.minute > 0) {
         // A play the read interrupted goes on from where the drive was.
         position.setPlayRangeStart(position.sectionMarks.start);

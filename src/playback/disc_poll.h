@@ -9,7 +9,6 @@ class DiscLoading;
 class Display;
 class DriveCommands;
 class IoctlQueries;
-class KeyPanel;
 class MessageLine;
 class Mscdex;
 class PlayPosition;
@@ -29,7 +28,6 @@ public:
         DriveCommands& driveCommands;
         TableOfContents& tableOfContents;
         PlayPosition& playPosition;
-        KeyPanel& keyPanel;
         MessageLine& messageLine;
         DiscLoading& discLoading;
     };

@@ -23,6 +23,9 @@ public:
     virtual void discLengthRead(int16_t /*minutes*/) {}
     // The disc's audio tracks are known: a track repeat would play them all.
     virtual void audioTracksRead() {}
+    // The disc's play range is set: the ruler's marker stands green at its
+    // start.
+    virtual void discRangeSet() {}
 };
 
 }  // namespace talv
