@@ -170,7 +170,7 @@ void Player::resetDriveWithBeep(char)
     display.beep();
     keyPanel.clearPlay();
     driveCommands.resetDrive();
-    discPoll.waitResetEnd();
+    waitResetEnd();
 }
 
 void Player::showCreditLine(char) { screens.showCreditLine(); }
@@ -186,7 +186,7 @@ void Player::quit(char)
 void Player::resetDriveAndReadDisc(char)
 {
     driveCommands.resetDrive();
-    discPoll.waitResetEnd();
+    waitResetEnd();
     discLoading.markDiscUnread();
     discPoll.pollDisc();
     if (state.loading.discReady) mainLoop.releaseAutomaticPlay();

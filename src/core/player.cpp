@@ -38,7 +38,17 @@ void Player::playShown() { audioChannels.lightPlaying(); }
 void Player::driveResetWanted()
 {
     driveCommands.resetDrive();
-    discPoll.waitResetEnd();
+    waitResetEnd();
+}
+
+void Player::waitResetEnd()
+{
+    display.placeCursor(STATUS_ROW, 5);
+    display.setColour(Colours::textColour, Colours::backColour);
+    display.beep();
+    display.printLine("Wait Reset End");
+    for (int i = 0; i < 4; ++i) playPosition.waitOneSecond();
+    messageLine.clearStatusLine();
 }
 void Player::queueModeLeft() { playControl.leavePause(); }
 void Player::menuOpenedInPause() { playControl.pauseOrRelease(); }
@@ -54,6 +64,7 @@ void Player::newDiscComing()
 }
 void Player::audioTracksRead() { repeatModes.setRepeatTracks(state.disc.firstAudioTrack, state.disc.lastAudioTrack); }
 void Player::discRangeSet() { keyPanel.showMarkerAtDiscStart(); }
+void Player::discToCheck() { messageLine.showCheckDisc(); }
 void Player::discTotalsCleared() { bigDigits.showIdleTime(); }
 void Player::discUnanswered() { bigDigits.hideActivityDiamond(); }
 void Player::discLengthRead(int16_t minutes)

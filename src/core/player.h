@@ -101,7 +101,7 @@ public:
     CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
     DiscPoll discPoll{pollEvents(),
                       {state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
-                       messageLine, discLoading}};
+                       discLoading}};
     // Drives and discs.
     DriveSelection driveSelection{state.drives,
                                   selectionEvents(),
@@ -169,6 +169,8 @@ private:
     // The play light, and the reset a drive that started astray needs.
     void playShown() override;
     void driveResetWanted() override;
+    // A drive reset waited out, with a line that says so and a beep.
+    void waitResetEnd();
     // What the queue leaves or opens in a pause, the transport ends.
     void queueModeLeft() override;
     void menuOpenedInPause() override;
@@ -182,6 +184,8 @@ private:
     void audioTracksRead() override;
     // The disc's range set puts the ruler's marker green at its start.
     void discRangeSet() override;
+    // A disc to check is asked for on the message line.
+    void discToCheck() override;
     // The clock shows the idle time, the disc's totals, and the activity
     // diamond out when the drive does not answer for the disc.
     void discTotalsCleared() override;

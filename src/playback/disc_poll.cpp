@@ -10,7 +10,6 @@
 #include "drives/disc_loading.h"
 #include "screen/colours.h"
 #include "screen/display.h"
-#include "screen/message_line.h"
 
 namespace talv {
 
@@ -56,8 +55,7 @@ void DiscPoll::pollDisc()
     // reaches it now, before anything is played.
     if (the.driveCommands.channelSettingOwed) the.driveCommands.setAudioChannels();
     if (the.state.loading.ejectPending) {
-        the.messageLine.startMessage();
-        d.printText(" Check Disc");
+        events_.discToCheck();
         return;
     }
     if (the.state.disc.highestTrack == 0) return;
@@ -114,17 +112,6 @@ void DiscPoll::drawTrackDots(bool numbers)
         if (t < 10 && nextMinute > row.start.minute + 1) d.printNumberFormatted(t, 1);
         if (t >= 10 && nextMinute > row.start.minute + 2) d.printNumberFormatted(t, 2);
     }
-}
-
-void DiscPoll::waitResetEnd()
-{
-    Display& d = the.display;
-    d.placeCursor(STATUS_ROW, 5);
-    d.setColour(Colours::textColour, Colours::backColour);
-    d.beep();
-    d.printLine("Wait Reset End");
-    for (int i = 0; i < 4; ++i) the.playPosition.waitOneSecond();
-    the.messageLine.clearStatusLine();
 }
 
 }  // namespace talv

@@ -9,7 +9,6 @@ class DiscLoading;
 class Display;
 class DriveCommands;
 class IoctlQueries;
-class MessageLine;
 class Mscdex;
 class PlayPosition;
 class TableOfContents;
@@ -28,7 +27,6 @@ public:
         DriveCommands& driveCommands;
         TableOfContents& tableOfContents;
         PlayPosition& playPosition;
-        MessageLine& messageLine;
         DiscLoading& discLoading;
     };
     DiscPoll(PollEvents& events, const Collaborators& uses) : events_(events), the(uses) {}
@@ -37,7 +35,6 @@ public:
     // Dots on the message line at the minute of every track start, in the
     // colour of its CONTROL nibble; with numbers for the ~ key.
     void drawTrackDots(bool withNumbers);
-    void waitResetEnd();
     void captureSectionStart();
 
 private:

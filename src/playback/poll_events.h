@@ -14,6 +14,9 @@ public:
     // A new disc is coming in: the queue is emptied and its mode ends, a
     // pause is forgotten and the ruler's marker goes back to its start.
     virtual void newDiscComing() {}
+    // The disc read waits for the disc to be taken out or accepted: the
+    // message line asks to check it.
+    virtual void discToCheck() {}
     // The disc's totals are forgotten: the clock shows the idle time.
     virtual void discTotalsCleared() {}
     // The drive gave no answer for the disc: the activity diamond goes out.

@@ -23,6 +23,8 @@ public:
     void showReadFault(int minute, int second);
     // The sound output of the drive went away, for up to four seconds.
     void showSoundLost();
+    // The disc waits to be taken out or accepted: the line asks to check it.
+    void showCheckDisc();
     void holdStatusLine();
     void showKeyLegend();
     void hideKeyLegend();
