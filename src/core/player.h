@@ -100,7 +100,7 @@ public:
     SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, audioChannels, playControl}};
     CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
     DiscPoll discPoll{pollEvents(),
-                      {state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition,
+                      {state, display, ioctlQueries, driveCommands, tableOfContents, playPosition,
                        discLoading}};
     // Drives and discs.
     DriveSelection driveSelection{state.drives,

@@ -56,6 +56,13 @@ RequestResult IoctlQueries::readDeviceStatus()
     return r;
 }
 
+RequestResult IoctlQueries::readStatusForDisc()
+{
+    RequestResult r = readDeviceStatus();
+    if (deviceStatus.doorOpen) mscdex_.countLastRequestFailed();
+    return r;
+}
+
 uint8_t IoctlQueries::readMediaChanged()
 {
     mscdex_.sendControlBlock(IoctlInput::MediaChanged, MEDIA_BYTE_FILL);

@@ -77,6 +77,9 @@ public:
     // On failure it keeps the last report too.
     QChannelRead readQChannel();
     RequestResult readDeviceStatus();
+    // The device status of a drive whose disc is about to be read: with its
+    // door open nothing can be read, so the request counts as failed.
+    RequestResult readStatusForDisc();
     // The media byte: 1 not changed, 0 unknown, 255 changed, 2 when the
     // driver left it alone.
     uint8_t readMediaChanged();

@@ -18,7 +18,6 @@ void DiscPoll::pollDisc()
     DiscLoading& loading = the.discLoading;
     TableOfContents& disc = the.tableOfContents;
     PlayPosition& position = the.playPosition;
-    Mscdex& m = the.mscdex;
     Display& d = the.display;
 
     loading.checkDiscOnce();
@@ -44,8 +43,7 @@ void DiscPoll::pollDisc()
     events_.discTotalsCleared();
     int spinUpSeconds = 0;
     if (!disc.readDiscInfo([&] { return loading.waitForSpinUp(spinUpSeconds++); })) loading.rejectDisc();
-    the.ioctlQueries.readDeviceStatus();
-    if (the.ioctlQueries.deviceStatus.doorOpen) m.countLastRequestFailed();
+    the.ioctlQueries.readStatusForDisc();
     if (protocol::requestFailed(the.state.request.requestStatus)) {
         events_.discUnanswered();
         loading.clearDiscDisplay();

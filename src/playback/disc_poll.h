@@ -9,7 +9,6 @@ class DiscLoading;
 class Display;
 class DriveCommands;
 class IoctlQueries;
-class Mscdex;
 class PlayPosition;
 class TableOfContents;
 
@@ -22,7 +21,6 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Display& display;
-        Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
         TableOfContents& tableOfContents;
