@@ -64,6 +64,10 @@ void Player::newDiscComing()
 }
 void Player::audioTracksRead() { repeatModes.setRepeatTracks(state.disc.firstAudioTrack, state.disc.lastAudioTrack); }
 void Player::discRangeSet() { keyPanel.showMarkerAtDiscStart(); }
+void Player::driveAnswers()
+{
+    if (driveCommands.channelSettingOwed) driveCommands.setAudioChannels();
+}
 void Player::discToCheck() { messageLine.showCheckDisc(); }
 void Player::discTotalsCleared() { bigDigits.showIdleTime(); }
 void Player::discUnanswered() { bigDigits.hideActivityDiamond(); }

@@ -84,24 +84,21 @@ public:
     Configuration configuration{state.settings, mscdex, palette};
     AudioChannels audioChannels{state.channels, state,        platform,      display,      keyPanel,
                                 messageLine,    ioctlQueries, driveCommands, playPosition, configuration};
-    RepeatModes repeatModes{state.repeat,
-                            repeatEvents(),
-                            {state, platform, display, keyPanel, messageLine, screens, playPosition}};
+    RepeatModes repeatModes{
+        state.repeat, repeatEvents(), {state, platform, display, keyPanel, messageLine, screens, playPosition}};
     PlayQueue playQueue{
         state.queue, queueEvents(), {state, display, keys, keyPanel, repeatModes, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue}};
     SectionReplay sectionReplay{replayEvents(), {state, display, driveCommands, playPosition}};
     // Playback control.
-    PlayControl playControl{state.transport,
-                            transportEvents(),
-                            {state, keys, driveCommands, playPosition, bigDigits, keyPanel, repeatModes,
-                             playQueue, discLoading}};
+    PlayControl playControl{
+        state.transport,
+        transportEvents(),
+        {state, keys, driveCommands, playPosition, bigDigits, keyPanel, repeatModes, playQueue, discLoading}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
     SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, audioChannels, playControl}};
     CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
-    DiscPoll discPoll{pollEvents(),
-                      {state, display, ioctlQueries, driveCommands, tableOfContents, playPosition,
-                       discLoading}};
+    DiscPoll discPoll{pollEvents(), {state, display, ioctlQueries, tableOfContents, playPosition, discLoading}};
     // Drives and discs.
     DriveSelection driveSelection{state.drives,
                                   selectionEvents(),
@@ -184,6 +181,8 @@ private:
     void audioTracksRead() override;
     // The disc's range set puts the ruler's marker green at its start.
     void discRangeSet() override;
+    // The drive answering for a new disc gets the channel setting it missed.
+    void driveAnswers() override;
     // A disc to check is asked for on the message line.
     void discToCheck() override;
     // The clock shows the idle time, the disc's totals, and the activity

@@ -3,7 +3,6 @@
 
 #include "platform/dos/cd_time.h"
 
-#include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
@@ -49,9 +48,7 @@ void DiscPoll::pollDisc()
         loading.clearDiscDisplay();
         return;
     }
-    // The drive answers: a channel setting it missed while it was off
-    // reaches it now, before anything is played.
-    if (the.driveCommands.channelSettingOwed) the.driveCommands.setAudioChannels();
+    events_.driveAnswers();
     if (the.state.loading.ejectPending) {
         events_.discToCheck();
         return;

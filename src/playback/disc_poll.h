@@ -7,7 +7,6 @@ namespace talv {
 
 class DiscLoading;
 class Display;
-class DriveCommands;
 class IoctlQueries;
 class PlayPosition;
 class TableOfContents;
@@ -22,7 +21,6 @@ public:
         const PlayerState& state;
         Display& display;
         IoctlQueries& ioctlQueries;
-        DriveCommands& driveCommands;
         TableOfContents& tableOfContents;
         PlayPosition& playPosition;
         DiscLoading& discLoading;

@@ -14,6 +14,9 @@ public:
     // A new disc is coming in: the queue is emptied and its mode ends, a
     // pause is forgotten and the ruler's marker goes back to its start.
     virtual void newDiscComing() {}
+    // The drive answers for the new disc: a channel setting it missed while
+    // it was off reaches it now, before anything is played.
+    virtual void driveAnswers() {}
     // The disc read waits for the disc to be taken out or accepted: the
     // message line asks to check it.
     virtual void discToCheck() {}
