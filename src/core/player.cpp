@@ -41,6 +41,9 @@ void Player::driveResetWanted()
     waitResetEnd();
 }
 
+void Player::stoppedByKey() { discLoading.unlockDoor(); }
+void Player::resumeComing() { discLoading.lockDoor(); }
+
 void Player::waitResetEnd()
 {
     display.placeCursor(STATUS_ROW, 5);

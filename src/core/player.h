@@ -91,10 +91,9 @@ public:
     ShufflePlay shufflePlay{{state, playQueue}};
     SectionReplay sectionReplay{replayEvents(), {state, display, driveCommands, playPosition}};
     // Playback control.
-    PlayControl playControl{
-        state.transport,
-        transportEvents(),
-        {state, keys, driveCommands, playPosition, bigDigits, keyPanel, repeatModes, playQueue, discLoading}};
+    PlayControl playControl{state.transport,
+                            transportEvents(),
+                            {state, keys, driveCommands, playPosition, bigDigits, keyPanel, repeatModes, playQueue}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
     SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, audioChannels, playControl}};
     CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
@@ -166,6 +165,9 @@ private:
     // The play light, and the reset a drive that started astray needs.
     void playShown() override;
     void driveResetWanted() override;
+    // The stop key unlocks the door, and a resume locks it again.
+    void stoppedByKey() override;
+    void resumeComing() override;
     // A drive reset waited out, with a line that says so and a beep.
     void waitResetEnd();
     // What the queue leaves or opens in a pause, the transport ends.

@@ -7,7 +7,6 @@
 
 #include "device/drive_commands.h"
 #include "disc/play_position.h"
-#include "drives/disc_loading.h"
 #include "input/keys.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
@@ -106,11 +105,11 @@ void PlayControl::stopOrResume()
 {
     if (!flags_.stopped) {
         driveCommands_.stopAudio();
-        discLoading_.unlockDoor();
+        events_.stoppedByKey();
         keyPanel_.lightStop();
         flags_.stopped = true;
     } else if (state_.loading.discReady) {
-        discLoading_.lockDoor();
+        events_.resumeComing();
         if (!driveCommands_.resumeAudio().failed()) showPlaying();
         playPosition_.waitForPlayStart();
     }

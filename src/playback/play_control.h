@@ -9,7 +9,6 @@
 namespace talv {
 
 class BigDigits;
-class DiscLoading;
 class DriveCommands;
 class KeyPanel;
 class Keys;
@@ -32,13 +31,12 @@ public:
         KeyPanel& keyPanel;
         RepeatModes& repeatModes;
         PlayQueue& playQueue;
-        DiscLoading& discLoading;
     };
     PlayControl(TransportFlags& flags, TransportEvents& events, const Collaborators& uses)
         : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), keys_(uses.keys),
           driveCommands_(uses.driveCommands), playPosition_(uses.playPosition),
           bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes),
-          playQueue_(uses.playQueue), discLoading_(uses.discLoading)
+          playQueue_(uses.playQueue)
     {}
 
     // Written by the operations of the transport; everyone else reads it.
@@ -92,7 +90,6 @@ private:
     KeyPanel& keyPanel_;
     RepeatModes& repeatModes_;
     PlayQueue& playQueue_;
-    DiscLoading& discLoading_;
 };
 
 }  // namespace talv
