@@ -14,65 +14,89 @@ namespace talv {
 
 void DiscPoll::pollDisc()
 {
-    DiscLoading& loading = the.discLoading;
-    TableOfContents& disc = the.tableOfContents;
-    PlayPosition& position = the.playPosition;
-    Display& d = the.display;
-
-    loading.checkDiscOnce();
+    the.discLoading.checkDiscOnce();
     if (the.state.loading.discReady) return;
+    if (!showTrayIn()) return;
+    forgetLastDisc();
+    if (!readDiscInfo() || !readTrackTable()) return;
+    takeDiscRange();
+}
+
+bool DiscPoll::showTrayIn()
+{
+    DiscLoading& loading = the.discLoading;
     if (!the.state.picture.shown) loading.drawDrivePicture();
     loading.forgetInsertPicture();
     if (the.state.picture.shown) loading.showTrayIn();
-    if (the.state.loading.ejectPending) {
-        // The tray line blinks while the disc waits to be taken or accepted.
-        d.sleepSeconds(1);
-        loading.showTrayWaiting();
-        d.sleepSeconds(1);
-        return;
-    }
+    if (!the.state.loading.ejectPending) return true;
+    // The tray line blinks while the disc waits to be taken or accepted.
+    the.display.sleepSeconds(1);
+    loading.showTrayWaiting();
+    the.display.sleepSeconds(1);
+    return false;
+}
+
+void DiscPoll::forgetLastDisc()
+{
+    DiscLoading& loading = the.discLoading;
     events_.discFound();
     loading.lockDoor();
-    position.resetPlayRange();
+    the.playPosition.resetPlayRange();
     loading.checkMediaChange();
     captureSectionStart();
     loading.clearDiscDisplay();
     events_.newDiscComing();
-    disc.clearDiscTotals();
+    the.tableOfContents.clearDiscTotals();
     events_.discTotalsCleared();
+}
+
+bool DiscPoll::readDiscInfo()
+{
+    DiscLoading& loading = the.discLoading;
     int spinUpSeconds = 0;
-    if (!disc.readDiscInfo([&] { return loading.waitForSpinUp(spinUpSeconds++); })) loading.rejectDisc();
+    if (!the.tableOfContents.readDiscInfo([&] { return loading.waitForSpinUp(spinUpSeconds++); }))
+        loading.rejectDisc();
     the.ioctlQueries.readStatusForDisc();
     if (protocol::requestFailed(the.state.request.requestStatus)) {
         events_.discUnanswered();
         loading.clearDiscDisplay();
-        return;
+        return false;
     }
     events_.driveAnswers();
     if (the.state.loading.ejectPending) {
         events_.discToCheck();
-        return;
+        return false;
     }
-    if (the.state.disc.highestTrack == 0) return;
-    events_.discLengthRead(std::min<int16_t>(the.state.disc.leadOut.minute, 79));
-    loading.markDiscReady();
-    position.takeDiscLength(the.state.disc.leadOut);
+    return the.state.disc.highestTrack != 0;
+}
+
+bool DiscPoll::readTrackTable()
+{
+    const DiscState& disc = the.state.disc;
+    events_.discLengthRead(std::min<int16_t>(disc.leadOut.minute, 79));
+    the.discLoading.markDiscReady();
+    the.playPosition.takeDiscLength(disc.leadOut);
     // A table whose tracks cannot be read is an unreadable disc: nothing of
     // it can be played.
-    if (!disc.readTrackTable()) {
-        loading.rejectDisc();
-        return;
-    }
-    if (the.state.disc.discHasData) drawTrackDots(the.state.input.keyCommand == "~");
+    if (the.tableOfContents.readTrackTable()) return true;
+    the.discLoading.rejectDisc();
+    return false;
+}
+
+void DiscPoll::takeDiscRange()
+{
+    const DiscState& disc = the.state.disc;
+    PlayPosition& position = the.playPosition;
+    if (disc.discHasData) drawTrackDots(the.state.input.keyCommand == "~");
     events_.audioTracksRead();
-    position.setTrackRange(the.state.disc.firstAudioTrack, the.state.disc.lastAudioTrack);
-    position.takeDiscRange({position.row(the.state.disc.lowestTrack).start, the.state.disc.leadOut});
+    position.setTrackRange(disc.firstAudioTrack, disc.lastAudioTrack);
+    position.takeDiscRange({position.row(disc.lowestTrack).start, disc.leadOut});
     // The channel mode stays: the routing is the drive's, and it keeps it.
     events_.discRangeSet();
     if (position.sectionMarks.start.minute > 0) {
         // A play the read interrupted goes on from where the drive was.
         position.setPlayRangeStart(position.sectionMarks.start);
-        if (the.state.disc.audioStopIssued) position.playRangeNow();
+        if (disc.audioStopIssued) position.playRangeNow();
     }
     position.setPlayRangeStart(position.discRange.start);
     position.setSectionMarks({position.discRange.start, position.sectionMarks.end});
