@@ -55,7 +55,12 @@ void Player::waitResetEnd()
 }
 void Player::queueModeLeft() { playControl.leavePause(); }
 void Player::menuOpenedInPause() { playControl.pauseOrRelease(); }
-void Player::queueLabelComing() { messageLine.clearStatusLine(); }
+void Player::queueModeEntered() { repeatModes.repeatModeToNormal(); }
+void Player::queueLabelComing()
+{
+    messageLine.clearStatusLine();
+    if (state.panel.repeatPanel != RepeatPanel::None) repeatModes.removeRepeatPanel();
+}
 void Player::cuePointShown(const PositionReport& shown) { ioctlQueries.showPosition(shown); }
 void Player::discFound() { repeatModes.repeatModeToNormal(); }
 void Player::newDiscComing()

@@ -86,8 +86,7 @@ public:
                                 messageLine,    ioctlQueries, driveCommands, playPosition, configuration};
     RepeatModes repeatModes{
         state.repeat, repeatEvents(), {state, platform, display, keyPanel, messageLine, screens, playPosition}};
-    PlayQueue playQueue{
-        state.queue, queueEvents(), {state, display, keys, keyPanel, repeatModes, trackEntry, platform}};
+    PlayQueue playQueue{state.queue, queueEvents(), {state, display, keys, keyPanel, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue}};
     SectionReplay sectionReplay{replayEvents(), {state, display, driveCommands, playPosition}};
     // Playback control.
@@ -170,8 +169,11 @@ private:
     void resumeComing() override;
     // A drive reset waited out, with a line that says so and a beep.
     void waitResetEnd();
-    // What the queue leaves or opens in a pause, the transport ends.
+    // What the queue leaves or opens in a pause, the transport ends; queue
+    // mode on sets the repeat mode back; the queue's label takes the message
+    // line and the repeat panel away.
     void queueModeLeft() override;
+    void queueModeEntered() override;
     void menuOpenedInPause() override;
     void queueLabelComing() override;
     // A cue point stands in the drive's report until it reports again.

@@ -51,6 +51,7 @@ void PlayControl::playOrContinue()
         return;
     case Continuation::NextQueueTrack: {
         const QueuePlay next = playQueue_.nextQueueTrack();
+        if (next.queueTurns) repeatModes_.setRepeatTracks(next.first, state_.repeat.repeatFinishTrack);
         position.playTrackRange(next.first, next.last);
         return;
     }
