@@ -86,7 +86,11 @@ std::span<const KeyCommands::KeyBinding> KeyCommands::keyTable()
 
 void Player::skipTime(char key) { playControl.skipTime(key); }
 void Player::pauseOrRelease(char) { playControl.pauseOrRelease(); }
-void Player::skipTrack(char key) { playControl.skipTrack(key); }
+void Player::skipTrack(char key)
+{
+    // What was typed while the drive moved to the track is not kept.
+    if (playControl.skipTrack(key)) keys.flushKeys();
+}
 
 void Player::replaySection(char)
 {

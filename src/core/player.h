@@ -92,7 +92,7 @@ public:
     // Playback control.
     PlayControl playControl{state.transport,
                             transportEvents(),
-                            {state, keys, driveCommands, playPosition, bigDigits, keyPanel, repeatModes, playQueue}};
+                            {state, driveCommands, playPosition, bigDigits, keyPanel, repeatModes, playQueue}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
     SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, audioChannels, playControl}};
     CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes, playControl}};

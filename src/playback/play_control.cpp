@@ -7,7 +7,6 @@
 
 #include "device/drive_commands.h"
 #include "disc/play_position.h"
-#include "input/keys.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
 #include "playback/continuation.h"
@@ -116,7 +115,7 @@ void PlayControl::stopOrResume()
     }
 }
 
-void PlayControl::skipTrack(char key)
+bool PlayControl::skipTrack(char key)
 {
     const int step = isBackSkipKey(key) ? -1 : 1;
     KeyPanel& panel = keyPanel_;
@@ -130,23 +129,24 @@ void PlayControl::skipTrack(char key)
         panel.clearTrackBack();
         panel.clearTrackForward();
         pauseOrRelease();
-        return;
+        return false;
     }
     playPosition_.readPosition();
     if (!protocol::requestPlaying(state_.request.requestStatus)) {
         targetTrack = state_.disc.firstAudioTrack;
         playFromTargetTrack();
-        return;
+        return true;
     }
     const PositionReport& q = state_.report.position;
     targetTrack = q.track.value();
     // More than five seconds into a track, back goes to its own start.
     if (step == -1 && (q.trackTime.minute > 0 || q.trackTime.second > 5)) {
         playFromTargetTrack();
-        return;
+        return true;
     }
     stepTargetTrack(step);
     playFromTargetTrack();
+    return true;
 }
 
 void PlayControl::stepTargetTrack(int step)
@@ -169,7 +169,6 @@ void PlayControl::playFromTargetTrack()
     position.playTrackRange(targetTrack, state_.disc.lastAudioTrack);
     keyPanel_.clearTrackBack();
     keyPanel_.clearTrackForward();
-    keys_.flushKeys();
 }
 
 void PlayControl::clearTimeSkipIndicators()

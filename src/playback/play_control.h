@@ -11,7 +11,6 @@ namespace talv {
 class BigDigits;
 class DriveCommands;
 class KeyPanel;
-class Keys;
 class PlayPosition;
 class PlayQueue;
 class RepeatModes;
@@ -24,7 +23,6 @@ public:
     // pause, stop and their lights) and the skips with their target time.
     struct Collaborators {
         const PlayerState& state;
-        Keys& keys;
         DriveCommands& driveCommands;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
@@ -33,10 +31,9 @@ public:
         PlayQueue& playQueue;
     };
     PlayControl(TransportFlags& flags, TransportEvents& events, const Collaborators& uses)
-        : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), keys_(uses.keys),
-          driveCommands_(uses.driveCommands), playPosition_(uses.playPosition),
-          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes),
-          playQueue_(uses.playQueue)
+        : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), driveCommands_(uses.driveCommands),
+          playPosition_(uses.playPosition), bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel),
+          repeatModes_(uses.repeatModes), playQueue_(uses.playQueue)
     {}
 
     // Written by the operations of the transport; everyone else reads it.
@@ -51,8 +48,10 @@ public:
     void playOrContinue();
     void pauseOrRelease();
     void stopOrResume();
-    // A track skip by one of its keys: back for < , ; and forward for the others.
-    void skipTrack(char key);
+    // A track skip by one of its keys: back for < , ; and forward for the
+    // others. True when it played from a track; the keys typed meanwhile
+    // are then the caller's to drop.
+    bool skipTrack(char key);
     // A time skip by its key: { and } a minute, [ and ] ten seconds.
     void skipTime(char key);
     void enterPause();
@@ -61,6 +60,7 @@ public:
     void leaveSpecialPlay();
     void leavePause();
     void stepTargetTrack(int step);
+    // Plays from the target track to the last audio track.
     void playFromTargetTrack();
     // The disc time the drive reports, after a position read from the
     // whole disc's range.
@@ -83,7 +83,6 @@ private:
     TransportEvents& events_;
     const PlayerState& state_;
 
-    Keys& keys_;
     DriveCommands& driveCommands_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
