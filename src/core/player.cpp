@@ -130,7 +130,12 @@ void Player::driveChosen() { tableOfContents.resetAttempts(); }
 
 void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 void Player::discWaitInQueueMode() { playQueue.toggleQueueMode(); }
-void Player::repeatPanelGone() { sectionReplay.withdrawPlaySleep(); }
+void Player::repeatPanelGone()
+{
+    sectionReplay.withdrawPlaySleep();
+    messageLine.clearStatusLine();
+}
+void Player::barRowCleared() { messageLine.clearStatusLine(); }
 void Player::channelKeyFreed() { audioChannels.showChannelMode(); }
 void Player::playSleepWithdrawn() { messageLine.clearStatusLine(); }
 void Player::sleepOver() { discLoading.checkMediaChange(); }

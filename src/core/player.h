@@ -84,8 +84,7 @@ public:
     Configuration configuration{state.settings, mscdex, palette};
     AudioChannels audioChannels{state.channels, state,        platform,      display,      keyPanel,
                                 messageLine,    ioctlQueries, driveCommands, playPosition, configuration};
-    RepeatModes repeatModes{
-        state.repeat, repeatEvents(), {state, platform, display, keyPanel, messageLine, screens, playPosition}};
+    RepeatModes repeatModes{state.repeat, repeatEvents(), {state, platform, display, keyPanel, screens, playPosition}};
     PlayQueue playQueue{state.queue, queueEvents(), {state, display, keys, keyPanel, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue}};
     SectionReplay sectionReplay{replayEvents(), {state, display, driveCommands, playPosition}};
@@ -212,9 +211,11 @@ private:
     void listOpenedInPause() override;
     void driveLeft() override;
     void driveChosen() override;
-    // The repeat panel gone withdraws play-sleep; the soft keys without it
-    // give the channel indicator its key back.
+    // The repeat panel gone withdraws play-sleep and clears the message
+    // line, as the section bar's row wanted blank does; the soft keys without
+    // it give the channel indicator its key back.
     void repeatPanelGone() override;
+    void barRowCleared() override;
     void channelKeyFreed() override;
     // Play-sleep withdrawn clears its line; after its wait a changed disc is
     // noticed.

@@ -10,7 +10,6 @@
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
-#include "screen/message_line.h"
 #include "screen/screens.h"
 
 namespace talv {
@@ -85,7 +84,7 @@ void RepeatModes::cycleRepeatMode()
     repeat_.sectionPassCount = 0;
     const RepeatKeyStep step = repeatKeyStep(repeat_.repeatMode, repeat_.sectionBarState, the.state.panel.repeatPanel);
     if (step.barCleared) {
-        the.messageLine.clearStatusLine();
+        events_.barRowCleared();
         repeat_.sectionBarState = SectionBar::None;
         if (repeat_.repeatMode == RepeatMode::SectionRepeat) repeat_.repeatMode = RepeatMode::Normal;
     }
@@ -118,7 +117,7 @@ void RepeatModes::cycleRepeatMode()
 void RepeatModes::toggleSectionRepeat()
 {
     const bool timePanel = the.state.panel.repeatPanel == RepeatPanel::TimePanel;
-    the.messageLine.clearStatusLine();
+    events_.barRowCleared();
     // The bar row stays blank when the bar is taken away.
     const SectionKeyStep step = sectionKeyStep(repeat_.repeatMode, repeat_.sectionBarState, timePanel);
     if (step.mode != repeat_.repeatMode)
@@ -170,7 +169,7 @@ void RepeatModes::showTimePanel()
     the.keyPanel.setKeepDriveList(false);
     showRepeatKeys();
     // The bar row is blanked; the bar counts as drawn still.
-    if (repeat_.sectionBarState == SectionBar::Drawn) the.messageLine.clearStatusLine();
+    if (repeat_.sectionBarState == SectionBar::Drawn) events_.barRowCleared();
     the.screens.drawInfoBox(RIGHT_BOX_COLUMN, RIGHT_BOX_WIDTH);
     d.setColour(C::inkAttribute, C::paperAttribute);
     d.printAt(HEADER_ROW, RIGHT_BOX_COLUMN, " Begin  Repeat  Finish");
@@ -186,7 +185,6 @@ void RepeatModes::removeRepeatPanel()
     the.keyPanel.setRepeatPanel(RepeatPanel::None);
     the.keyPanel.markDriveListGone();
     events_.repeatPanelGone();
-    the.messageLine.clearStatusLine();
     // The heading row's paper, as the main screen laid it.
     d.setColour(C::backColour, C::paperAttribute);
     d.printAt(HEADER_ROW, RIGHT_BOX_COLUMN, spaces(RIGHT_BOX_WIDTH));

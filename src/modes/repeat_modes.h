@@ -10,7 +10,6 @@ namespace talv {
 struct MsfTime;
 class Display;
 class KeyPanel;
-class MessageLine;
 class PlayPosition;
 class Screens;
 
@@ -23,7 +22,6 @@ public:
         Platform& platform;
         Display& display;
         KeyPanel& keyPanel;
-        MessageLine& messageLine;
         Screens& screens;
         PlayPosition& playPosition;
     };
