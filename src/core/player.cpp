@@ -62,6 +62,8 @@ void Player::queueLabelComing()
     if (state.panel.repeatPanel != RepeatPanel::None) repeatModes.removeRepeatPanel();
 }
 void Player::cuePointShown(const PositionReport& shown) { ioctlQueries.showPosition(shown); }
+void Player::cueTakesPlay() { playControl.leaveSpecialPlay(); }
+void Player::cueHeld() { playControl.enterPause(); }
 void Player::discFound() { repeatModes.repeatModeToNormal(); }
 void Player::newDiscComing()
 {

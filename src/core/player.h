@@ -93,7 +93,7 @@ public:
                             transportEvents(),
                             {state, driveCommands, playPosition, bigDigits, keyPanel, repeatModes, playQueue}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
-    SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, audioChannels, playControl}};
+    SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, audioChannels}};
     CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
     DiscPoll discPoll{pollEvents(), {state, display, ioctlQueries, tableOfContents, playPosition, discLoading}};
     // Drives and discs.
@@ -177,6 +177,10 @@ private:
     void queueLabelComing() override;
     // A cue point stands in the drive's report until it reports again.
     void cuePointShown(const PositionReport& shown) override;
+    // The transport leaves its special play for the cue, and holds the drive
+    // paused at the cue point.
+    void cueTakesPlay() override;
+    void cueHeld() override;
     // A disc found sets the repeat mode back; a new disc sets the queue, the
     // pause and the ruler's marker back; its audio tracks are the repeat's.
     void discFound() override;

@@ -3,7 +3,8 @@
 
 namespace talv {
 
-// What the cue and the slide report for the clock to show. Each does
+// What the cue and the slide report for the clock to show and the transport
+// to take over. Each does
 // nothing until the player wires it.
 class CueEvents {
 public:
@@ -13,6 +14,11 @@ public:
     // shows this position in place of the last report until the drive
     // reports again.
     virtual void cuePointShown(const PositionReport&) {}
+    // The cue or the slide takes the play over: a pause or the queue's mode
+    // it finds ends (the transport leaves its special play).
+    virtual void cueTakesPlay() {}
+    // The drive is held at the cue point: the transport counts it as paused.
+    virtual void cueHeld() {}
 };
 
 }  // namespace talv

@@ -4,7 +4,6 @@
 
 #include "disc/play_position.h"
 #include "input/keys.h"
-#include "playback/play_control.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/key_panel.h"
@@ -29,7 +28,7 @@ void SlideCue::slideCue()
     const InputState& input = state_.input;
     BigDigits& digits = bigDigits_;
     if (input.keyCommand.size() < 2) return;
-    playControl_.leaveSpecialPlay();
+    events_.cueTakesPlay();
     digits.setDiscMinutes(std::min<int16_t>(digits.discMinutes, LAST_RULER_MINUTE));
     for (;;) {
         // An ordinary key plays from the minute and is taken by it.
@@ -67,7 +66,7 @@ void SlideCue::slideRelease()
     position.setPlayRangeStartSecond(bigDigits_.rulerMinute, 0);
     position.playRangeNow();
     position.readPosition();
-    playControl_.leaveSpecialPlay();
+    events_.cueTakesPlay();
 }
 
 void SlideCue::slidePreview()
@@ -100,7 +99,7 @@ void SlideCue::slidePreview()
         // The silent play drew the muted mode's blank in the F10 cap.
         audioChannels_.showChannelMode();
     }
-    playControl_.enterPause();
+    events_.cueHeld();
     bigDigits_.updatePositionDisplay();
     bigDigits_.setRulerMinute(minute);
 }

@@ -10,7 +10,6 @@ namespace talv {
 class BigDigits;
 class KeyPanel;
 class Keys;
-class PlayControl;
 class PlayPosition;
 
 // Moving through the disc with the cursor keys: left and right move the
@@ -25,13 +24,12 @@ public:
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
         AudioChannels& audioChannels;
-        PlayControl& playControl;
     };
-    // The minute it cues the drive to it tells the clock by an event.
+    // The minute it cues the drive to it tells the clock by an event, and
+    // the pause it leaves or holds the drive in the transport.
     SlideCue(CueEvents& events, const Collaborators& uses)
         : events_(events), state_(uses.state), keys_(uses.keys), playPosition_(uses.playPosition),
-          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), audioChannels_(uses.audioChannels),
-          playControl_(uses.playControl)
+          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), audioChannels_(uses.audioChannels)
     {}
 
     // The channel mode the silent cue play puts back afterwards.
@@ -53,7 +51,6 @@ private:
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;
     AudioChannels& audioChannels_;
-    PlayControl& playControl_;
 };
 
 }  // namespace talv
