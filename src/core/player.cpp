@@ -64,6 +64,11 @@ void Player::queueLabelComing()
 void Player::cuePointShown(const PositionReport& shown) { ioctlQueries.showPosition(shown); }
 void Player::cueTakesPlay() { playControl.leaveSpecialPlay(); }
 void Player::cueHeld() { playControl.enterPause(); }
+void Player::trackStartCued(int16_t track)
+{
+    playControl.setTargetTrack(track);
+    playControl.stopInPause();
+}
 void Player::discFound() { repeatModes.repeatModeToNormal(); }
 void Player::newDiscComing()
 {

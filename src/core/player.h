@@ -94,7 +94,7 @@ public:
                             {state, driveCommands, playPosition, bigDigits, keyPanel, repeatModes, playQueue}};
     TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
     SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, audioChannels}};
-    CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
+    CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes}};
     DiscPoll discPoll{pollEvents(), {state, display, ioctlQueries, tableOfContents, playPosition, discLoading}};
     // Drives and discs.
     DriveSelection driveSelection{state.drives,
@@ -178,9 +178,10 @@ private:
     // A cue point stands in the drive's report until it reports again.
     void cuePointShown(const PositionReport& shown) override;
     // The transport leaves its special play for the cue, and holds the drive
-    // paused at the cue point.
+    // paused at the cue point (stopped there, at a track's start).
     void cueTakesPlay() override;
     void cueHeld() override;
+    void trackStartCued(int16_t track) override;
     // A disc found sets the repeat mode back; a new disc sets the queue, the
     // pause and the ruler's marker back; its audio tracks are the repeat's.
     void discFound() override;

@@ -3,7 +3,6 @@
 #include "disc/play_position.h"
 #include "input/keys.h"
 #include "modes/repeat_modes.h"
-#include "playback/play_control.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/key_panel.h"
@@ -18,17 +17,16 @@ const KeyCommand NEXT_TRACK_KEY = "'";
 void CueAndWalk::cueTrackStart()
 {
     PlayPosition& position = playPosition_;
-    PlayControl& control = playControl_;
     if (state_.transport.paused) {
-        control.leaveSpecialPlay();
+        events_.cueTakesPlay();
         position.playRangeNow();
         return;
     }
     position.readPosition();
     PositionReport shown = state_.report.position;
-    control.setTargetTrack(shown.track.value());
+    const int16_t track = shown.track.value();
     position.resetPlayRange();
-    const MsfTime start = position.row(control.targetTrack).start;
+    const MsfTime start = position.row(track).start;
     position.setPlayRangeStart(start);
     // The clock shows the track start while the drive is held there.
     shown.discTime = start;
@@ -43,7 +41,7 @@ void CueAndWalk::cueTrackStart()
     }
     keyPanel_.clearPlay();
     position.seekToRangeStart();
-    control.stopInPause();
+    events_.trackStartCued(track);
     keys_.flushKeys();
 }
 
@@ -51,7 +49,7 @@ void CueAndWalk::walkTracks()
 {
     PlayPosition& position = playPosition_;
     if (state_.panel.repeatPanel != RepeatPanel::None) repeatModes_.removeRepeatPanel();
-    playControl_.leaveSpecialPlay();
+    events_.cueTakesPlay();
     keyPanel_.setMarkerColour(Colours::lightBlueColour);
     keyPanel_.redrawPositionMarker();
     walkTrack = 1;

@@ -8,7 +8,6 @@ namespace talv {
 class BigDigits;
 class KeyPanel;
 class Keys;
-class PlayControl;
 class PlayPosition;
 class RepeatModes;
 
@@ -22,13 +21,12 @@ public:
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
         RepeatModes& repeatModes;
-        PlayControl& playControl;
     };
-    // The cue point it holds the drive at it tells the clock by an event.
+    // The cue point it holds the drive at it tells the clock by an event,
+    // and the pause it leaves or holds the drive in the transport.
     CueAndWalk(CueEvents& events, const Collaborators& uses)
         : events_(events), state_(uses.state), keys_(uses.keys), playPosition_(uses.playPosition),
-          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes),
-          playControl_(uses.playControl)
+          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes)
     {}
 
     // The track the walk is sampling, from 1.
@@ -53,7 +51,6 @@ private:
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;
     RepeatModes& repeatModes_;
-    PlayControl& playControl_;
 };
 
 }  // namespace talv

@@ -19,6 +19,9 @@ public:
     virtual void cueTakesPlay() {}
     // The drive is held at the cue point: the transport counts it as paused.
     virtual void cueHeld() {}
+    // The drive is at the start of this track, to be held there: the
+    // transport takes the track as its target, stops the drive and pauses.
+    virtual void trackStartCued(int16_t /*track*/) {}
 };
 
 }  // namespace talv
