@@ -145,6 +145,7 @@ void Player::repeatPanelGone()
 void Player::barRowCleared() { messageLine.clearStatusLine(); }
 void Player::channelKeyFreed() { audioChannels.showChannelMode(); }
 void Player::playSleepWithdrawn() { messageLine.clearStatusLine(); }
+void Player::sleepStarting() { driveCommands.stopAudio(); }
 void Player::sleepOver() { discLoading.checkMediaChange(); }
 void Player::discGone()
 {

@@ -87,7 +87,7 @@ public:
     RepeatModes repeatModes{state.repeat, repeatEvents(), {state, platform, display, keyPanel, screens, playPosition}};
     PlayQueue playQueue{state.queue, queueEvents(), {state, display, keys, keyPanel, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue}};
-    SectionReplay sectionReplay{replayEvents(), {state, display, driveCommands, playPosition}};
+    SectionReplay sectionReplay{replayEvents(), {state, display, playPosition}};
     // Playback control.
     PlayControl playControl{state.transport,
                             transportEvents(),
@@ -222,9 +222,10 @@ private:
     void repeatPanelGone() override;
     void barRowCleared() override;
     void channelKeyFreed() override;
-    // Play-sleep withdrawn clears its line; after its wait a changed disc is
-    // noticed.
+    // Play-sleep withdrawn clears its line; it stops the drive as it begins;
+    // after its wait a changed disc is noticed.
     void playSleepWithdrawn() override;
+    void sleepStarting() override;
     void sleepOver() override;
     // A drive key in the disc wait opens the drive list; the disc wait ends
     // queue mode; a disc gone leaves its digit box empty and takes its kinds
