@@ -143,7 +143,16 @@ void Player::repeatPanelGone()
     messageLine.clearStatusLine();
 }
 void Player::barRowCleared() { messageLine.clearStatusLine(); }
-void Player::channelKeyFreed() { audioChannels.showChannelMode(); }
+void Player::softKeysFreed()
+{
+    audioChannels.showChannelMode();
+    platform.assignFunctionKey(9, '\'');
+}
+void Player::softKeysTaken()
+{
+    platform.assignFunctionKey(10, '|');
+    platform.assignFunctionKey(9, 'S');
+}
 void Player::playSleepWithdrawn() { messageLine.clearStatusLine(); }
 void Player::sleepStarting() { driveCommands.stopAudio(); }
 void Player::sleepOver() { discLoading.checkMediaChange(); }

@@ -84,7 +84,7 @@ public:
     Configuration configuration{state.settings, mscdex, palette};
     AudioChannels audioChannels{state.channels, state,        platform,      display,      keyPanel,
                                 messageLine,    ioctlQueries, driveCommands, playPosition, configuration};
-    RepeatModes repeatModes{state.repeat, repeatEvents(), {state, platform, display, keyPanel, screens, playPosition}};
+    RepeatModes repeatModes{state.repeat, repeatEvents(), {state, display, keyPanel, screens, playPosition}};
     PlayQueue playQueue{state.queue, queueEvents(), {state, display, keys, keyPanel, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue}};
     SectionReplay sectionReplay{replayEvents(), {state, display, playPosition}};
@@ -218,10 +218,12 @@ private:
     void driveChosen() override;
     // The repeat panel gone withdraws play-sleep and clears the message
     // line, as the section bar's row wanted blank does; the soft keys without
-    // it give the channel indicator its key back.
+    // it give the channel indicator its key back and F9 the walk's, and a
+    // panel takes F9 and F10.
     void repeatPanelGone() override;
     void barRowCleared() override;
-    void channelKeyFreed() override;
+    void softKeysFreed() override;
+    void softKeysTaken() override;
     // Play-sleep withdrawn clears its line; it stops the drive as it begins;
     // after its wait a changed disc is noticed.
     void playSleepWithdrawn() override;

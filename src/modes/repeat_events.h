@@ -16,8 +16,11 @@ public:
     // line is cleared.
     virtual void barRowCleared() {}
     // The soft keys are back without a repeat panel: the channel indicator
-    // gives F10 its channel letter back.
-    virtual void channelKeyFreed() {}
+    // gives F10 its channel letter back, and F9 moves the walk on again.
+    virtual void softKeysFreed() {}
+    // A repeat panel takes the soft keys: F9 toggles the section repeat and
+    // F10 replays the section.
+    virtual void softKeysTaken() {}
 };
 
 }  // namespace talv

@@ -255,15 +255,13 @@ void RepeatModes::showRepeatKeys()
 {
     Display& d = the.display;
     if (the.state.panel.repeatPanel == RepeatPanel::None) {
-        events_.channelKeyFreed();
+        events_.softKeysFreed();
         d.setColour(C::backColour, C::textColour);
         the.keyPanel.drawMarkKeys();
         the.keyPanel.clearTrackForward();
-        the.platform.assignFunctionKey(9, '\'');
         return;
     }
-    the.platform.assignFunctionKey(10, '|');
-    the.platform.assignFunctionKey(9, 'S');
+    events_.softKeysTaken();
     d.setColour(C::backColour, C::textColour);
     d.printAt(INDICATOR_ROW, 62, spaces(3));
     d.printAt(INDICATOR_ROW, 62, chr(179) + chr(27));

@@ -2,7 +2,6 @@
 #include <cstdint>
 
 #include "modes/repeat_events.h"
-#include "platform/platform.h"
 #include "state/player_state.h"
 
 namespace talv {
@@ -19,7 +18,6 @@ class RepeatModes {
 public:
     struct Collaborators {
         const PlayerState& state;
-        Platform& platform;
         Display& display;
         KeyPanel& keyPanel;
         Screens& screens;
