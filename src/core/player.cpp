@@ -70,6 +70,8 @@ void Player::trackStartCued(int16_t track)
     playControl.stopInPause();
 }
 void Player::discFound() { repeatModes.repeatModeToNormal(); }
+void Player::tracksTyped(int16_t begin, int16_t finish) { repeatModes.setRepeatTracks(begin, finish); }
+void Player::typedTracksShown() { repeatModes.showRepeatTracks(); }
 void Player::newDiscComing()
 {
     playQueue.clearQueue();

@@ -46,6 +46,7 @@ class Player : private DeviceEvents,
                private LoadingEvents,
                private PollEvents,
                private CueEvents,
+               private EntryEvents,
                private LoopEvents,
                private SelectionEvents,
                private RepeatEvents,
@@ -92,7 +93,7 @@ public:
     PlayControl playControl{state.transport,
                             transportEvents(),
                             {state, driveCommands, playPosition, bigDigits, keyPanel, repeatModes, playQueue}};
-    TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
+    TrackEntry trackEntry{entryEvents(), {state, display, keys, playPosition, keyPanel}};
     SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, audioChannels}};
     CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes}};
     DiscPoll discPoll{pollEvents(), {state, display, ioctlQueries, tableOfContents, playPosition, discLoading}};
@@ -136,6 +137,7 @@ private:
     LoadingEvents& loadingEvents() { return *this; }
     PollEvents& pollEvents() { return *this; }
     CueEvents& cueEvents() { return *this; }
+    EntryEvents& entryEvents() { return *this; }
     LoopEvents& loopEvents() { return *this; }
     SelectionEvents& selectionEvents() { return *this; }
     RepeatEvents& repeatEvents() { return *this; }
@@ -182,6 +184,9 @@ private:
     void cueTakesPlay() override;
     void cueHeld() override;
     void trackStartCued(int16_t track) override;
+    // The tracks typed become the repeat's and are shown in its panel.
+    void tracksTyped(int16_t begin, int16_t finish) override;
+    void typedTracksShown() override;
     // A disc found sets the repeat mode back; a new disc sets the queue, the
     // pause and the ruler's marker back; its audio tracks are the repeat's.
     void discFound() override;
