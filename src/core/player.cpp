@@ -70,6 +70,15 @@ void Player::trackStartCued(int16_t track)
     playControl.stopInPause();
 }
 void Player::discFound() { repeatModes.repeatModeToNormal(); }
+void Player::beginMarkCued(const MsfTime& start)
+{
+    repeatModes.moveBeginMark(start);
+    if (state.panel.repeatPanel == RepeatPanel::TimePanel) repeatModes.showSectionMarks();
+}
+void Player::walkStarting()
+{
+    if (state.panel.repeatPanel != RepeatPanel::None) repeatModes.removeRepeatPanel();
+}
 void Player::tracksTyped(int16_t begin, int16_t finish) { repeatModes.setRepeatTracks(begin, finish); }
 void Player::typedTracksShown() { repeatModes.showRepeatTracks(); }
 void Player::newDiscComing()

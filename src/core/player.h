@@ -95,7 +95,7 @@ public:
                             {state, driveCommands, playPosition, bigDigits, keyPanel, repeatModes, playQueue}};
     TrackEntry trackEntry{entryEvents(), {state, display, keys, playPosition, keyPanel}};
     SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, audioChannels}};
-    CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, repeatModes}};
+    CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel}};
     DiscPoll discPoll{pollEvents(), {state, display, ioctlQueries, tableOfContents, playPosition, discLoading}};
     // Drives and discs.
     DriveSelection driveSelection{state.drives,
@@ -184,6 +184,9 @@ private:
     void cueTakesPlay() override;
     void cueHeld() override;
     void trackStartCued(int16_t track) override;
+    // The cue's begin mark and the walk's start go to the repeat modes.
+    void beginMarkCued(const MsfTime& start) override;
+    void walkStarting() override;
     // The tracks typed become the repeat's and are shown in its panel.
     void tracksTyped(int16_t begin, int16_t finish) override;
     void typedTracksShown() override;

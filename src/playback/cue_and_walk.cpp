@@ -2,7 +2,6 @@
 
 #include "disc/play_position.h"
 #include "input/keys.h"
-#include "modes/repeat_modes.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/key_panel.h"
@@ -35,10 +34,7 @@ void CueAndWalk::cueTrackStart()
     shown.trackTime.second = 0;
     events_.cuePointShown(shown);
     bigDigits_.updatePositionDisplay();
-    if (state_.repeat.repeatMode == RepeatMode::SectionRepeat) {
-        repeatModes_.moveBeginMark(start);
-        if (state_.panel.repeatPanel == RepeatPanel::TimePanel) repeatModes_.showSectionMarks();
-    }
+    if (state_.repeat.repeatMode == RepeatMode::SectionRepeat) events_.beginMarkCued(start);
     keyPanel_.clearPlay();
     position.seekToRangeStart();
     events_.trackStartCued(track);
@@ -48,7 +44,7 @@ void CueAndWalk::cueTrackStart()
 void CueAndWalk::walkTracks()
 {
     PlayPosition& position = playPosition_;
-    if (state_.panel.repeatPanel != RepeatPanel::None) repeatModes_.removeRepeatPanel();
+    events_.walkStarting();
     events_.cueTakesPlay();
     keyPanel_.setMarkerColour(Colours::lightBlueColour);
     keyPanel_.redrawPositionMarker();

@@ -9,7 +9,6 @@ class BigDigits;
 class KeyPanel;
 class Keys;
 class PlayPosition;
-class RepeatModes;
 
 // Cue to a track start and the walk through the tracks.
 class CueAndWalk {
@@ -20,13 +19,13 @@ public:
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
-        RepeatModes& repeatModes;
     };
     // The cue point it holds the drive at it tells the clock by an event,
-    // and the pause it leaves or holds the drive in the transport.
+    // the pause it leaves or holds the drive in the transport, and the begin
+    // mark it moves and the panel it takes away the repeat modes.
     CueAndWalk(CueEvents& events, const Collaborators& uses)
         : events_(events), state_(uses.state), keys_(uses.keys), playPosition_(uses.playPosition),
-          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes)
+          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel)
     {}
 
     // The track the walk is sampling, from 1.
@@ -50,7 +49,6 @@ private:
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;
-    RepeatModes& repeatModes_;
 };
 
 }  // namespace talv

@@ -3,8 +3,8 @@
 
 namespace talv {
 
-// What the cue and the slide report for the clock to show and the transport
-// to take over. Each does
+// What the cue, the walk and the slide report for the clock to show, the
+// transport to take over and the repeat modes to mark. Each does
 // nothing until the player wires it.
 class CueEvents {
 public:
@@ -22,6 +22,11 @@ public:
     // The drive is at the start of this track, to be held there: the
     // transport takes the track as its target, stops the drive and pauses.
     virtual void trackStartCued(int16_t /*track*/) {}
+    // In section repeat the cue point becomes the section's begin mark,
+    // shown in the time panel when that stands.
+    virtual void beginMarkCued(const MsfTime& /*start*/) {}
+    // The walk through the tracks begins: a repeat panel gives way to it.
+    virtual void walkStarting() {}
 };
 
 }  // namespace talv
