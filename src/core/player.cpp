@@ -79,6 +79,18 @@ void Player::walkStarting()
 {
     if (state.panel.repeatPanel != RepeatPanel::None) repeatModes.removeRepeatPanel();
 }
+void Player::silentCueStarting()
+{
+    audioChannels.setChannelMode(ChannelMode::Mute);
+    audioChannels.applyChannelMode();
+}
+void Player::silentCueOver(ChannelMode restored)
+{
+    audioChannels.setChannelMode(restored);
+    audioChannels.applyChannelMode();
+    // The silent play drew the muted mode's blank in the F10 cap.
+    audioChannels.showChannelMode();
+}
 void Player::tracksTyped(int16_t begin, int16_t finish) { repeatModes.setRepeatTracks(begin, finish); }
 void Player::typedTracksShown() { repeatModes.showRepeatTracks(); }
 void Player::newDiscComing()

@@ -94,7 +94,7 @@ public:
                             transportEvents(),
                             {state, driveCommands, playPosition, bigDigits, keyPanel, repeatModes, playQueue}};
     TrackEntry trackEntry{entryEvents(), {state, display, keys, playPosition, keyPanel}};
-    SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel, audioChannels}};
+    SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel}};
     CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel}};
     DiscPoll discPoll{pollEvents(), {state, display, ioctlQueries, tableOfContents, playPosition, discLoading}};
     // Drives and discs.
@@ -187,6 +187,9 @@ private:
     // The cue's begin mark and the walk's start go to the repeat modes.
     void beginMarkCued(const MsfTime& start) override;
     void walkStarting() override;
+    // The slide's silent play mutes the channels, and puts their mode back.
+    void silentCueStarting() override;
+    void silentCueOver(ChannelMode restored) override;
     // The tracks typed become the repeat's and are shown in its panel.
     void tracksTyped(int16_t begin, int16_t finish) override;
     void typedTracksShown() override;

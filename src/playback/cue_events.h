@@ -1,10 +1,12 @@
 #pragma once
+#include "state/channel_state.h"
 #include "state/drive_report.h"
 
 namespace talv {
 
 // What the cue, the walk and the slide report for the clock to show, the
-// transport to take over and the repeat modes to mark. Each does
+// transport to take over, the repeat modes to mark and the channels to
+// silence. Each does
 // nothing until the player wires it.
 class CueEvents {
 public:
@@ -27,6 +29,11 @@ public:
     virtual void beginMarkCued(const MsfTime& /*start*/) {}
     // The walk through the tracks begins: a repeat panel gives way to it.
     virtual void walkStarting() {}
+    // A play too short to be heard moves the drive to the slide's minute:
+    // both outputs are silenced for it, and the channel mode it had put back
+    // (and shown again) after it.
+    virtual void silentCueStarting() {}
+    virtual void silentCueOver(ChannelMode /*restored*/) {}
 };
 
 }  // namespace talv

@@ -89,15 +89,11 @@ void SlideCue::slidePreview()
     // a play too short to be heard, with both outputs silenced.
     if (protocol::requestFailed(state_.request.requestStatus) || (disc.discHasAudio && !disc.discHasData)) {
         savedChannelMode = state_.channels.channelMode;
-        audioChannels_.setChannelMode(ChannelMode::Mute);
-        audioChannels_.applyChannelMode();
+        events_.silentCueStarting();
         position.setPlayRangeEnd({minute, 0, CUE_PLAY_FRAMES});
         position.playRangeNow();
         position.readPosition();
-        audioChannels_.setChannelMode(savedChannelMode);
-        audioChannels_.applyChannelMode();
-        // The silent play drew the muted mode's blank in the F10 cap.
-        audioChannels_.showChannelMode();
+        events_.silentCueOver(savedChannelMode);
     }
     events_.cueHeld();
     bigDigits_.updatePositionDisplay();

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "modes/audio_channels.h"
 #include "playback/cue_events.h"
 #include "state/player_state.h"
 
@@ -23,13 +22,13 @@ public:
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
-        AudioChannels& audioChannels;
     };
-    // The minute it cues the drive to it tells the clock by an event, and
-    // the pause it leaves or holds the drive in the transport.
+    // The minute it cues the drive to it tells the clock by an event, the
+    // pause it leaves or holds the drive in the transport, and its silent
+    // play the channels.
     SlideCue(CueEvents& events, const Collaborators& uses)
         : events_(events), state_(uses.state), keys_(uses.keys), playPosition_(uses.playPosition),
-          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), audioChannels_(uses.audioChannels)
+          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel)
     {}
 
     // The channel mode the silent cue play puts back afterwards.
@@ -50,7 +49,6 @@ private:
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;
-    AudioChannels& audioChannels_;
 };
 
 }  // namespace talv
