@@ -7,15 +7,16 @@
 #     samples through the same server (mpv too where it is installed),
 #     medians of RUNS windows of WINDOW seconds;
 #   - talv's resident memory (VmHWM);
-#   - pause accuracy: for each of PAUSES pauses, how much sound reached the
-#     sink past the start of the frame the player read at the pause (the
-#     release plays again from there, so this is "Q vs heard" plus the time
-#     the sound took to stop: below 588 + 441 samples = 23.3 ms holds both
-#     to one frame and 10 ms);
+#   - releases: for each of PAUSES pauses, how many samples the release
+#     heard again (negative: lost). The release goes on from the sample
+#     where the pause was heard, so 0 on the native output and on ALSA
+#     (where the device holds the paused sound); more than 588 + 441 (a
+#     frame and 10 ms) is out of bounds;
 #   - underruns: a LOADED-second play with half the cores kept busy (the
 #     machine is shared), its capture checked for a lost, repeated or
 #     silent sample.
-# Usage: bench/image_playback.sh [build/talv] [WINDOW] [RUNS] [LOADED]
+# Usage: [AUDIO_DEVICE=default] bench/image_playback.sh [build/talv] [WINDOW] [RUNS] [LOADED]
+# (AUDIO_DEVICE: talv's --audio-device; without it the sound server directly)
 set -u
 talv=${1:-build/talv}
 case $talv in /*) ;; *) talv=$(pwd)/$talv ;; esac
@@ -64,7 +65,8 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 start_talv() {
     $T kill-server 2>/dev/null
-    $T new-session -d -s t -x 80 -y 25 "TERM=tmux-256color PULSE_SERVER=$PULSE_SERVER exec $talv $* $dir/pattern.cue"
+    $T new-session -d -s t -x 80 -y 25 \
+        "TERM=tmux-256color PULSE_SERVER=$PULSE_SERVER exec $talv ${AUDIO_DEVICE:+--audio-device $AUDIO_DEVICE} $* $dir/pattern.cue"
     sleep 6  # start-up: screens, probe, reading the disc, the play starting
     $T display -p -t t '#{pane_pid}'
 }
@@ -130,7 +132,7 @@ sleep 1
 $T send-keys -t t Q
 sleep 1
 kill "$rec"; wait "$rec" 2>/dev/null; rec=""
-echo "Pauses: sound past the start of the frame read at the pause (samples, ms):"
+echo "Releases: samples heard again (negative: lost), and ms:"
 runs_of "$dir/pauses.raw" | awk 'NR > 1 { again = last + 1 - $1; printf "  %d samples = %.1f ms%s\n", again, again / 44.1, (again < 0 || again > 1029) ? "  OUT OF BOUNDS" : "" } { last = $2 }'
 
 # Underruns under load.

@@ -21,6 +21,8 @@
 #   longest function          lines of the longest function defined at the
 #                             left margin in src/, signature to closing brace,
 #                             and of main()
+#   functions of 60 lines or  how many functions, measured the same way, are
+#   more                      60 lines long or longer (listed under -v)
 #   platform includes upward  includes of a platform header of a part above
 #                             the including file's own, by the order that
 #                             tests/platform/platform_order_test.cpp writes
@@ -329,7 +331,9 @@ for p, text in sorted(texts.items()):
         q_uses += n
         q_where[rel] = n
 
+LONG_FUNCTION = 60
 longest, longest_name, main_length = 0, "", 0
+long_functions = []  # (lines, file, name)
 for p in sources(["."], (".cpp",)):
     lines = strip(read(p)).split("\n")
     start = None
@@ -347,6 +351,9 @@ for p in sources(["."], (".cpp",)):
                 main_length = length
             if length > longest:
                 longest, longest_name = length, os.path.relpath(p, src) + ": " + signature.split("(")[0]
+            if length >= LONG_FUNCTION:
+                head = drop_templates(" ".join(l.strip() for l in lines[start:i])).split("(")[0].split()
+                long_functions.append((length, os.path.relpath(p, src), head[-1] if head else signature))
             start = None
 
 # The platform's order as the test writes it: {"part", {"part", ...}},
@@ -400,6 +407,7 @@ rows = [
     ("Q-report byte offsets outside device/", q_uses),
     ("longest function (lines)", "%d  %s" % (longest, longest_name)),
     ("main() (lines)", main_length),
+    ("functions of %d lines or more" % LONG_FUNCTION, len(long_functions)),
     ("platform includes pointing upward", len(platform_upward) if uses else "(no order found)"),
 ]
 width = max(len(r[0]) for r in rows)
@@ -416,6 +424,9 @@ if verbose:
     print("\nQ-report byte offsets:")
     for rel, n in q_where.items():
         print("  %s  %d" % (rel, n))
+    print("\nfunctions of %d lines or more:" % LONG_FUNCTION)
+    for length, rel, name in sorted(long_functions, key=lambda f: (-f[0], f[1], f[2])):
+        print("  %4d  %s  %s" % (length, rel, name))
     print("\nplatform includes pointing upward:")
     for hit in platform_upward:
         print("  " + hit)

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,80 +79,122 @@ void rejectConflicts(const CommandLine& cl)
         throw UsageError("too many drives and disc images: D: to Z: at most");
 }
 
+double speedOf(const std::string& v)
+{
+    std::optional<double> speed = parsePositiveNumber(v);
+    if (!speed) throw UsageError("--speed needs a positive number, not \"" + v + "\"");
+    if (*speed < MIN_SPEED || *speed > MAX_SPEED)
+        throw UsageError("--speed must be from 0.25 to 100, not \"" + v + "\"");
+    return *speed;
+}
+
+// No tier for "auto": the terminal's capabilities choose it.
+std::optional<ColourTier> colourOf(const std::string& v)
+{
+    if (v == "auto") return std::nullopt;
+    std::optional<ColourTier> tier = parseColourTier(v);
+    if (!tier) throw UsageError("unknown colour mode \"" + v + "\"");
+    return tier;
+}
+
+struct Option {
+    const char* name;
+    const char* otherName;  // the same option under a second spelling, or null
+    bool takesValue;
+    bool repeatable;  // --help and --version: asking twice asks once
+    void (*apply)(CommandLine& cl, const std::string& value);
+};
+
+const Option OPTIONS[] = {
+    {"--help", "-h", false, true, [](CommandLine& cl, const std::string&) { cl.help = true; }},
+    {"--version", nullptr, false, true, [](CommandLine& cl, const std::string&) { cl.version = true; }},
+    {"--analog", nullptr, false, false, [](CommandLine& cl, const std::string&) { cl.analog = true; }},
+    {"--demo", nullptr, false, false, [](CommandLine& cl, const std::string&) { cl.demo = true; }},
+    {"--sim", nullptr, true, false, [](CommandLine& cl, const std::string& v) { cl.simulationFile = v; }},
+    {"--audio-device", nullptr, true, false,
+     [](CommandLine& cl, const std::string& v) {
+         if (v.empty()) throw UsageError("--audio-device needs a device name");
+         cl.audioDevice = v;
+     }},
+    {"--no-sound", nullptr, false, false, [](CommandLine& cl, const std::string&) { cl.noSound = true; }},
+    {"--no-mpris", nullptr, false, false, [](CommandLine& cl, const std::string&) { cl.noMpris = true; }},
+    {"--trace", nullptr, true, false, [](CommandLine& cl, const std::string& v) { cl.traceFile = v; }},
+    {"--speed", nullptr, true, false, [](CommandLine& cl, const std::string& v) { cl.speed = speedOf(v); }},
+    {"--colour", "--color", true, false, [](CommandLine& cl, const std::string& v) { cl.colourTier = colourOf(v); }},
+};
+
+const Option* findOption(const std::string& name)
+{
+    for (const Option& o : OPTIONS)
+        if (name == o.name || (o.otherName && name == o.otherName)) return &o;
+    return nullptr;
+}
+
+// One word of the command line; a long option's "=value" split off.
+struct Word {
+    std::string name;
+    std::optional<std::string> inlineValue;
+};
+
+// The words after the program's name, in their order.
+class Words {
+public:
+    Words(int argc, char** argv) : argc_(argc), argv_(argv) {}
+
+    bool more() const { return i_ < argc_; }
+
+    Word next()
+    {
+        Word w{argv_[i_++], std::nullopt};
+        if (size_t eq = w.name.find('='); w.name.starts_with("--") && eq != std::string::npos) {
+            w.inlineValue = w.name.substr(eq + 1);
+            w.name.erase(eq);
+        }
+        return w;
+    }
+
+    // The option's value: after its '=', else the word that follows it.
+    std::string valueOf(const Word& option)
+    {
+        if (option.inlineValue) return *option.inlineValue;
+        if (i_ >= argc_) throw UsageError("option " + option.name + " needs a value");
+        return argv_[i_++];
+    }
+
+private:
+    int argc_;
+    char** argv_;
+    int i_ = 1;
+};
+
+// Messages name the option as the user spelled it.
+void takeOption(const Option& option, const Word& word, Words& words, std::vector<const Option*>& given,
+                CommandLine& cl)
+{
+    if (!option.takesValue && word.inlineValue) throw UsageError("option " + word.name + " takes no value");
+    if (!option.repeatable) {
+        if (std::find(given.begin(), given.end(), &option) != given.end())
+            throw UsageError("option " + word.name + " given twice");
+        given.push_back(&option);
+    }
+    option.apply(cl, option.takesValue ? words.valueOf(word) : std::string());
+}
+
 } // namespace
 
 CommandLine parseCommandLine(int argc, char** argv)
 {
     CommandLine cl;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::optional<std::string> inlineValue;
-        if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
-            inlineValue = arg.substr(eq + 1);
-            arg.erase(eq);
-        }
-        auto value = [&]() -> std::string {
-            if (inlineValue) return *inlineValue;
-            if (i + 1 >= argc) throw UsageError("option " + arg + " needs a value");
-            return argv[++i];
-        };
-        auto once = [&](bool given) {
-            if (given) throw UsageError("option " + arg + " given twice");
-        };
-        auto noValue = [&] {
-            if (inlineValue) throw UsageError("option " + arg + " takes no value");
-        };
-
-        if (arg == "--help" || arg == "-h") {
-            noValue();
-            cl.help = true;
-        } else if (arg == "--version") {
-            noValue();
-            cl.version = true;
-        } else if (arg == "--analog") {
-            noValue();
-            once(cl.analog);
-            cl.analog = true;
-        } else if (arg == "--demo") {
-            noValue();
-            once(cl.demo);
-            cl.demo = true;
-        } else if (arg == "--sim") {
-            once(cl.simulationFile.has_value());
-            cl.simulationFile = value();
-        } else if (arg == "--audio-device") {
-            once(cl.audioDevice.has_value());
-            cl.audioDevice = value();
-            if (cl.audioDevice->empty()) throw UsageError("--audio-device needs a device name");
-        } else if (arg == "--no-sound") {
-            noValue();
-            once(cl.noSound);
-            cl.noSound = true;
-        } else if (arg == "--no-mpris") {
-            noValue();
-            once(cl.noMpris);
-            cl.noMpris = true;
-        } else if (arg == "--trace") {
-            once(cl.traceFile.has_value());
-            cl.traceFile = value();
-        } else if (arg == "--speed") {
-            once(cl.speed.has_value());
-            std::string v = value();
-            cl.speed = parsePositiveNumber(v);
-            if (!cl.speed) throw UsageError("--speed needs a positive number, not \"" + v + "\"");
-            if (*cl.speed < MIN_SPEED || *cl.speed > MAX_SPEED)
-                throw UsageError("--speed must be from 0.25 to 100, not \"" + v + "\"");
-        } else if (arg == "--colour" || arg == "--color") {
-            once(cl.colourTier.has_value());
-            std::string v = value();
-            if (v == "auto") continue;
-            cl.colourTier = parseColourTier(v);
-            if (!cl.colourTier) throw UsageError("unknown colour mode \"" + v + "\"");
-        } else if (arg.starts_with("-")) {
-            throw UsageError("unknown option " + arg);
-        } else {
-            cl.discs.push_back(arg);
-        }
+    std::vector<const Option*> given;
+    Words words(argc, argv);
+    while (words.more()) {
+        Word word = words.next();
+        if (const Option* option = findOption(word.name))
+            takeOption(*option, word, words, given, cl);
+        else if (word.name.starts_with("-"))
+            throw UsageError("unknown option " + word.name);
+        else
+            cl.discs.push_back(word.name);
     }
     if (!cl.help && !cl.version) rejectConflicts(cl);
     return cl;

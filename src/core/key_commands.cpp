@@ -223,6 +223,8 @@ void Player::toggleErrorReport(char) { mscdex.toggleErrorReport(); }
 void Player::stopOrResume(char) { playControl.stopOrResume(); }
 void Player::toggleChannelRestart(char) { audioChannels.toggleChannelRestart(); }
 
+void Player::handleDiscKey() { discLoading.handleDiscKey(); }
+
 void Player::slideAlongRuler()
 {
     // The slide leaves any repeat, and the section bar's line with it.

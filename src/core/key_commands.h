@@ -46,6 +46,10 @@ public:
     virtual void enterStartTrack(char key) = 0;
     // A cursor key (a zero and its scan code): the slide along the ruler.
     virtual void slideAlongRuler() = 0;
+    // The disc keys (accept, eject, another drive, Esc), tried before the
+    // rest of the table; they fold the key to upper case and consume it
+    // once done.
+    virtual void handleDiscKey() = 0;
 
     // One entry of the key table.
     struct KeyBinding {

@@ -2,13 +2,8 @@
 
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
-#include "drives/disc_loading.h"
 #include "input/keys.h"
-#include "modes/audio_channels.h"
-#include "modes/play_queue.h"
-#include "modes/repeat_modes.h"
 #include "platform/platform.h"
-#include "playback/disc_poll.h"
 
 namespace talv {
 
@@ -27,7 +22,7 @@ void MainLoop::mainLoop()
         } else {
             RequestResult status = q.readDeviceStatus();
             events_.playEnded();
-            if (!status.idle() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) the.discLoading.waitForDisc();
+            if (!status.idle() || q.deviceStatus.doorOpen || q.deviceStatus.noDisc) events_.discNotReady();
         }
         if (the.state.transport.stopped) events_.stopFound();
         // A loaded audio disc that lies idle is played by itself, but never
@@ -51,7 +46,7 @@ void MainLoop::mainLoop()
             automaticPlayHeld = true;
         bool discRead = false;
         if (!the.state.loading.discReady) {
-            the.discPoll.pollDisc();
+            events_.discUnread();
             if (the.state.loading.discReady) releaseAutomaticPlay();
             discRead = the.state.loading.discReady;
         }
@@ -59,7 +54,7 @@ void MainLoop::mainLoop()
         // same until a key comes or the drive is asked again; one that
         // already waited a second (the disc wait, a blinking tray) goes on.
         if (!keyHandled && !discRead && !protocol::requestPlaying(request.requestStatus))
-            the.platform.waitForKey(passStart + DiscLoading::DISC_POLL_SECONDS);
+            the.platform.waitForKey(passStart + DISC_POLL_SECONDS);
     }
 }
 
@@ -129,7 +124,7 @@ void MainLoop::dispatchKey()
         return;
     }
     // The disc keys come next; they fold the key to upper case.
-    the.discLoading.handleDiscKey();
+    commands_.handleDiscKey();
     if (input.keyCommand.size() == 1) {
         const char command = input.keyCommand[0];
         if (const KeyCommands::KeyBinding* binding = findBinding(command, false)) run(*binding, command);

@@ -5,14 +5,11 @@
 
 #include "core/key_commands.h"
 #include "core/loop_events.h"
-#include "modes/repeat_modes.h"
 #include "platform/platform.h"
 #include "state/player_state.h"
 
 namespace talv {
 
-class DiscLoading;
-class DiscPoll;
 class IoctlQueries;
 class Keys;
 class PlayPosition;
@@ -20,17 +17,15 @@ class PlayPosition;
 // The main loop and the key dispatcher.
 class MainLoop {
 public:
-    // What it works with: the keys, the drive's status and position, and the
-    // disc's wait and poll. The keys' commands it hands to the player's, and
-    // what it finds as it goes round it tells the screen by events.
+    // What it works with: the keys, the drive's status and position. The
+    // keys' commands it hands to the player's, and what it finds as it goes
+    // round it tells the screen, the disc wait and the disc poll by events.
     struct Collaborators {
         const PlayerState& state;
         Platform& platform;
         Keys& keys;
         IoctlQueries& ioctlQueries;
         PlayPosition& playPosition;
-        DiscPoll& discPoll;
-        DiscLoading& discLoading;
     };
     MainLoop(KeyCommands& commands, LoopEvents& events, const Collaborators& uses)
         : commands_(commands), events_(events), the(uses)

@@ -115,6 +115,8 @@ void Player::discLengthRead(int16_t minutes)
     bigDigits.showDiscTotals();
 }
 void Player::playEnded() { keyPanel.clearPlay(); }
+void Player::discNotReady() { discLoading.waitForDisc(); }
+void Player::discUnread() { discPoll.pollDisc(); }
 void Player::stopFound() { keyPanel.lightStop(); }
 void Player::keyToHandle()
 {
@@ -157,6 +159,23 @@ void Player::driveLeft()
     playControl.clearStopped();
 }
 void Player::driveChosen() { tableOfContents.resetAttempts(); }
+void Player::driveListChanged()
+{
+    if (state.panel.repeatPanel != RepeatPanel::None) repeatModes.removeRepeatPanel();
+    driveList.draw();
+}
+void Player::listLeftOverDisc() { repeatModes.removeRepeatPanel(); }
+void Player::driveIdentified() { audioChannels.showChannelMode(); }
+void Player::driveSwitched(bool taken)
+{
+    driveCommands.resetChannels(state.settings.leftVolume, state.settings.rightVolume);
+    audioChannels.setChannelMode(ChannelMode::Stereo);
+    if (taken) driveCommands.setAudioChannels();
+}
+void Player::noAudioSupport() { messageLine.showNoAudioSupport(); }
+void Player::powerPromptShown() { messageLine.showPowerPrompt(); }
+void Player::powerPromptAnswered() { messageLine.clearStatusLine(); }
+void Player::playOptionAnswered() { messageLine.hideKeyLegend(); }
 
 void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 void Player::discWaitInQueueMode() { playQueue.toggleQueueMode(); }
@@ -181,10 +200,18 @@ void Player::sleepStarting() { driveCommands.stopAudio(); }
 void Player::sleepOver() { discLoading.checkMediaChange(); }
 void Player::discGone()
 {
+    bigDigits.forgetPosition();
     screens.drawDigitBox();
     tableOfContents.clearDiscKinds();
 }
 void Player::programLeft() { screens.drawClosingScreen(); }
+void Player::ejectAsked() { bigDigits.hideActivityDiamond(); }
+void Player::discCleared()
+{
+    if (!state.panel.keepDriveList) repeatModes.removeRepeatPanel();
+    repeatModes.repeatModeToNormal();
+}
+void Player::discAwaited() { repeatModes.repeatModeToNormal(); }
 
 int Player::run()
 {

@@ -25,6 +25,7 @@
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
+#include "screen/drive_list.h"
 #include "screen/drive_picture.h"
 #include "screen/key_panel.h"
 #include "screen/message_line.h"
@@ -78,6 +79,7 @@ public:
     Palette palette{display, messageLine};
     Screens screens{display, state.colours, messageLine, ioctlQueries};
     DrivePicture drivePicture{state.picture, display, mscdex, state.disc};
+    DriveList driveList{state.panel, display, screens, keyPanel, mscdex, ioctlQueries};
     // Disc model.
     TableOfContents tableOfContents{state.disc, mscdex, driveCommands, discEvents()};
     PlayPosition playPosition{platform, mscdex, ioctlQueries, driveCommands, state.disc, discEvents()};
@@ -100,15 +102,13 @@ public:
     // Drives and discs.
     DriveSelection driveSelection{state.drives,
                                   selectionEvents(),
-                                  {state, display, keys, mscdex, ioctlQueries, driveCommands, playPosition, keyPanel,
-                                   messageLine, screens, drivePicture, repeatModes, audioChannels, discLoading}};
+                                  {state, display, keys, mscdex, ioctlQueries, keyPanel, drivePicture, discLoading}};
     DiscLoading discLoading{state.loading,
                             loadingEvents(),
-                            {state, platform, display, keys, ioctlQueries, driveCommands, playPosition, bigDigits,
-                             keyPanel, messageLine, drivePicture, repeatModes, playControl}};
+                            {state, platform, display, keys, ioctlQueries, driveCommands, keyPanel, messageLine,
+                             drivePicture, playControl}};
     // Program core.
-    MainLoop mainLoop{
-        keyCommands(), loopEvents(), {state, platform, keys, ioctlQueries, playPosition, discPoll, discLoading}};
+    MainLoop mainLoop{keyCommands(), loopEvents(), {state, platform, keys, ioctlQueries, playPosition}};
 
     // Everything between the program's start and the first pass of the main
     // loop, and the screens that end the program early: the settings, the
@@ -213,6 +213,10 @@ private:
     // legend hidden by a typed key (not by P), the play light and the clock
     // kept up while the drive plays.
     void playEnded() override;
+    // A drive without a disc ready has the disc loading wait for one; a
+    // disc not read yet is polled.
+    void discNotReady() override;
+    void discUnread() override;
     void stopFound() override;
     void keyToHandle() override;
     int32_t playFollowed() override;
@@ -227,6 +231,20 @@ private:
     void listOpenedInPause() override;
     void driveLeft() override;
     void driveChosen() override;
+    // The drive list drawn, with the repeat panel taken away first if up.
+    void driveListChanged() override;
+    // The list left for a ready disc takes the panel's place back with it.
+    void listLeftOverDisc() override;
+    // The channel indicator for the drive probed; a drive switched to
+    // starts in stereo.
+    void driveIdentified() override;
+    void driveSwitched(bool taken) override;
+    // The drive selection's messages: no audio, the power-on prompt and its
+    // answer, the legend gone with a play option's answer.
+    void noAudioSupport() override;
+    void powerPromptShown() override;
+    void powerPromptAnswered() override;
+    void playOptionAnswered() override;
     // The repeat panel gone withdraws play-sleep and clears the message
     // line, as the section bar's row wanted blank does; the soft keys without
     // it give the channel indicator its key back and F9 the walk's, and a
@@ -241,12 +259,19 @@ private:
     void sleepStarting() override;
     void sleepOver() override;
     // A drive key in the disc wait opens the drive list; the disc wait ends
-    // queue mode; a disc gone leaves its digit box empty and takes its kinds
-    // with it; Esc there ends the program through the closing screen.
+    // queue mode; a disc gone takes the position shown and its kinds with
+    // it and leaves its digit box empty; Esc there, or at the power-on
+    // prompt, ends the program through the closing screen.
     void driveKeyTyped() override;
     void discWaitInQueueMode() override;
     void discGone() override;
     void programLeft() override;
+    // The eject asked puts the activity mark out.
+    void ejectAsked() override;
+    // The disc display cleared or a disc awaited ends the repeat; the first
+    // takes the repeat panel away too, unless the drive list is kept.
+    void discCleared() override;
+    void discAwaited() override;
     // What each key does, with the subsystems that do it.
     void skipTime(char key) override;
     void pauseOrRelease(char key) override;
@@ -284,6 +309,7 @@ private:
     void toggleChannelRestart(char key) override;
     void enterStartTrack(char key) override;
     void slideAlongRuler() override;
+    void handleDiscKey() override;
 };
 
 }  // namespace talv

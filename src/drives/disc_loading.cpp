@@ -4,15 +4,9 @@
 
 #include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
-#include "disc/play_position.h"
-#include "drives/disc_loading.h"
 #include "input/keys.h"
-#include "modes/audio_channels.h"
-#include "modes/configuration.h"
-#include "modes/repeat_modes.h"
 #include "platform/platform.h"
 #include "playback/transport_state.h"
-#include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/drive_picture.h"
@@ -60,15 +54,15 @@ void DiscLoading::showInsertDisc()
         loading_.insertPictureDrawn = true;
     }
     showTrayOut();
-    the.playPosition.waitShort();
+    the.display.holdSeconds(0.4);
     the.display.setColour(Colours::textColour, Colours::backColour);
     the.display.printAt(TRAY_TOP_ROW + 1, the.drivePicture.column() + 6, "INSERT  DISC");
     if (loading_.discReady) clearDiscDisplay();
     if (the.state.queue.queueOn) events_.discWaitInQueueMode();
     the.keyPanel.setMarkerColour(Colours::greenColour);
     the.transport.endPause();
-    the.repeatModes.repeatModeToNormal();
-    the.playPosition.waitOneSecond();
+    events_.discAwaited();
+    the.display.holdSeconds(1);
 }
 
 void DiscLoading::showTrayOut()
@@ -109,8 +103,8 @@ void DiscLoading::finishEject()
     if (status.busy()) c.stopAudio();
     unlockDoor();
     RequestResult eject = c.requestEject();
-    the.bigDigits.hideActivityDiamond();
-    the.playPosition.waitOneSecond();
+    events_.ejectAsked();
+    the.display.holdSeconds(1);
     // Anything but done and idle, a busy drive too, needs a hand.
     if (eject.status > protocol::STATUS_DONE) {
         the.transport.markStopped();
@@ -151,7 +145,7 @@ void DiscLoading::acceptDisc()
     }
     if (!q.capabilities.doorClosed) the.platform.assignFunctionKey(1, 'E');
     // The disc needs a few seconds to spin up before it can be read.
-    for (int i = 0; i < 4; ++i) the.playPosition.waitOneSecond();
+    for (int i = 0; i < 4; ++i) the.display.holdSeconds(1);
 }
 
 void DiscLoading::rejectDisc()
@@ -232,7 +226,6 @@ void DiscLoading::clearDiscDisplay()
     d.setColour(Colours::dimColour, Colours::backColour);
     d.printAt(RULER_ROW, 1, repeatChar(80, 254));
     the.keyPanel.resetRulerMarker();
-    the.bigDigits.forgetPosition();
     // A pause belongs to the disc that was paused.
     the.transport.endPause();
     the.keyPanel.setMarkerColour(Colours::dimColour);
@@ -240,9 +233,8 @@ void DiscLoading::clearDiscDisplay()
     the.drivePicture.colourDiscLine();
     d.setColour(Colours::textColour, Colours::backColour);
     for (int row = 7; row <= 9; ++row) d.printAt(row, 46, spaces(2));
-    if (!the.state.panel.keepDriveList) the.repeatModes.removeRepeatPanel();
     loading_.discReady = false;
-    the.repeatModes.repeatModeToNormal();
+    events_.discCleared();
     d.setColour(Colours::backColour, Colours::paperAttribute);
     d.printAt(SCALE_ROW, 3, repeatChar(76, 196));
 }

@@ -7,7 +7,6 @@
 
 namespace talv {
 
-class BigDigits;
 class Display;
 class DriveCommands;
 class DrivePicture;
@@ -15,17 +14,11 @@ class IoctlQueries;
 class KeyPanel;
 class Keys;
 class MessageLine;
-class PlayPosition;
-class RepeatModes;
 class TransportState;
 
 // The disc wait, eject, loading, the drive picture and the lock.
 class DiscLoading {
 public:
-    // How often an idle drive is asked whether its door or disc changed:
-    // nothing else tells, and a second is soon enough for a hand at the tray.
-    static constexpr double DISC_POLL_SECONDS = 1.0;
-
     // What it works with. Many, as it does two jobs: the disc's coming and
     // going (wait, eject, accept, lock) and the display that follows it
     // (the drive picture, the cleared disc display).
@@ -36,12 +29,9 @@ public:
         Keys& keys;
         IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
-        PlayPosition& playPosition;
-        BigDigits& bigDigits;
         KeyPanel& keyPanel;
         MessageLine& messageLine;
         DrivePicture& drivePicture;
-        RepeatModes& repeatModes;
         TransportState& transport;
     };
     // It owns where the disc stands, and hands a drive key to the drive

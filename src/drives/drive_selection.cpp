@@ -1,81 +1,18 @@
 #include "drives/drive_selection.h"
-#include <algorithm>
 #include <string>
 
-#include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
-#include "disc/play_position.h"
 #include "drives/disc_loading.h"
-#include "drives/drive_selection.h"
 #include "input/keys.h"
-#include "modes/audio_channels.h"
-#include "modes/play_queue.h"
-#include "modes/repeat_modes.h"
 #include "platform/platform.h"
-#include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/drive_picture.h"
 #include "screen/key_panel.h"
-#include "screen/message_line.h"
-#include "screen/screens.h"
 
 namespace talv {
 
-namespace {
-// The model name stands from column 67 to the drive list's right edge; a
-// shorter name blanks the rest so that nothing of the last drive's stays.
-constexpr size_t MODEL_FIELD_WIDTH = 9;
-
-std::string padModelName(const std::string& name)
-{
-    return name.size() < MODEL_FIELD_WIDTH ? name + spaces(int(MODEL_FIELD_WIDTH - name.size())) : name;
-}
-}  // namespace
-
-void DriveSelection::showDriveList()
-{
-    Mscdex& m = the.mscdex;
-    Display& d = the.display;
-    if (the.state.panel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
-    int lastIndex = m.driveCount < 9 ? 7 : std::min<int>(m.driveCount - 1, 9);
-    if (!the.state.panel.driveListShown) {
-        the.screens.drawInfoBox(56, 20);
-        d.setColour(Colours::textColour, Colours::backColour);
-        d.printAt(7, 56, "  Drive ");
-        d.printAt(9, 56, "  ");
-        for (int i = 0; i <= lastIndex; ++i) d.printText(std::to_string(i) + " ");
-        the.keyPanel.markDriveListShown();
-    }
-    int16_t letter = m.driveLetters[size_t(m.currentDrive)];
-    const std::string& driveModel = the.ioctlQueries.driveModel.name;
-    // Letter 0 is A:, a drive like any other once the redirector has named it.
-    if (m.currentDrive < m.driveCount) {
-        d.setColour(Colours::textColour, Colours::backColour);
-        d.printAt(7, 64, chr(65 + letter) + ":");
-        d.placeCursor(7, 67);
-        if (driveModel != m.mscdexVersionText)
-            d.printText(padModelName(driveModel));
-        else
-            d.printText(" " + m.mscdexVersionText + "    ");
-    }
-    for (int i = 0; i <= lastIndex; ++i) {
-        DriveState state = m.driveStates[size_t(i)];
-        d.placeCursor(8, 58 + 2 * i);
-        if (state == DriveState::NoDrive) {
-            d.setColour(Colours::textColour, Colours::backColour);
-            d.printText("-");
-            continue;
-        }
-        int colour = Colours::greenColour;
-        if (state == DriveState::InUse) colour = Colours::yellowColour;
-        if (state == DriveState::Selected) colour = Colours::litColour;
-        if (state == DriveState::NeedsPower) colour = Colours::alertColour;
-        d.setColour(colour, Colours::backColour);
-        d.printText(RULER_GLYPH);
-    }
-    d.setColour(Colours::inkAttribute, Colours::paperAttribute);
-}
+void DriveSelection::showDriveList() { events_.driveListChanged(); }
 
 void DriveSelection::selectDrive()
 {
@@ -102,7 +39,8 @@ void DriveSelection::askDriveNumber()
         k.normaliseKey();
         if (input.keyCode != 27) {
             d.printText(chr(input.keyCode));
-            the.playPosition.waitOneSecond();
+            // The number typed stands a second before the list acts on it.
+            d.holdSeconds(1);
         }
         int16_t key = input.keyCode;
         bool digit = key >= '0' && key <= '9';
@@ -119,7 +57,7 @@ void DriveSelection::askDriveNumber()
         if (key == 'S') {
             the.keyPanel.setKeepDriveList(false);
             the.discLoading.checkMediaChange();
-            if (the.state.loading.discReady) the.repeatModes.removeRepeatPanel();
+            if (the.state.loading.discReady) events_.listLeftOverDisc();
             return;
         }
         if (!digit) {
@@ -127,7 +65,7 @@ void DriveSelection::askDriveNumber()
             the.keyPanel.setKeepDriveList(false);
             the.discLoading.checkMediaChange();
             if (the.state.loading.discReady) {
-                the.repeatModes.removeRepeatPanel();
+                events_.listLeftOverDisc();
                 the.drivePicture.erase();
             }
             return;
@@ -150,8 +88,8 @@ ProbeEnd DriveSelection::switchDrive(int target)
     if (m.driveStates[size_t(m.currentDrive)] != DriveState::NeedsPower)
         m.setDriveState(m.currentDrive, DriveState::Available);
     m.setDriveState(target, DriveState::Selected);
+    // The repeat mode goes back to normal with the disc display.
     the.discLoading.clearDiscDisplay();
-    the.repeatModes.repeatModeToNormal();
     m.setCurrentDrive(int16_t(target));
     events_.driveChosen();
     the.discLoading.dropPendingEject();
@@ -161,10 +99,7 @@ ProbeEnd DriveSelection::switchDrive(int target)
     the.keys.setKeyCode('A');
     the.drivePicture.markGone();
     ProbeEnd end = probeDrive();
-    the.driveCommands.resetChannels(the.state.settings.leftVolume, the.state.settings.rightVolume);
-    the.audioChannels.setChannelMode(ChannelMode::Stereo);
-    // A drive left at its power-on prompt is not ready for them.
-    if (end == ProbeEnd::Accepted) the.driveCommands.setAudioChannels();
+    events_.driveSwitched(end == ProbeEnd::Accepted);
     return end;
 }
 
@@ -209,17 +144,12 @@ ProbeEnd DriveSelection::probeDrive()
         }
         break;
     }
-    if (!q.capabilities.audio) {
-        the.messageLine.startMessage();
-        the.display.beep();
-        the.display.printText("Driver has no audio support");
-        the.messageLine.holdStatusLine();
-    }
+    if (!q.capabilities.audio) events_.noAudioSupport();
     // Every driver knows HSG sectors; Red Book addresses only those that say so.
     m.setAddressingMode(q.capabilities.redBook ? protocol::AddressingMode::RedBook : protocol::AddressingMode::Hsg);
     q.readDriveModel();
     drives.showDriveList();
-    the.audioChannels.showChannelMode();
+    events_.driveIdentified();
     the.drivePicture.markGone();
     the.discLoading.drawDrivePicture();
     if (q.capabilities.doorClosed)
@@ -234,17 +164,13 @@ void DriveSelection::promptPowerOn()
 {
     the.mscdex.setDriveState(the.mscdex.currentDrive, DriveState::NeedsPower);
     showDriveList();
-    // The title stands on the message line at start-up and is longer.
-    the.messageLine.clearStatusLine();
-    the.messageLine.startMessage();
-    the.display.beep();
-    the.display.printLine("Power ON Drive & Press Key");
+    events_.powerPromptShown();
     the.keys.waitKey();
     if (the.state.input.keyCode == 27 || the.state.input.keyCode == 'Q') {
-        the.screens.drawClosingScreen();
+        events_.programLeft();
         throw ProgramEnd{0};
     }
-    the.messageLine.clearStatusLine();
+    events_.powerPromptAnswered();
 }
 
 void DriveSelection::askPlayOptions()
@@ -252,11 +178,11 @@ void DriveSelection::askPlayOptions()
     int16_t count = the.mscdex.driveCount;
     if (count > 1) {
         list_.continuousTwoDrive = askYesNo("Continuous Two Drive Play? (Y/N)");
-        the.messageLine.hideKeyLegend();
+        events_.playOptionAnswered();
     }
     if (count > 5) {
         list_.playSixOnChanger = askYesNo("Play Six on changer?");
-        the.messageLine.hideKeyLegend();
+        events_.playOptionAnswered();
     }
     if (!list_.continuousTwoDrive) {
         list_.stopAtEnd = askYesNo("Stop at End? (Y/N) ");

@@ -6,19 +6,13 @@
 
 namespace talv {
 
-class AudioChannels;
 class DiscLoading;
 class Display;
-class DriveCommands;
 class DrivePicture;
 class IoctlQueries;
 class KeyPanel;
 class Keys;
-class MessageLine;
 class Mscdex;
-class PlayPosition;
-class RepeatModes;
-class Screens;
 
 // How the probe of a drive ended: the drive was taken, or the user answered
 // its power-on prompt with D and wants to choose another.
@@ -28,22 +22,18 @@ enum class ProbeEnd { Accepted, DriveWanted };
 // drives.
 class DriveSelection {
 public:
-    // What it works with. Many, as it does two jobs: the drive list with its
-    // questions, and the probe and switch that bring a drive into use.
+    // What it works with: the keys and the prompt field for its questions,
+    // the drive table and the drive's answers for the probe, the drive
+    // picture and the disc loading that a switch redraws and checks. What
+    // it draws of the list and says on the message line goes by events.
     struct Collaborators {
         const PlayerState& state;
         Display& display;
         Keys& keys;
         Mscdex& mscdex;
         IoctlQueries& ioctlQueries;
-        DriveCommands& driveCommands;
-        PlayPosition& playPosition;
         KeyPanel& keyPanel;
-        MessageLine& messageLine;
-        Screens& screens;
         DrivePicture& drivePicture;
-        RepeatModes& repeatModes;
-        AudioChannels& audioChannels;
         DiscLoading& discLoading;
     };
     // It owns the drive list's options and the probe's count.
@@ -55,10 +45,11 @@ public:
     void resetProbeAttempts() { list_.probeAttempts = 0; }
 
     void selectDrive();
+    // The drive list drawn as the drive table stands, in place of a repeat
+    // panel.
     void showDriveList();
     void askDriveNumber();
-    // Ends as the probe of the new drive ended; its channels are set only
-    // when the drive was taken.
+    // Ends as the probe of the new drive ended.
     ProbeEnd switchDrive(int target);
     // The drive's status, model and capabilities, with the power-on prompt
     // for a drive that is not ready.

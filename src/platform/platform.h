@@ -4,7 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/dos/machine.h"
-#include "platform/terminal/text_screen.h"
+#include "platform/dos/text_screen.h"
 #include "platform/wake_source.h"
 
 namespace talv {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/terminal/text_screen.h"
+#include "platform/dos/text_screen.h"
 
 namespace talv {
 
@@ -29,6 +29,9 @@ public:
     void playTone(int hertz, int ticks);
     // Waits n seconds or until a key is pressed; the key stays for the next read.
     void sleepSeconds(double seconds);
+    // Holds what is shown n seconds, whatever is typed meanwhile; the keys
+    // stay for the next read.
+    void holdSeconds(double seconds);
 
     // Cursor, colours and text in one call, the commonest drawing step.
     void printAt(int row, int column, std::string_view text);

@@ -57,6 +57,23 @@ void MessageLine::showCheckDisc()
     display_.printText(" Check Disc");
 }
 
+void MessageLine::showNoAudioSupport()
+{
+    startMessage();
+    display_.beep();
+    display_.printText("Driver has no audio support");
+    holdStatusLine();
+}
+
+void MessageLine::showPowerPrompt()
+{
+    // The title stands on the message line at start-up and is longer.
+    clearStatusLine();
+    startMessage();
+    display_.beep();
+    display_.printLine("Power ON Drive & Press Key");
+}
+
 void MessageLine::holdStatusLine()
 {
     display_.sleepSeconds(4);

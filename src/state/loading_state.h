@@ -2,6 +2,11 @@
 
 namespace talv {
 
+// How often an idle drive is asked whether its door or disc changed, by the
+// disc wait and by the main loop: nothing else tells, and a second is soon
+// enough for a hand at the tray.
+inline constexpr double DISC_POLL_SECONDS = 1.0;
+
 // Where the disc in the drive stands. Written by the disc loading; read by
 // the transport, the disc poll, the drive selection and the main loop.
 struct LoadingState {

@@ -4,8 +4,8 @@
 // apart), the image reader, the image drive with what the drive kinds
 // share, the simulated drive beside it, the CD drive over the image
 // drive's shared parts, and the terminal. Platform (platform.h) is the seam
-// the player holds: it names the Machine and the terminal's screen model,
-// and the terminal implements it.
+// the player holds: it names the Machine and the text screen (both DOS
+// substitutes), and the terminal implements it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,7 +34,7 @@ const std::map<std::string, std::set<std::string>> USES = {
     {"drives/cdio", {"drives"}},
     {"terminal", {"dos", "audio", PLATFORM_SEAM}},
     {"mpris", {"base"}},
-    {PLATFORM_SEAM, {"dos", "terminal"}},
+    {PLATFORM_SEAM, {"dos"}},
 };
 
 std::set<std::string> below(const std::string& part)
@@ -110,11 +110,12 @@ TEST(PlatformOrder, TheRuleCatchesAnUpwardInclude)
         {"drives/simulated/virtual_drive.h", "#include \"platform/drives/play_fault_report.h\"\n", 1},
         {"drives/cdio/cd_drive.h", "#include \"platform/drives/transport_channels.h\"\n#include \"platform/dos/cd_time.h\"\n", 0},
         {"drives/cdio/cd_drive.h", "#include \"platform/drives/simulated/virtual_drive.h\"\n", 1},
-        {"drives/cdio/cd_drive.cpp", "#include \"platform/terminal/text_screen.h\"\n#include \"platform/platform.h\"\n", 2},
+        {"drives/cdio/cd_drive.cpp", "#include \"platform/terminal/terminal_keys.h\"\n#include \"platform/platform.h\"\n", 2},
         {"terminal/terminal_platform.h", "#include \"platform/platform.h\"\n#include \"platform/audio/audio_transport.h\"\n", 0},
         {"terminal/terminal_renderer.cpp", "#include \"platform/drives/cdio/cd_drive.h\"\n", 1},
-        {"platform.h", "#include \"platform/dos/machine.h\"\n#include \"platform/terminal/text_screen.h\"\n", 0},
+        {"platform.h", "#include \"platform/dos/machine.h\"\n#include \"platform/dos/text_screen.h\"\n", 0},
         {"platform.h", "#include \"platform/drives/simulated/simulation.h\"\n", 1},
+        {"platform.h", "#include \"platform/terminal/terminal_platform.h\"\n", 1},  // implements it
         {"mpris/mpris_service.cpp", "#include \"platform/wake_source.h\"\n", 0},
         {"mpris/mpris_service.cpp", "#include \"platform/terminal/terminal_platform.h\"\n", 1},
         {"lirc/remote.cpp", "#include \"platform/clock.h\"\n", 1},  // a folder the order does not know

@@ -17,6 +17,11 @@ namespace {
 // player's screen; the sink reports them as values instead.
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
+AudioStatus refuses(const char* what, int err)
+{
+    return AudioStatus::failure(AudioError::Format, std::string("sound device refuses ") + what + ": " + snd_strerror(err));
+}
+
 }  // namespace
 
 AlsaSink::AlsaSink(AlsaSinkConfig config) : config_(std::move(config)) {}
@@ -41,53 +46,53 @@ AudioStatus AlsaSink::open()
         return AudioStatus::failure(AudioError::NoDevice,
                                     "cannot open sound device " + config_.device + ": " + snd_strerror(err));
     }
-    auto formatError = [this](const char* what, int e) {
-        close();
-        return AudioStatus::failure(AudioError::Format,
-                                    std::string("sound device refuses ") + what + ": " + snd_strerror(e));
-    };
+    AudioStatus s = setHardwareParameters();
+    if (s.ok()) s = setSoftwareParameters();
+    if (s.ok() && (err = snd_pcm_prepare(pcm_)) < 0) s = failure("cannot prepare the sound device", err);
+    if (s.ok() && (wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) < 0)
+        s = AudioStatus::failure(AudioError::Io, "cannot make an eventfd");
+    if (!s.ok()) close();
+    return s;
+}
 
+AudioStatus AlsaSink::setHardwareParameters()
+{
     snd_pcm_hw_params_t* hw;
     snd_pcm_hw_params_alloca(&hw);
     snd_pcm_hw_params_any(pcm_, hw);
-    if ((err = snd_pcm_hw_params_set_rate_resample(pcm_, hw, 1)) < 0) return formatError("resampling", err);
+    int err;
+    if ((err = snd_pcm_hw_params_set_rate_resample(pcm_, hw, 1)) < 0) return refuses("resampling", err);
     if ((err = snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0)
-        return formatError("interleaved access", err);
-    if ((err = snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_S16)) < 0) return formatError("S16", err);
-    if ((err = snd_pcm_hw_params_set_channels(pcm_, hw, AUDIO_CHANNELS)) < 0) return formatError("stereo", err);
-    if ((err = snd_pcm_hw_params_set_rate(pcm_, hw, AUDIO_RATE, 0)) < 0) return formatError("44100 Hz", err);
+        return refuses("interleaved access", err);
+    if ((err = snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_S16)) < 0) return refuses("S16", err);
+    if ((err = snd_pcm_hw_params_set_channels(pcm_, hw, AUDIO_CHANNELS)) < 0) return refuses("stereo", err);
+    if ((err = snd_pcm_hw_params_set_rate(pcm_, hw, AUDIO_RATE, 0)) < 0) return refuses("44100 Hz", err);
     unsigned bufferUs = config_.bufferMilliseconds * 1000, periodUs = config_.periodMilliseconds * 1000;
     if ((err = snd_pcm_hw_params_set_buffer_time_near(pcm_, hw, &bufferUs, nullptr)) < 0)
-        return formatError("the buffer time", err);
+        return refuses("the buffer time", err);
     if ((err = snd_pcm_hw_params_set_period_time_near(pcm_, hw, &periodUs, nullptr)) < 0)
-        return formatError("the period time", err);
-    if ((err = snd_pcm_hw_params(pcm_, hw)) < 0) return formatError("the parameters", err);
+        return refuses("the period time", err);
+    if ((err = snd_pcm_hw_params(pcm_, hw)) < 0) return refuses("the parameters", err);
     snd_pcm_uframes_t buffer = 0, period = 0;
     snd_pcm_hw_params_get_buffer_size(hw, &buffer);
     snd_pcm_hw_params_get_period_size(hw, &period, nullptr);
     bufferFrames_ = buffer;
     periodFrames_ = period;
     canPause_ = snd_pcm_hw_params_can_pause(hw) == 1;
+    return {};
+}
 
+AudioStatus AlsaSink::setSoftwareParameters()
+{
     snd_pcm_sw_params_t* sw;
     snd_pcm_sw_params_alloca(&sw);
     snd_pcm_sw_params_current(pcm_, sw);
     // Start with the first frame: the writer always hands over a whole
     // chunk at once, and a short last write must not wait for more.
     snd_pcm_sw_params_set_start_threshold(pcm_, sw, 1);
-    snd_pcm_sw_params_set_avail_min(pcm_, sw, period);
-    if ((err = snd_pcm_sw_params(pcm_, sw)) < 0) return formatError("the software parameters", err);
-    if ((err = snd_pcm_prepare(pcm_)) < 0) {
-        AudioStatus s = failure("cannot prepare the sound device", err);
-        close();
-        return s;
-    }
-    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd_ < 0) {
-        close();
-        return AudioStatus::failure(AudioError::Io, "cannot make an eventfd");
-    }
-    return {};
+    snd_pcm_sw_params_set_avail_min(pcm_, sw, periodFrames_);
+    int err = snd_pcm_sw_params(pcm_, sw);
+    return err < 0 ? refuses("the software parameters", err) : AudioStatus{};
 }
 
 void AlsaSink::close()

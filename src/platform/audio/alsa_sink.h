@@ -44,6 +44,10 @@ private:
     // stays broken.
     bool recover(int err);
     AudioStatus failure(const char* what, int err);
+    // The steps of open(): 44.1 kHz stereo S16 in the configured buffer,
+    // then when it starts and wakes the writer.
+    AudioStatus setHardwareParameters();
+    AudioStatus setSoftwareParameters();
 
     AlsaSinkConfig config_;
     snd_pcm_t* pcm_ = nullptr;

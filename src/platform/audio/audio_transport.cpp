@@ -125,64 +125,81 @@ void AudioTransport::readerLoop()
         }
         uint64_t generation = generation_;
         uint64_t at = readSamples_;
-        uint64_t free = ring_.capacity() - (readSamples_ - heardSamples_);
-        uint32_t chunk = at == 0 ? std::min(config_.firstReadFrames, config_.readChunkFrames) : config_.readChunkFrames;
-        uint32_t count = uint32_t(std::min<uint64_t>(
-            {chunk, (readEndSamples_ - at) / SAMPLES_PER_FRAME, free / SAMPLES_PER_FRAME}));
+        uint32_t count = nextReadFrames();
         uint32_t frame = origin_ + uint32_t(at / SAMPLES_PER_FRAME);
         lock.unlock();
 
-        // The ring's capacity need not be whole frames, so a frame that
-        // wraps is read aside and copied in two pieces.
-        SourceResult result = SourceResult::Ok;
-        uint32_t done = 0;
-        // After a failed chunk the frames go one by one, so the play keeps
-        // every frame before the one that cannot be read.
-        bool single = false;
-        while (done < count) {
-            uint64_t pos = at + uint64_t(done) * SAMPLES_PER_FRAME;
-            size_t room = ring_.contiguous(pos) / SAMPLES_PER_FRAME;
-            uint32_t n = single || room == 0 ? 1 : uint32_t(std::min<size_t>(room, count - done));
-            if (room > 0) {
-                result = source_.readFrames(frame + done, n, ring_.at(pos));
-            } else {
-                frameBuffer.resize(SAMPLES_PER_FRAME * AUDIO_CHANNELS);
-                result = source_.readFrames(frame + done, 1, frameBuffer.data());
-                size_t first = ring_.contiguous(pos);
-                std::memcpy(ring_.at(pos), frameBuffer.data(), first * AUDIO_CHANNELS * sizeof(int16_t));
-                std::memcpy(ring_.at(pos + first), frameBuffer.data() + first * AUDIO_CHANNELS,
-                            (SAMPLES_PER_FRAME - first) * AUDIO_CHANNELS * sizeof(int16_t));
-            }
-            if (result != SourceResult::Ok) {
-                if (n == 1) break;
-                single = true;
-                continue;
-            }
-            done += n;
-        }
+        RingRead read = readIntoRing(frame, at, count, frameBuffer);
         if (generation != filterGeneration) {
             deemphasis.reset();
             filterGeneration = generation;
         }
-        for (uint32_t i = 0; i < done; ++i) {
-            if (!source_.preEmphasised(frame + i)) continue;
-            for (uint32_t s = 0; s < SAMPLES_PER_FRAME;) {
-                uint64_t pos = at + uint64_t(i) * SAMPLES_PER_FRAME + s;
-                size_t n = std::min<size_t>(ring_.contiguous(pos), SAMPLES_PER_FRAME - s);
-                deemphasis.apply(ring_.at(pos), n);
-                s += uint32_t(n);
-            }
-        }
+        deemphasise(deemphasis, frame, at, read.frames);
 
         lock.lock();
         if (generation != generation_) continue;  // a new play, stop or seek: throw it away
-        readSamples_ = at + uint64_t(done) * SAMPLES_PER_FRAME;
-        if (result != SourceResult::Ok) {
+        readSamples_ = at + uint64_t(read.frames) * SAMPLES_PER_FRAME;
+        if (read.result != SourceResult::Ok) {
             // The play goes on to the frame before the fault and ends there.
             readEndSamples_ = readSamples_;
-            fault_ = PlayFault{result, {}, frame + done};
+            fault_ = PlayFault{read.result, {}, frame + read.frames};
         }
         wakePumpForData();
+    }
+}
+
+uint32_t AudioTransport::nextReadFrames() const
+{
+    uint64_t at = readSamples_;
+    uint64_t free = ring_.capacity() - (readSamples_ - heardSamples_);
+    uint32_t chunk = at == 0 ? std::min(config_.firstReadFrames, config_.readChunkFrames) : config_.readChunkFrames;
+    return uint32_t(std::min<uint64_t>({chunk, (readEndSamples_ - at) / SAMPLES_PER_FRAME, free / SAMPLES_PER_FRAME}));
+}
+
+AudioTransport::RingRead AudioTransport::readIntoRing(uint32_t frame, uint64_t at, uint32_t count,
+                                                      std::vector<int16_t>& frameBuffer)
+{
+    // The ring's capacity need not be whole frames, so a frame that
+    // wraps is read aside and copied in two pieces.
+    SourceResult result = SourceResult::Ok;
+    uint32_t done = 0;
+    // After a failed chunk the frames go one by one, so the play keeps
+    // every frame before the one that cannot be read.
+    bool single = false;
+    while (done < count) {
+        uint64_t pos = at + uint64_t(done) * SAMPLES_PER_FRAME;
+        size_t room = ring_.contiguous(pos) / SAMPLES_PER_FRAME;
+        uint32_t n = single || room == 0 ? 1 : uint32_t(std::min<size_t>(room, count - done));
+        if (room > 0) {
+            result = source_.readFrames(frame + done, n, ring_.at(pos));
+        } else {
+            frameBuffer.resize(SAMPLES_PER_FRAME * AUDIO_CHANNELS);
+            result = source_.readFrames(frame + done, 1, frameBuffer.data());
+            size_t first = ring_.contiguous(pos);
+            std::memcpy(ring_.at(pos), frameBuffer.data(), first * AUDIO_CHANNELS * sizeof(int16_t));
+            std::memcpy(ring_.at(pos + first), frameBuffer.data() + first * AUDIO_CHANNELS,
+                        (SAMPLES_PER_FRAME - first) * AUDIO_CHANNELS * sizeof(int16_t));
+        }
+        if (result != SourceResult::Ok) {
+            if (n == 1) break;
+            single = true;
+            continue;
+        }
+        done += n;
+    }
+    return {result, done};
+}
+
+void AudioTransport::deemphasise(Deemphasis& filter, uint32_t frame, uint64_t at, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!source_.preEmphasised(frame + i)) continue;
+        for (uint32_t s = 0; s < SAMPLES_PER_FRAME;) {
+            uint64_t pos = at + uint64_t(i) * SAMPLES_PER_FRAME + s;
+            size_t n = std::min<size_t>(ring_.contiguous(pos), SAMPLES_PER_FRAME - s);
+            filter.apply(ring_.at(pos), n);
+            s += uint32_t(n);
+        }
     }
 }
 
@@ -202,14 +219,7 @@ void AudioTransport::pumpLoop()
             continue;
         }
         if (sinkLost_) {
-            // The play holds where it was heard while the device is away;
-            // the pump tries it again now and then, asleep in between.
-            reopenLostSink();
-            if (!sinkLost_) continue;
-            pumpReopening_ = true;
-            settleCv_.notify_all();
-            pumpCv_.wait_until(lock, nextReopen_, [this] { return quit_; });
-            pumpReopening_ = false;
+            waitForLostSink(lock);
             continue;
         }
         if (toneBeforePlay_ && !tone_.active()) toneBeforePlay_ = false;
@@ -223,49 +233,68 @@ void AudioTransport::pumpLoop()
         size_t room = std::min(w.frames, chunk.size() / AUDIO_CHANNELS);
         size_t enough = std::min(period, available);
         if (room < enough) {
-            // Sleep in the kernel until a period has been heard.
-            pumpWaitLevel_ = enough;
-            pumpInSink_ = true;
-            settleCv_.notify_all();
-            lock.unlock();
-            sink_.wait(pumpWaitLevel_);
-            lock.lock();
-            pumpInSink_ = false;
+            waitForRoom(lock, enough);
             continue;
         }
-
-        size_t n = std::min(room, available);
-        int16_t* out = chunk.data();
-        if (playData) {
-            for (size_t done = 0; done < n;) {
-                uint64_t pos = sentSamples_ + done;
-                size_t piece = std::min(n - done, ring_.contiguous(pos));
-                std::memcpy(out + done * AUDIO_CHANNELS, ring_.at(pos), piece * AUDIO_CHANNELS * sizeof(int16_t));
-                done += piece;
-            }
-            applyChannelControl(ChannelControl::unpack(channels_.load(std::memory_order_relaxed)), out, n);
-            if (needMapping_) {
-                playBase_ = sinkWritten_;
-                baseSample_ = sentSamples_;
-                needMapping_ = false;
-            }
-        } else {
-            std::fill(out, out + n * AUDIO_CHANNELS, int16_t(0));
-        }
-        if (tone_.active()) {
-            if (tone_.position() == 0) toneStartInSink_ = int64_t(sinkWritten_);
-            tone_.mixInto(out, n);
-        }
-        AudioCount written = sink_.write(out, n);
-        tone_.advance(written.frames);
-        sinkWritten_ += written.frames;
-        if (playData) sentSamples_ += written.frames;
-        if (!written.ok()) {
-            failSound(written.status);
-            continue;
-        }
-        updateHeard();
+        writeToSink(chunk.data(), std::min(room, available), playData);
     }
+}
+
+void AudioTransport::waitForLostSink(std::unique_lock<std::mutex>& lock)
+{
+    // The play holds where it was heard while the device is away; the pump
+    // tries it again now and then, asleep in between.
+    reopenLostSink();
+    if (!sinkLost_) return;
+    pumpReopening_ = true;
+    settleCv_.notify_all();
+    pumpCv_.wait_until(lock, nextReopen_, [this] { return quit_; });
+    pumpReopening_ = false;
+}
+
+void AudioTransport::waitForRoom(std::unique_lock<std::mutex>& lock, size_t frames)
+{
+    // Sleep in the kernel until a period has been heard.
+    pumpWaitLevel_ = frames;
+    pumpInSink_ = true;
+    settleCv_.notify_all();
+    lock.unlock();
+    sink_.wait(pumpWaitLevel_);
+    lock.lock();
+    pumpInSink_ = false;
+}
+
+void AudioTransport::writeToSink(int16_t* out, size_t n, bool playData)
+{
+    if (playData) {
+        for (size_t done = 0; done < n;) {
+            uint64_t pos = sentSamples_ + done;
+            size_t piece = std::min(n - done, ring_.contiguous(pos));
+            std::memcpy(out + done * AUDIO_CHANNELS, ring_.at(pos), piece * AUDIO_CHANNELS * sizeof(int16_t));
+            done += piece;
+        }
+        applyChannelControl(ChannelControl::unpack(channels_.load(std::memory_order_relaxed)), out, n);
+        if (needMapping_) {
+            playBase_ = sinkWritten_;
+            baseSample_ = sentSamples_;
+            needMapping_ = false;
+        }
+    } else {
+        std::fill(out, out + n * AUDIO_CHANNELS, int16_t(0));
+    }
+    if (tone_.active()) {
+        if (tone_.position() == 0) toneStartInSink_ = int64_t(sinkWritten_);
+        tone_.mixInto(out, n);
+    }
+    AudioCount written = sink_.write(out, n);
+    tone_.advance(written.frames);
+    sinkWritten_ += written.frames;
+    if (playData) sentSamples_ += written.frames;
+    if (!written.ok()) {
+        failSound(written.status);
+        return;
+    }
+    updateHeard();
 }
 
 // ---------------------------------------------------------------------------
@@ -314,7 +343,7 @@ void AudioTransport::dropSink()
         tone_.rewindTo(size_t(std::max<int64_t>(0, heardTone)));
     }
     sink_.drop();
-    sinkWritten_ = 0;
+    sinkWritten_ = oldMixEnd_ = 0;
     toneStartInSink_ = -int64_t(tone_.position());
     sinkPaused_ = false;
     needMapping_ = true;
@@ -381,7 +410,7 @@ void AudioTransport::reopenLostSink()
     if (sink_.open().ok()) {
         sinkLost_ = false;
         reopenBackoff_ = std::chrono::milliseconds(250);
-        sinkWritten_ = 0;
+        sinkWritten_ = oldMixEnd_ = 0;
         sinkPaused_ = false;
         needMapping_ = true;
         return;
@@ -403,7 +432,7 @@ void AudioTransport::failSound(const AudioStatus& status)
         sinkLost_ = true;
         lostStatus_ = status;
         sentSamples_ = heardSamples_;
-        sinkWritten_ = 0;
+        sinkWritten_ = oldMixEnd_ = 0;
         needMapping_ = true;
         sinkPaused_ = false;
         tone_.cancel();
@@ -423,8 +452,9 @@ void AudioTransport::failSound(const AudioStatus& status)
 
 bool AudioTransport::sinkHoldsPlay() const
 {
-    // A paused play that is not held by the sink was dropped from it.
-    return mode_ == Mode::Playing || (mode_ == Mode::Paused && sinkPaused_);
+    // A paused play that is not held by the sink was dropped from it; a
+    // stop during a pause may leave the sink holding it, paused.
+    return mode_ == Mode::Playing || sinkPaused_;
 }
 
 void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
@@ -432,6 +462,7 @@ void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
     std::lock_guard lock(mutex_);
     reopenLostSink();
     updateHeard();
+    if (continuePausedPlay(startFrame, frameCount)) return;
     // After a play that ended by itself, or one paused and dropped, the
     // sink holds at most a beep, heard whole before the new play. A sink
     // that has taken nothing since it was made ready is made ready again:
@@ -439,20 +470,14 @@ void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
     // later than its delay says, and the head would run ahead of the sound
     // by that much.
     if (sinkHoldsPlay() || sinkWritten_ == 0) dropSink();
+    // The reader reads whole frames; the sound starts inside the first.
+    std::optional<uint64_t> into = releasedSample(startFrame, frameCount);
+    uint64_t skip = into ? std::min(*into, uint64_t(frameCount) * SAMPLES_PER_FRAME - 1) : 0;
     ++generation_;
     origin_ = startFrame;
     frameCount_ = frameCount;
     head_ = startFrame;
     fault_.reset();
-    // The reader reads whole frames; the sound starts inside the first.
-    uint64_t skip = 0;
-    bool release = rest_ && (*rest_ / SAMPLES_PER_FRAME == startFrame ||
-                             std::find(restReported_.begin(), restReported_.end(), startFrame) != restReported_.end());
-    uint64_t into = release ? *rest_ - uint64_t(startFrame) * SAMPLES_PER_FRAME : 0;
-    // Only from just before the rest: a play from a frame reported seconds
-    // earlier (the track's start, to hear it again) starts there.
-    if (release && frameCount > 0 && into < RELEASE_REACH_FRAMES * SAMPLES_PER_FRAME)
-        skip = std::min(into, uint64_t(frameCount) * SAMPLES_PER_FRAME - 1);
     rest_.reset();
     readSamples_ = 0;
     sentSamples_ = heardSamples_ = skip;
@@ -464,6 +489,56 @@ void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
     mode_ = frameCount > 0 ? Mode::Playing : Mode::Idle;
     wakeReader();
     wakePump();
+}
+
+std::optional<uint64_t> AudioTransport::releasedSample(uint32_t startFrame, uint32_t frameCount) const
+{
+    if (!rest_ || frameCount == 0) return std::nullopt;
+    bool release = *rest_ / SAMPLES_PER_FRAME == startFrame ||
+                   std::find(restReported_.begin(), restReported_.end(), startFrame) != restReported_.end();
+    uint64_t into = *rest_ - uint64_t(startFrame) * SAMPLES_PER_FRAME;
+    // Only from just before the rest: a play from a frame reported seconds
+    // earlier (the track's start, to hear it again) starts there.
+    if (!release || into >= RELEASE_REACH_FRAMES * SAMPLES_PER_FRAME) return std::nullopt;
+    return into;
+}
+
+bool AudioTransport::continuePausedPlay(uint32_t startFrame, uint32_t frameCount)
+{
+    // A sink whose delay says exactly where the pause stopped is written
+    // again from there; what a paused sink holds must still be what is to
+    // be heard (a beep or a channel change during the pause dropped it).
+    if (!sinkPaused_ || sink_.delayExactWhilePaused() || tone_.active() || fault_ || sinkHoldsOldMix()) return false;
+    if (!releasedSample(startFrame, frameCount)) return false;
+    // A play that ends sooner than the paused one is written afresh: the
+    // sink may hold frames past its end.
+    uint64_t end = uint64_t(startFrame) + frameCount;
+    if (end < uint64_t(origin_) + frameCount_) return false;
+    if (!sink_.resume().ok()) return false;
+    frameCount_ = uint32_t(end - origin_);
+    readEndSamples_ = uint64_t(frameCount_) * SAMPLES_PER_FRAME;
+    rest_.reset();
+    sinkPaused_ = false;
+    mode_ = Mode::Playing;
+    wakeReader();
+    wakePump();
+    return true;
+}
+
+bool AudioTransport::sinkHoldsOldMix() const
+{
+    if (oldMixEnd_ == 0) return false;
+    if (needMapping_) return true;
+    // Where the sound stopped, give or take what the delay may be off by.
+    uint64_t heardInSink = playBase_ + (heardSamples_ - std::min(heardSamples_, baseSample_));
+    return heardInSink < oldMixEnd_ + DELAY_DOUBT_FRAMES;
+}
+
+void AudioTransport::dropPausedPlay()
+{
+    dropSink();
+    if (mode_ == Mode::Paused) sentSamples_ = heardSamples_;
+    else forgetPlay();  // a stop held in its pause: now stopped for good
 }
 
 bool AudioTransport::pause()
@@ -479,8 +554,7 @@ bool AudioTransport::pause()
     } else {
         // The device cannot hold the sound: drop it and, on resume, write
         // again from the frame after the last one heard.
-        dropSink();
-        sentSamples_ = heardSamples_;
+        dropPausedPlay();
     }
     head_ = headFrameLocked();
     noteRest();
@@ -493,11 +567,7 @@ bool AudioTransport::resume()
     std::lock_guard lock(mutex_);
     if (mode_ != Mode::Paused) return false;
     if (sinkPaused_) {
-        AudioStatus s = sink_.resume();
-        if (!s.ok()) {
-            dropSink();
-            sentSamples_ = heardSamples_;
-        }
+        if (sinkHoldsOldMix() || !sink_.resume().ok()) dropPausedPlay();
         sinkPaused_ = false;
     }
     mode_ = Mode::Playing;
@@ -509,25 +579,43 @@ bool AudioTransport::resume()
 void AudioTransport::stop()
 {
     std::lock_guard lock(mutex_);
+    stopLocked(true);
+}
+
+void AudioTransport::stopLocked(bool mayHoldPause)
+{
     updateHeard();
+    // A player releases a pause by stopping and playing from the frame it
+    // read: the paused sink is kept for that play, unless the reader is in
+    // the middle of a read that the stop would have to throw away.
+    bool holdPause = mayHoldPause && mode_ == Mode::Paused && sinkPaused_ && !sink_.delayExactWhilePaused() &&
+                     readerParked_ && !fault_;
     if (mode_ != Mode::Idle) {
         // Where a pause says exactly where the sound stopped, a stop does too.
         if (mode_ == Mode::Playing && sink_.delayExactWhilePaused() && sink_.pause().ok()) settleHeardAfterPause();
         head_ = headFrameLocked();
         noteRest();
         // A sink that holds no frame of the play is left to finish a beep.
-        if (sinkHoldsPlay()) dropSink();
+        if (sinkHoldsPlay() && !holdPause) dropSink();
         mode_ = Mode::Idle;
+        if (holdPause) return;
+    } else if (sinkHoldsPlay()) {
+        dropSink();  // a stop held in its pause, stopped again
     }
+    forgetPlay();
+    wakePump();
+}
+
+void AudioTransport::forgetPlay()
+{
     ++generation_;
     readSamples_ = readEndSamples_ = sentSamples_ = heardSamples_ = 0;
-    wakePump();
 }
 
 void AudioTransport::seek(uint32_t frame)
 {
-    stop();
     std::lock_guard lock(mutex_);
+    stopLocked(false);
     head_ = frame;
     rest_.reset();
 }
@@ -582,7 +670,12 @@ std::optional<PlayFault> AudioTransport::fault() const
 void AudioTransport::setChannelControl(const ChannelControl& control)
 {
     std::lock_guard lock(mutex_);
-    if (channels_.exchange(control.pack(), std::memory_order_relaxed) != control.pack()) rewriteQueued();
+    if (channels_.exchange(control.pack(), std::memory_order_relaxed) == control.pack()) return;
+    // What a paused sink holds was mixed the old way: it is written again
+    // when the pause is released.
+    if (sinkPaused_) dropPausedPlay();
+    else if (sink_.canRewind()) rewriteQueued();
+    else oldMixEnd_ = sinkWritten_;
 }
 
 ChannelControl AudioTransport::channelControl() const
@@ -598,8 +691,7 @@ void AudioTransport::playTone(double hertz, double milliseconds)
     if (sinkPaused_) {
         // The sink holds the paused play; to be heard the beep needs it
         // running, so the play is dropped and written again on resume.
-        dropSink();
-        sentSamples_ = heardSamples_;
+        dropPausedPlay();
     } else {
         rewriteQueued();
     }

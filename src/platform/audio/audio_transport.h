@@ -62,7 +62,9 @@ public:
     // head idle at the start. Whatever was queued is dropped. A play from
     // the frame where the last pause or stop was heard goes on from the
     // sample it was heard at, so the part of that frame already heard is
-    // not heard again. A beep still sounding is heard to its end first.
+    // not heard again (where the sink holds the paused sound but cannot say
+    // exactly where it stopped, it goes on with what it holds). A beep
+    // still sounding is heard to its end first.
     // A sound device that was lost is opened again here (not more often
     // than a backoff allows).
     void play(uint32_t startFrame, uint32_t frameCount);
@@ -72,7 +74,9 @@ public:
     // Continues a paused play from the frame after the last one heard;
     // false when there is none.
     bool resume();
-    // Ends any play and forgets the resume point; the head stays.
+    // Ends any play and forgets the resume point; the head stays. A stop
+    // during a pause may leave the sink holding the paused sound, silent,
+    // for a play that releases the pause.
     void stop();
     // Ends any play and moves the head.
     void seek(uint32_t frame);
@@ -110,7 +114,22 @@ private:
     enum class Mode { Idle, Playing, Paused };
 
     void readerLoop();
+    // The reader's steps: how much to read next, the source into the ring
+    // outside the lock, and the de-emphasis of the frames that need it.
+    struct RingRead {
+        SourceResult result;
+        uint32_t frames;  // read before the fault, or all
+    };
+    uint32_t nextReadFrames() const;
+    RingRead readIntoRing(uint32_t frame, uint64_t at, uint32_t count, std::vector<int16_t>& frameBuffer);
+    void deemphasise(Deemphasis& filter, uint32_t frame, uint64_t at, uint32_t count);
     void pumpLoop();
+    // The pump's steps: asleep until a lost sink opens again, asleep in the
+    // sink until `frames` fit, and `n` frames of the play (or of silence
+    // under a beep) to the sink.
+    void waitForLostSink(std::unique_lock<std::mutex>& lock);
+    void waitForRoom(std::unique_lock<std::mutex>& lock, size_t frames);
+    void writeToSink(int16_t* out, size_t n, bool playData);
     bool readerHasWork() const;
     bool pumpHasWork() const;
     void wakeReader();
@@ -127,6 +146,25 @@ private:
     void settleHeardAfterPause();
     // Remembers where a pause or stop was heard, for the play that releases it.
     void noteRest();
+    // How far into a play from `startFrame` the last pause or stop was
+    // heard, when that play releases it.
+    std::optional<uint64_t> releasedSample(uint32_t startFrame, uint32_t frameCount) const;
+    // A play that releases the pause (or a stop made during it) on a sink
+    // that holds it, but cannot say exactly where it stopped, lets the sink
+    // go on with what it holds: then nothing is heard twice whatever its
+    // delay says. False where the play has to be written afresh.
+    bool continuePausedPlay(uint32_t startFrame, uint32_t frameCount);
+    // The paused sink still holds frames mixed with the channels as they
+    // were before the last change: they are not to be heard after the pause.
+    bool sinkHoldsOldMix() const;
+    // The sink lets go of the paused play, to be written again from the
+    // sample after the last one heard when it goes on.
+    void dropPausedPlay();
+    // Ends any play; a stop during a pause may keep the paused sink for the
+    // play that releases it (`mayHoldPause`).
+    void stopLocked(bool mayHoldPause);
+    // The ring's cursors start again: nothing of the last play is kept.
+    void forgetPlay();
     // Opens a sink that failed again, with a growing pause between tries.
     void reopenLostSink();
     // Brings heardSamples_ up to date from the sink's delay while playing,
@@ -189,7 +227,16 @@ private:
     uint64_t sinkWritten_ = 0;
     uint64_t playBase_ = 0, baseSample_ = 0;
     bool needMapping_ = true;
-    bool sinkPaused_ = false;  // the sink holds the play (rather than dropped)
+    // The sink's frames before this were mixed with the channels as they
+    // were before a change (a sink that cannot rewind keeps them); 0: none.
+    uint64_t oldMixEnd_ = 0;
+    // How far an ALSA delay may be off at a pause (the pulse plugin's is
+    // 400 to 600 frames off): the sound stopped within this of where the
+    // delay says.
+    static constexpr uint64_t DELAY_DOUBT_FRAMES = 2205;
+    // The sink holds the play, paused (rather than dropped); also when a
+    // stop came during the pause, for the play that releases it.
+    bool sinkPaused_ = false;
     // What each thread is doing, for waking it and for waitUntilSettled().
     bool readerParked_ = false;
     bool pumpParked_ = false;

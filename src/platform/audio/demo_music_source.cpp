@@ -41,6 +41,13 @@ constexpr TrackStyle STYLES[12] = {
 
 constexpr int LOWEST_NOTE = -32;
 
+// A scale degree of the track's key, in semitones from A 220 Hz.
+int scaleNote(const TrackStyle& style, int degree)
+{
+    const int* scale = style.minor ? MINOR : MAJOR;
+    return style.root + scale[degree % 7] + 12 * (degree / 7);
+}
+
 double smoothEdge(double x)  // 0 to 1 over x in [0, 1], with no kink at either end
 {
     x = std::clamp(x, 0.0, 1.0);
@@ -71,21 +78,22 @@ SourceResult DemoMusicSource::readFrames(uint32_t absoluteFrame, uint32_t count,
     return SourceResult::Ok;
 }
 
+float DemoMusicSource::sine(double cycles) const
+{
+    double p = (cycles - std::floor(cycles)) * 1024;
+    size_t i = size_t(p);
+    float frac = float(p - double(i));
+    return sine_[i] + (sine_[i + 1] - sine_[i]) * frac;
+}
+
+double DemoMusicSource::noteHertz(int semitones) const { return hertz_[size_t(semitones - LOWEST_NOTE)]; }
+
 void DemoMusicSource::renderFrame(size_t track, uint32_t frame, int16_t* out) const
 {
     const TrackStyle& style = STYLES[track % 12];
-    const int* scale = style.minor ? MINOR : MAJOR;
     uint32_t start = starts_[track];
     uint32_t end = track + 1 < starts_.size() ? std::min(starts_[track + 1], leadOut_) : leadOut_;
     double trackSeconds = double(end - start) / 75;
-    auto sine = [this](double cycles) {
-        double p = (cycles - std::floor(cycles)) * 1024;
-        size_t i = size_t(p);
-        float frac = float(p - double(i));
-        return sine_[i] + (sine_[i + 1] - sine_[i]) * frac;
-    };
-    auto scaleNote = [&](int degree) { return style.root + scale[degree % 7] + 12 * (degree / 7); };
-    auto noteHertz = [this](int semitones) { return hertz_[size_t(semitones - LOWEST_NOTE)]; };
 
     // Each frame starts its own sample count from the track's start, so
     // the music depends on nothing but the frame number.
@@ -95,44 +103,60 @@ void DemoMusicSource::renderFrame(size_t track, uint32_t frame, int16_t* out) co
         double t = double(first + i) / AUDIO_RATE;
         double beat = t * beatsPerSecond;
         uint64_t bar = uint64_t(beat / 4);
-        double inBar = beat - 4.0 * double(bar);
-        int degree = PROGRESSIONS[style.progression][bar % 4];
-
-        // The pad: the chord's three notes, swelling in and out each bar so
-        // a change of chord never clicks.
-        double swell = smoothEdge(inBar / 0.75) * smoothEdge((4 - inBar) / 0.5);
-        double padLeft = 0, padRight = 0;
-        for (int k = 0; k < 3; ++k) {
-            double hz = noteHertz(scaleNote(degree + 2 * k));
-            double v = sine(hz * t) + 0.25 * sine(2 * hz * t);
-            padLeft += v * (k == 2 ? 0.6 : 1.0);
-            padRight += v * (k == 0 ? 0.6 : 1.0);
-        }
-        padLeft *= 0.055 * swell;
-        padRight *= 0.055 * swell;
-
-        // The bass: the root an octave down on beats one and three.
-        double half = inBar - 2 * std::floor(inBar / 2);
-        double bassHz = noteHertz(scaleNote(degree) - 12);
-        double bassEnv = smoothEdge(half / 0.02) * (1 - half / 2) * (1 - half / 2);
-        double bass = 0.22 * bassEnv * (sine(bassHz * t) + 0.3 * sine(2 * bassHz * t));
-
-        // The arpeggio: one chord tone an octave up on every eighth.
-        double eighth = inBar * 2;
-        int step = int(eighth);
-        double inStep = eighth - step;
-        int tone = ARPEGGIOS[style.arpeggio][step % 8];
-        double arpHz = noteHertz(scaleNote(degree + 2 * (tone % 3)) + 12 * (1 + tone / 3));
-        double pluck = 1 - inStep;
-        double arp = 0.12 * smoothEdge(inStep / 0.03) * pluck * pluck * pluck * sine(arpHz * t);
-        double arpLeft = step % 2 ? 0.4 : 1.0, arpRight = step % 2 ? 1.0 : 0.4;
+        Moment now{t, beat - 4.0 * double(bar), PROGRESSIONS[style.progression][bar % 4]};
+        Stereo pad = padAt(track, now);
+        double bass = bassAt(track, now);
+        Stereo arp = arpeggioAt(track, now);
 
         double fade = smoothEdge(t / 2) * smoothEdge((trackSeconds - t) / 2);
-        double left = fade * (padLeft + bass + arp * arpLeft);
-        double right = fade * (padRight + bass + arp * arpRight);
+        double left = fade * (pad.left + bass + arp.left);
+        double right = fade * (pad.right + bass + arp.right);
         out[2 * i] = int16_t(std::lround(std::clamp(left, -1.0, 1.0) * 32767));
         out[2 * i + 1] = int16_t(std::lround(std::clamp(right, -1.0, 1.0) * 32767));
     }
+}
+
+// The pad: the chord's three notes, swelling in and out each bar so a
+// change of chord never clicks.
+DemoMusicSource::Stereo DemoMusicSource::padAt(size_t track, const Moment& now) const
+{
+    const TrackStyle& style = STYLES[track % 12];
+    double swell = smoothEdge(now.inBar / 0.75) * smoothEdge((4 - now.inBar) / 0.5);
+    double padLeft = 0, padRight = 0;
+    for (int k = 0; k < 3; ++k) {
+        double hz = noteHertz(scaleNote(style, now.degree + 2 * k));
+        double v = sine(hz * now.t) + 0.25 * sine(2 * hz * now.t);
+        padLeft += v * (k == 2 ? 0.6 : 1.0);
+        padRight += v * (k == 0 ? 0.6 : 1.0);
+    }
+    padLeft *= 0.055 * swell;
+    padRight *= 0.055 * swell;
+    return {padLeft, padRight};
+}
+
+// The bass: the root an octave down on beats one and three.
+double DemoMusicSource::bassAt(size_t track, const Moment& now) const
+{
+    double half = now.inBar - 2 * std::floor(now.inBar / 2);
+    double bassHz = noteHertz(scaleNote(STYLES[track % 12], now.degree) - 12);
+    double bassEnv = smoothEdge(half / 0.02) * (1 - half / 2) * (1 - half / 2);
+    return 0.22 * bassEnv * (sine(bassHz * now.t) + 0.3 * sine(2 * bassHz * now.t));
+}
+
+// The arpeggio: one chord tone an octave up on every eighth, leaning left
+// and right in turn.
+DemoMusicSource::Stereo DemoMusicSource::arpeggioAt(size_t track, const Moment& now) const
+{
+    const TrackStyle& style = STYLES[track % 12];
+    double eighth = now.inBar * 2;
+    int step = int(eighth);
+    double inStep = eighth - step;
+    int tone = ARPEGGIOS[style.arpeggio][step % 8];
+    double arpHz = noteHertz(scaleNote(style, now.degree + 2 * (tone % 3)) + 12 * (1 + tone / 3));
+    double pluck = 1 - inStep;
+    double arp = 0.12 * smoothEdge(inStep / 0.03) * pluck * pluck * pluck * sine(arpHz * now.t);
+    double arpLeft = step % 2 ? 0.4 : 1.0, arpRight = step % 2 ? 1.0 : 0.4;
+    return {arp * arpLeft, arp * arpRight};
 }
 
 } // namespace talv

@@ -19,7 +19,24 @@ public:
     SourceResult readFrames(uint32_t absoluteFrame, uint32_t count, int16_t* samples) override;
 
 private:
+    // Where a sample lies in its track's music.
+    struct Moment {
+        double t;       // seconds from the track's start
+        double inBar;   // beats into the bar, 0 to 4
+        int degree;     // the bar's chord, as a scale degree
+    };
+    struct Stereo {
+        double left, right;
+    };
+
     void renderFrame(size_t track, uint32_t frame, int16_t* samples) const;
+    // The three voices, before the track's fade.
+    Stereo padAt(size_t track, const Moment& now) const;
+    double bassAt(size_t track, const Moment& now) const;
+    Stereo arpeggioAt(size_t track, const Moment& now) const;
+    // The sine of `cycles` turns, from the table.
+    float sine(double cycles) const;
+    double noteHertz(int semitones) const;
 
     std::vector<uint32_t> starts_;
     uint32_t leadOut_;

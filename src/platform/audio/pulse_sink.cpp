@@ -40,6 +40,18 @@ void onUnderflow(pa_stream*, void* sink) { static_cast<PulseSink*>(sink)->noteRa
 
 uint32_t bytesFor(unsigned milliseconds) { return uint32_t(uint64_t(AUDIO_RATE) * milliseconds / 1000) * FRAME_BYTES; }
 
+pa_buffer_attr bufferAttributes(const PulseSinkConfig& config)
+{
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = bytesFor(config.bufferMilliseconds);
+    // Play from the first frame: a short last write must not wait for more.
+    attr.prebuf = FRAME_BYTES;
+    attr.minreq = bytesFor(config.requestMilliseconds);
+    attr.fragsize = uint32_t(-1);
+    return attr;
+}
+
 }  // namespace
 
 PulseSink::PulseSink(PulseSinkConfig config) : config_(std::move(config)) {}
@@ -112,25 +124,33 @@ void PulseSink::teardown()
 
 AudioStatus PulseSink::open()
 {
-    if (!loop_) {
-        loop_ = pa_threaded_mainloop_new();
-        // Named before it starts: naming it later names the caller.
-        if (loop_) pa_threaded_mainloop_set_name(loop_, "talv-pulse");
-        if (!loop_ || pa_threaded_mainloop_start(loop_) < 0)
-            return AudioStatus::failure(AudioError::NoDevice, "cannot start the sound server's client");
-    }
+    if (AudioStatus s = startLoop(); !s.ok()) return s;
     pa_threaded_mainloop_lock(loop_);
     if (!brokenLocked()) {
         pa_threaded_mainloop_unlock(loop_);
         return {};
     }
     teardown();
-    auto fail = [this](AudioError e, std::string text) {
-        teardown();
-        pa_threaded_mainloop_unlock(loop_);
-        return AudioStatus::failure(e, std::move(text));
-    };
+    AudioStatus s = connectContextLocked();
+    if (s.ok()) s = connectStreamLocked();
+    if (!s.ok()) teardown();
+    pa_threaded_mainloop_unlock(loop_);
+    return s;
+}
 
+AudioStatus PulseSink::startLoop()
+{
+    if (loop_) return {};
+    loop_ = pa_threaded_mainloop_new();
+    // Named before it starts: naming it later names the caller.
+    if (loop_) pa_threaded_mainloop_set_name(loop_, "talv-pulse");
+    if (!loop_ || pa_threaded_mainloop_start(loop_) < 0)
+        return AudioStatus::failure(AudioError::NoDevice, "cannot start the sound server's client");
+    return {};
+}
+
+AudioStatus PulseSink::connectContextLocked()
+{
     // Without shared memory: every block the server is done with would be
     // handed back in a message of its own, which wakes the client two or
     // three times a second more than the audio needs; 176 kB a second
@@ -140,37 +160,38 @@ AudioStatus PulseSink::open()
     pa_proplist_sets(contextProps, "context.force.disable.shm", "true");
     context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "talv", contextProps);
     pa_proplist_free(contextProps);
-    if (!context_) return fail(AudioError::NoDevice, "cannot make a sound server connection");
+    if (!context_) return AudioStatus::failure(AudioError::NoDevice, "cannot make a sound server connection");
     pa_context_set_state_callback(context_, onContextState, loop_);
+    auto noServer = [this] {
+        return AudioStatus::failure(AudioError::NoDevice,
+                                    std::string("no sound server: ") + pa_strerror(pa_context_errno(context_)));
+    };
     // A machine without a running server falls back to ALSA; starting one
     // would be a surprise.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return fail(AudioError::NoDevice, std::string("no sound server: ") + pa_strerror(pa_context_errno(context_)));
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return noServer();
     const bool connected = waitLocked([&] {
         pa_context_state_t st = pa_context_get_state(context_);
         return st == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(st);
     });
-    if (!connected) return fail(AudioError::NoDevice, "no sound server: it does not answer");
-    if (pa_context_get_state(context_) != PA_CONTEXT_READY)
-        return fail(AudioError::NoDevice, std::string("no sound server: ") + pa_strerror(pa_context_errno(context_)));
+    if (!connected) return AudioStatus::failure(AudioError::NoDevice, "no sound server: it does not answer");
+    if (pa_context_get_state(context_) != PA_CONTEXT_READY) return noServer();
+    return {};
+}
 
+AudioStatus PulseSink::connectStreamLocked()
+{
     pa_sample_spec cdAudio{PA_SAMPLE_S16NE, AUDIO_RATE, AUDIO_CHANNELS};
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
     stream_ = pa_stream_new_with_proplist(context_, "CD audio", &cdAudio, nullptr, props);
     pa_proplist_free(props);
-    if (!stream_) return fail(AudioError::Format, std::string("sound server refuses 44100 Hz stereo S16: ") +
-                                                      pa_strerror(pa_context_errno(context_)));
+    if (!stream_)
+        return AudioStatus::failure(AudioError::Format, std::string("sound server refuses 44100 Hz stereo S16: ") +
+                                                            pa_strerror(pa_context_errno(context_)));
     pa_stream_set_state_callback(stream_, onStreamState, loop_);
     pa_stream_set_write_callback(stream_, onStreamWrite, loop_);
     pa_stream_set_underflow_callback(stream_, onUnderflow, this);
-    pa_buffer_attr attr;
-    attr.maxlength = uint32_t(-1);
-    attr.tlength = bytesFor(config_.bufferMilliseconds);
-    // Play from the first frame: a short last write must not wait for more.
-    attr.prebuf = FRAME_BYTES;
-    attr.minreq = bytesFor(config_.requestMilliseconds);
-    attr.fragsize = uint32_t(-1);
+    pa_buffer_attr attr = bufferAttributes(config_);
     // Not monotonic: after a cork the server says where the sound really
     // stopped, which can be before what was interpolated.
     // No automatic timing updates: each wakes the client. The sink asks for
@@ -179,20 +200,20 @@ AudioStatus PulseSink::open()
     auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_NOT_MONOTONIC);
     const char* device = config_.sink.empty() ? nullptr : config_.sink.c_str();
     if (pa_stream_connect_playback(stream_, device, &attr, flags, nullptr, nullptr) < 0)
-        return fail(AudioError::NoDevice, std::string("cannot play to the sound server: ") +
-                                              pa_strerror(pa_context_errno(context_)));
+        return AudioStatus::failure(AudioError::NoDevice, std::string("cannot play to the sound server: ") +
+                                                              pa_strerror(pa_context_errno(context_)));
     const bool ready = waitLocked([&] {
         pa_stream_state_t st = pa_stream_get_state(stream_);
         return st == PA_STREAM_READY || !PA_STREAM_IS_GOOD(st);
     });
     if (!ready || pa_stream_get_state(stream_) != PA_STREAM_READY)
-        return fail(AudioError::NoDevice, std::string("cannot play to ") + (device ? device : "the sound server") +
-                                              ": " + (ready ? pa_strerror(pa_context_errno(context_)) : "it does not answer"));
+        return AudioStatus::failure(AudioError::NoDevice,
+                                    std::string("cannot play to ") + (device ? device : "the sound server") + ": " +
+                                        (ready ? pa_strerror(pa_context_errno(context_)) : "it does not answer"));
     const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_);
     bufferFrames_ = got ? got->tlength / FRAME_BYTES : attr.tlength / FRAME_BYTES;
     periodFrames_ = got ? got->minreq / FRAME_BYTES : attr.minreq / FRAME_BYTES;
     ranDry_ = true;  // it starts with the first write
-    pa_threaded_mainloop_unlock(loop_);
     return {};
 }
 

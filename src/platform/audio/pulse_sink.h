@@ -68,6 +68,11 @@ private:
     bool waitLocked(const std::function<bool()>& over);
     AudioCount writableLocked();
     void teardown();
+    // The steps of open(): the client's own thread, once; then, with the
+    // loop locked, the connection to the server and the stream on it.
+    AudioStatus startLoop();
+    AudioStatus connectContextLocked();
+    AudioStatus connectStreamLocked();
 
     PulseSinkConfig config_;
     pa_threaded_mainloop* loop_ = nullptr;

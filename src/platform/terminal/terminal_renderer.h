@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/terminal/terminal_colour.h"
-#include "platform/terminal/text_screen.h"
+#include "platform/dos/text_screen.h"
 
 namespace talv {
 

@@ -484,14 +484,19 @@ TEST_F(AudioTransportTest, APlayReleasingAPauseOrStopRepeatsNothing)
         int fromReported;     // the play's frame, from the one reported
         double reportToStop;  // seconds from the report to the pause or stop
         bool continues;
+        bool stopAfterPause = false;  // the player's release: a stop, then the play
     };
     for (Case c : {Case{false, 0, 0.0005, true}, Case{true, 0, 0.0005, true}, Case{false, 0, 0.03, true},
-                   Case{false, -1, 0.0005, false}, Case{true, 5, 0.0005, false},
+                   Case{false, 0, 0.0005, true, true}, Case{false, -1, 0.0005, false},
+                   Case{false, -1, 0.0005, false, true}, Case{true, 5, 0.0005, false},
                    // Reported long before: the play is a new one from there.
-                   Case{false, 0, 0.2, false}, Case{true, 0, 0.2, false}}) {
-        SCOPED_TRACE(std::string(c.stop ? "stop" : "pause") + " " + std::to_string(c.reportToStop) +
-                     " s after a report, then a play from reported " + std::to_string(c.fromReported));
-        SetUp();
+                   Case{false, 0, 0.2, false}, Case{true, 0, 0.2, false}, Case{false, 0, 0.2, false, true}}) {
+        SCOPED_TRACE(std::string(c.stop ? "stop" : c.stopAfterPause ? "pause and stop" : "pause") + " " +
+                     std::to_string(c.reportToStop) + " s after a report, then a play from reported " +
+                     std::to_string(c.fromReported));
+        for (bool exactWhilePaused : {false, true}) {
+        SCOPED_TRACE(exactWhilePaused ? "the delay exact while paused" : "the delay not trusted while paused");
+        start(FakeSinkConfig{2205, 551, true, false, 0, exactWhilePaused});
         transport->play(1000, 120);
         run(0.5031);  // inside a frame
         uint32_t reported = transport->headFrame();
@@ -500,6 +505,7 @@ TEST_F(AudioTransportTest, APlayReleasingAPauseOrStopRepeatsNothing)
         if (c.stop) transport->stop();
         else ASSERT_TRUE(transport->pause());
         run(0.2);
+        if (c.stopAfterPause) transport->stop();
         size_t before = sink->heard().size();
         ASSERT_NE(before % SAMPLES_PER_FRAME, 0u);
         uint32_t from = reported + uint32_t(c.fromReported);
@@ -507,6 +513,144 @@ TEST_F(AudioTransportTest, APlayReleasingAPauseOrStopRepeatsNothing)
         run(1.0);
         uint64_t next = c.continues ? sampleAt(1000) + before : sampleAt(from);
         EXPECT_EQ(compareRanges(heard(), {{sampleAt(1000), sampleAt(1000) + before}, {next, sampleAt(1100)}}), "");
+        }
+    }
+}
+
+// The ways a pause is released: MSCDEX's resume, a play from the frame the
+// drive reported, and the player's own: a stop, then that play.
+struct Release {
+    const char* name;
+    void (*release)(AudioTransport& transport, uint32_t reported, uint32_t end);
+};
+const Release RELEASES[] = {
+    {"resume", [](AudioTransport& t, uint32_t, uint32_t) { EXPECT_TRUE(t.resume()); }},
+    {"a play", [](AudioTransport& t, uint32_t reported, uint32_t end) { t.play(reported, end - reported); }},
+    {"a stop and a play",
+     [](AudioTransport& t, uint32_t reported, uint32_t end) {
+         t.stop();
+         EXPECT_FALSE(t.paused());
+         EXPECT_FALSE(t.playing());
+         t.play(reported, end - reported);
+     }},
+};
+
+// A device whose delay is off at a pause (the ALSA pulse plugin's is by
+// hundreds of frames) cannot say where to write again from: a release,
+// by resume or by a play from the frame the drive reported, lets it go on
+// with what it holds, and the head the player reads next has not moved.
+TEST_F(AudioTransportTest, AReleaseOnADeviceWhoseDelayIsOffRepeatsAndLosesNothing)
+{
+    for (int delayError : {300, -300}) {
+        for (Release release : RELEASES) {
+            SCOPED_TRACE("delay off by " + std::to_string(delayError) + ", " + release.name);
+            start(FakeSinkConfig{22050, 5512, true, false, delayError});
+            transport->play(1000, 100);
+            run(0.5031);
+            uint32_t reported = transport->headFrame();
+            transport->noteReported(reported);
+            run(0.0005);
+            ASSERT_TRUE(transport->pause());
+            uint32_t head = transport->headFrame();
+            run(0.2);
+            size_t before = sink->heard().size();
+            release.release(*transport, reported, 1100);
+            EXPECT_EQ(transport->headFrame(), head);
+            EXPECT_TRUE(transport->playing());
+            run(1.0);
+            EXPECT_FALSE(transport->playing());
+            EXPECT_EQ(transport->headFrame(), 1099u);
+            auto h = heard();
+            EXPECT_EQ(compareRanges(h, {{sampleAt(1000), sampleAt(1100)}}), "");
+            auto gaps = timeGaps(h);
+            ASSERT_EQ(gaps.size(), 1u);
+            EXPECT_EQ(gaps[0].first, before);
+        }
+    }
+}
+
+// What a paused device holds was mixed with the channels as they were: a
+// change made during the pause is heard from the release's first sample,
+// and the play still goes on from the sample after the last one heard.
+TEST_F(AudioTransportTest, AChannelChangeDuringAPauseIsHeardFromTheRelease)
+{
+    for (FakeSinkConfig config : {FakeSinkConfig{22050, 5512, true}, FakeSinkConfig{22050, 5512, true, true},
+                                  FakeSinkConfig{22050, 5512, true, true, 0, true}}) {
+        for (Release release : RELEASES) {
+            SCOPED_TRACE(std::string(config.canRewind ? "rewinds" : "does not rewind") +
+                         (config.delayExactWhilePaused ? ", exact while paused, " : ", ") + release.name);
+            start(config);
+            transport->play(1000, 100);
+            run(0.5031);
+            uint32_t reported = transport->headFrame();
+            transport->noteReported(reported);
+            ASSERT_TRUE(transport->pause());
+            run(0.1);
+            ChannelControl swap;
+            swap.input = {1, 0, 2, 3};
+            transport->setChannelControl(swap);
+            run(0.1);
+            size_t before = sink->heard().size();
+            release.release(*transport, reported, 1100);
+            run(1.0);
+            EXPECT_FALSE(transport->playing());
+            auto raw = sink->heard();
+            EXPECT_EQ(raw.size(), 100u * SAMPLES_PER_FRAME) << "samples lost or heard twice";
+            size_t wrong = 0;
+            while (wrong < raw.size()) {
+                int16_t frame = int16_t(1000 + wrong / SAMPLES_PER_FRAME), place = int16_t(wrong % SAMPLES_PER_FRAME);
+                bool swapped = wrong >= before;
+                if (raw[wrong].left != (swapped ? place : frame) || raw[wrong].right != (swapped ? frame : place))
+                    break;
+                ++wrong;
+            }
+            EXPECT_EQ(wrong, raw.size()) << "the first wrong sample; the release began at " << before;
+        }
+    }
+}
+
+// A sink that cannot rewind holds the frames mixed before a channel change
+// for as long as its buffer: a pause within that time is released with the
+// sound written again, so the change is heard from the release; a pause
+// after it lets the sink go on with what it holds, even where its delay is
+// off.
+TEST_F(AudioTransportTest, AReleaseSoonAfterAChannelChangeHearsTheChangeOnASinkThatCannotRewind)
+{
+    struct Case {
+        double changeToPause;
+        int delayError;
+    };
+    for (Case c : {Case{0.01, 0}, Case{0.3, 0}, Case{0.7, 300}}) {
+        for (Release release : RELEASES) {
+            SCOPED_TRACE(std::to_string(c.changeToPause) + " s from the change to the pause, " + release.name);
+            start(FakeSinkConfig{22050, 5512, true, false, c.delayError});  // half a second
+            transport->play(1000, 150);
+            run(0.2);
+            ChannelControl swap;
+            swap.input = {1, 0, 2, 3};
+            double changedAt = clock.now();
+            transport->setChannelControl(swap);
+            run(c.changeToPause);
+            uint32_t reported = transport->headFrame();
+            transport->noteReported(reported);
+            ASSERT_TRUE(transport->pause());
+            run(0.2);
+            size_t before = sink->heard().size();
+            release.release(*transport, reported, 1150);
+            run(2.5);
+            EXPECT_FALSE(transport->playing());
+            auto raw = sink->heard();
+            EXPECT_EQ(raw.size(), 150u * SAMPLES_PER_FRAME) << "samples lost or heard twice";
+            size_t wrong = 0;
+            while (wrong < raw.size()) {
+                int16_t frame = int16_t(1000 + wrong / SAMPLES_PER_FRAME), place = int16_t(wrong % SAMPLES_PER_FRAME);
+                bool plain = raw[wrong].left == frame && raw[wrong].right == place;
+                bool swapped = raw[wrong].left == place && raw[wrong].right == frame;
+                if (raw[wrong].time < changedAt ? !plain : wrong >= before ? !swapped : !plain && !swapped) break;
+                ++wrong;
+            }
+            EXPECT_EQ(wrong, raw.size()) << "the first wrong sample; the release began at " << before;
+        }
     }
 }
 

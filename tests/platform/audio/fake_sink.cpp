@@ -1,5 +1,6 @@
 #include "platform/audio/fake_sink.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace talv {
@@ -122,7 +123,9 @@ AudioCount FakeSink::delay()
     std::lock_guard lock(mutex_);
     if (auto f = failing()) return {0, *f};
     catchUp();
-    return {queue_.size(), {}};
+    // Run dry, it knows everything was heard.
+    if (queue_.empty()) return {0, {}};
+    return {size_t(std::max<int64_t>(0, int64_t(queue_.size()) + config_.delayError)), {}};
 }
 
 AudioStatus FakeSink::pause()

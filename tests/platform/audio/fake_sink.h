@@ -16,6 +16,12 @@ struct FakeSinkConfig {
     size_t periodFrames = 551;
     bool canPause = true;
     bool canRewind = false;  // takes back frames queued and not heard yet
+    // Frames delay() says beyond those really queued (fewer when negative),
+    // as the ALSA pulse plugin's delay is hundreds of frames off at a pause.
+    int delayError = 0;
+    // The delay says exactly where a pause stopped the sound, as the
+    // sound server's own output does.
+    bool delayExactWhilePaused = false;
 };
 
 // A sound device for tests: it plays exactly 44100 frames a second of its
@@ -46,6 +52,7 @@ public:
     AudioStatus drop() override;
     bool canRewind() const override { return config_.canRewind; }
     AudioStatus rewind(size_t frames) override;
+    bool delayExactWhilePaused() const override { return config_.delayExactWhilePaused; }
 
     // Moves the clock (a virtual clock is not thread-safe) under the sink's
     // lock, where the sink reads it, and wakes a waiting writer.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/terminal/terminal_colour.h"
-#include "platform/terminal/text_screen.h"
+#include "platform/dos/text_screen.h"
 
 using namespace talv;
 

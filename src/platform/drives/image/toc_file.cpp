@@ -41,65 +41,102 @@ constexpr const char* CD_TEXT_ITEMS[] = {"TITLE",   "PERFORMER", "SONGWRITER", "
 // Audio files in these formats are decoded; any other file is raw samples.
 constexpr const char* DECODED_EXTENSIONS[] = {".wav", ".wave", ".flac", ".ogg", ".oga", ".mp3", ".aif", ".aiff"};
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isPunctuation(char c) { return c == '{' || c == '}' || c == ','; }
+
+// The text being cut into tokens, the place reached and its line.
+struct TocCursor {
+    std::string_view text;
+    size_t at = 0;
+    int line = 1;
+
+    bool atEnd() const { return at >= text.size(); }
+    char peek() const { return text[at]; }
+    char take() { return text[at++]; }
+    bool commentAt(size_t i) const { return text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/'; }
+};
+
+// Blanks and // comments up to the next token.
+void skipBlanksAndComments(TocCursor& c)
+{
+    while (!c.atEnd()) {
+        if (isBlank(c.peek())) {
+            if (c.take() == '\n') ++c.line;
+        } else if (c.commentAt(c.at)) {
+            while (!c.atEnd() && c.peek() != '\n') ++c.at;
+        } else {
+            return;
+        }
+    }
+}
+
+// The character a backslash in a string stands for; the backslash is read.
+char escapedCharacter(TocCursor& c)
+{
+    char e = c.take();
+    if (e == '\n') ++c.line;
+    if (e < '0' || e > '7') return e;
+    // Octal escapes, as cdrdao writes bytes outside ASCII.
+    int value = e - '0';
+    for (int k = 0; k < 2 && !c.atEnd() && c.peek() >= '0' && c.peek() <= '7'; ++k)
+        value = value * 8 + (c.take() - '0');
+    return char(value & 0xFF);
+}
+
+// A string's text, from after its opening quote to after its closing one;
+// a line break that no backslash escapes leaves it unclosed.
+std::string quotedText(TocCursor& c, int line)
+{
+    std::string text;
+    for (;;) {
+        if (c.atEnd() || c.peek() == '\n') throw SheetFailure{line, "a string has no closing quote"};
+        char d = c.take();
+        if (d == '"') return text;
+        text += d == '\\' && !c.atEnd() ? escapedCharacter(c) : d;
+    }
+}
+
+// A keyword, number or time: up to a blank, punctuation, a quote or a comment.
+std::string bareWord(TocCursor& c)
+{
+    size_t end = c.at;
+    while (end < c.text.size() && !isBlank(c.text[end]) && !isPunctuation(c.text[end]) && c.text[end] != '"' &&
+           !c.commentAt(end))
+        ++end;
+    std::string word(c.text.substr(c.at, end - c.at));
+    c.at = end;
+    return word;
+}
+
+// The token at the cursor, which is on neither a blank nor a comment.
+Token nextToken(TocCursor& c)
+{
+    Token t;
+    t.line = c.line;
+    char first = c.peek();
+    if (isPunctuation(first)) {
+        t.kind = first == '{' ? Token::Kind::Open : first == '}' ? Token::Kind::Close : Token::Kind::Comma;
+        t.text = std::string(1, c.take());
+    } else if (first == '"') {
+        t.kind = Token::Kind::String;
+        c.take();
+        t.text = quotedText(c, t.line);
+    } else {
+        t.kind = Token::Kind::Word;
+        t.text = bareWord(c);
+    }
+    return t;
+}
+
+// The whole text as tokens, ending with an End token on the last line.
 std::vector<Token> tokenize(std::string_view text)
 {
     std::vector<Token> tokens;
-    int line = 1;
-    size_t i = 0;
-    auto special = [](char c) { return c == '{' || c == '}' || c == ',' || c == '"'; };
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-    while (i < text.size()) {
-        char c = text[i];
-        if (c == '\n') ++line;
-        if (space(c)) {
-            ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            while (i < text.size() && text[i] != '\n') ++i;
-            continue;
-        }
-        Token t;
-        t.line = line;
-        if (c == '{' || c == '}' || c == ',') {
-            t.kind = c == '{' ? Token::Kind::Open : c == '}' ? Token::Kind::Close : Token::Kind::Comma;
-            t.text = std::string(1, c);
-            ++i;
-        } else if (c == '"') {
-            t.kind = Token::Kind::String;
-            ++i;
-            for (;;) {
-                if (i >= text.size() || text[i] == '\n') throw SheetFailure{t.line, "a string has no closing quote"};
-                char d = text[i++];
-                if (d == '"') break;
-                if (d == '\\' && i < text.size()) {
-                    char e = text[i++];
-                    if (e >= '0' && e <= '7') {
-                        // Octal escapes, as cdrdao writes bytes outside ASCII.
-                        int value = e - '0';
-                        for (int k = 0; k < 2 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++k)
-                            value = value * 8 + (text[i++] - '0');
-                        t.text += char(value & 0xFF);
-                    } else {
-                        t.text += e;
-                    }
-                    continue;
-                }
-                t.text += d;
-            }
-        } else {
-            t.kind = Token::Kind::Word;
-            size_t end = i;
-            while (end < text.size() && !space(text[end]) && !special(text[end]) &&
-                   !(text[end] == '/' && end + 1 < text.size() && text[end + 1] == '/'))
-                ++end;
-            t.text = std::string(text.substr(i, end - i));
-            i = end;
-        }
-        tokens.push_back(std::move(t));
-    }
+    TocCursor cursor{text};
+    for (skipBlanksAndComments(cursor); !cursor.atEnd(); skipBlanksAndComments(cursor))
+        tokens.push_back(nextToken(cursor));
     Token end;
-    end.line = line;
+    end.line = cursor.line;
     tokens.push_back(end);
     return tokens;
 }
@@ -328,91 +365,120 @@ private:
         return false;
     }
 
-    // FILE/AUDIOFILE "name" [SWAP] [#offset] start [length]; DATAFILE "name" [#offset] [length].
-    void fileStatement(PendingTrack& p, bool dataFile, int line)
-    {
-        const ImageTrack& track = p.track;
-        const Token& nameToken = expect(Token::Kind::String, "a file name in quotes");
-        std::string name = nameToken.text;
+    // What a FILE statement says of its file, read before the file is looked at.
+    struct FileArguments {
+        std::string name;
         bool swap = false;
         std::optional<uint64_t> byteOffset;
+        uint64_t startSamples = 0;
+        std::optional<uint64_t> lengthSamples;  // none: the rest of the file
+    };
+
+    // FILE/AUDIOFILE "name" [SWAP] [#offset] start [length]; DATAFILE "name" [#offset] [length].
+    FileArguments fileArguments(bool dataFile, int line)
+    {
+        FileArguments a;
+        a.name = expect(Token::Kind::String, "a file name in quotes").text;
         for (;;) {
             if (peekWord("SWAP")) {
                 next();
-                swap = true;
+                a.swap = true;
             } else if (peek().kind == Token::Kind::Word && !peek().text.empty() && peek().text[0] == '#') {
                 const Token& t = next();
                 std::string digits = t.text.substr(1);
                 if (digits.empty()) digits = expect(Token::Kind::Word, "a byte offset").text;
-                byteOffset = parseCount(digits);
-                if (!byteOffset) throw SheetFailure{t.line, "bad byte offset " + shown(t.text)};
+                a.byteOffset = parseCount(digits);
+                if (!a.byteOffset) throw SheetFailure{t.line, "bad byte offset " + shown(t.text)};
             } else {
                 break;
             }
         }
-        uint64_t startSamples = 0;
         if (!dataFile) {
             if (!peekNumber()) throw SheetFailure{line, "FILE needs a start: FILE \"name\" 0"};
-            startSamples = samplesOf(next());
+            a.startSamples = samplesOf(next());
         }
-        std::optional<uint64_t> lengthSamples;
         if (peekNumber()) {
-            lengthSamples = samplesOf(next());
-            if (*lengthSamples == 0) lengthSamples.reset();  // a length of zero means the rest of the file
+            a.lengthSamples = samplesOf(next());
+            if (*a.lengthSamples == 0) a.lengthSamples.reset();  // a length of zero means the rest of the file
         }
+        return a;
+    }
 
+    // The file's place in the image: found beside the sheet (an audio track's
+    // also under a converted name), measured the first time it is named.
+    int trackFile(const ImageTrack& track, const std::string& name, int line)
+    {
         std::optional<std::string> path = files_.find(folder_, name);
         if (!path && track.isAudio()) path = findConvertedFile(files_, image_, folder_, name, "file " + shown(name));
         if (!path) refuseMissingFile(files_, folder_, name, "file " + shown(name), "the TOC file", line);
         ImageFile file;
         file.path = *path;
-        bool audio = track.isAudio();
-        file.decoded = audio && decodedByName(*path);
+        file.decoded = track.isAudio() && decodedByName(*path);
+        return fileIndex(file, name, line);
+    }
 
+    // The run of a decoded audio file the statement names; its frames.
+    static uint64_t decodedRun(const ImageFile& opened, const FileArguments& a, int line, MapSegment& s)
+    {
+        if (a.byteOffset) throw SheetFailure{line, "a byte offset applies to raw files only"};
+        if (a.startSamples > opened.samples)
+            throw SheetFailure{line,
+                               "start " + std::to_string(a.startSamples) + " lies beyond the end of " + shown(a.name)};
+        uint64_t frames = framesFor(a.lengthSamples, opened.samples - a.startSamples, line, a.name);
+        s.source = MapSegment::Source::Decoded;
+        s.offset = a.startSamples;
+        // Decoded samples come out in the host's order; BigEndian here means "swap them".
+        s.order = a.swap ? ByteOrder::BigEndian : ByteOrder::LittleEndian;
+        return frames;
+    }
+
+    // The run of a raw file the statement names, sectors of the track's
+    // size from the byte offset on; its frames.
+    static uint64_t rawRun(const ImageTrack& track, const ImageFile& opened, const FileArguments& a, int line,
+                           MapSegment& s)
+    {
+        uint64_t offset = a.byteOffset.value_or(0);
+        if (offset > opened.bytes)
+            throw SheetFailure{line,
+                               "byte offset " + std::to_string(offset) + " lies beyond the end of " + shown(a.name)};
+        uint64_t stride = track.fileSectorBytes;
+        bool audio = track.isAudio();
+        // Positions count samples in plain audio files, whole sectors where sectors carry more than PCM.
+        bool sampleExact = audio && stride == AUDIO_FRAME_BYTES;
+        if (!sampleExact && a.startSamples % SAMPLES_PER_FRAME != 0)
+            throw SheetFailure{line, "the start must be a whole number of sectors in this track's file"};
+        uint64_t startBytes =
+            sampleExact ? a.startSamples * BYTES_PER_SAMPLE : a.startSamples / SAMPLES_PER_FRAME * stride;
+        if (startBytes > opened.bytes - offset)
+            throw SheetFailure{line, "start lies beyond the end of " + shown(a.name)};
+        uint64_t availableBytes = opened.bytes - offset - startBytes;
+        uint64_t availableSamples = 0;
+        if (sampleExact) {
+            availableSamples = availableBytes / BYTES_PER_SAMPLE;
+        } else if (audio) {
+            availableSamples = availableBytes / stride * SAMPLES_PER_FRAME;
+        } else {
+            // cdrdao rounds a data file's last partial sector up.
+            availableSamples = (availableBytes + stride - 1) / stride * SAMPLES_PER_FRAME;
+        }
+        uint64_t frames = framesFor(a.lengthSamples, availableSamples, line, a.name);
+        s.source = MapSegment::Source::Raw;
+        s.offset = offset + startBytes;
+        s.strideBytes = uint32_t(stride);
+        s.order = a.swap ? ByteOrder::LittleEndian : ByteOrder::BigEndian;
+        return frames;
+    }
+
+    void fileStatement(PendingTrack& p, bool dataFile, int line)
+    {
+        FileArguments a = fileArguments(dataFile, line);
         Piece piece;
         piece.line = line;
         MapSegment& s = piece.segment;
-        s.file = fileIndex(file, name, line);
+        s.file = trackFile(p.track, a.name, line);
         const ImageFile& opened = image_.files[size_t(s.file)];
-        uint64_t frames = 0;
-        if (opened.decoded) {
-            if (byteOffset) throw SheetFailure{line, "a byte offset applies to raw files only"};
-            if (startSamples > opened.samples)
-                throw SheetFailure{line, "start " + std::to_string(startSamples) + " lies beyond the end of " + shown(name)};
-            uint64_t available = opened.samples - startSamples;
-            frames = framesFor(lengthSamples, available, line, name);
-            s.source = MapSegment::Source::Decoded;
-            s.offset = startSamples;
-            // Decoded samples come out in the host's order; BigEndian here means "swap them".
-            s.order = swap ? ByteOrder::BigEndian : ByteOrder::LittleEndian;
-        } else {
-            uint64_t offset = byteOffset.value_or(0);
-            if (offset > opened.bytes)
-                throw SheetFailure{line, "byte offset " + std::to_string(offset) + " lies beyond the end of " + shown(name)};
-            uint64_t stride = track.fileSectorBytes;
-            // Positions count samples in plain audio files, whole sectors where sectors carry more than PCM.
-            bool sampleExact = audio && stride == AUDIO_FRAME_BYTES;
-            if (!sampleExact && startSamples % SAMPLES_PER_FRAME != 0)
-                throw SheetFailure{line, "the start must be a whole number of sectors in this track's file"};
-            uint64_t startBytes = sampleExact ? startSamples * BYTES_PER_SAMPLE : startSamples / SAMPLES_PER_FRAME * stride;
-            if (startBytes > opened.bytes - offset)
-                throw SheetFailure{line, "start lies beyond the end of " + shown(name)};
-            uint64_t availableBytes = opened.bytes - offset - startBytes;
-            if (sampleExact) {
-                frames = framesFor(lengthSamples, availableBytes / BYTES_PER_SAMPLE, line, name);
-            } else if (audio) {
-                frames = framesFor(lengthSamples, availableBytes / stride * SAMPLES_PER_FRAME, line, name);
-            } else {
-                // cdrdao rounds a data file's last partial sector up.
-                uint64_t sectors = (availableBytes + stride - 1) / stride;
-                frames = framesFor(lengthSamples, sectors * SAMPLES_PER_FRAME, line, name);
-            }
-            s.source = MapSegment::Source::Raw;
-            s.offset = offset + startBytes;
-            s.strideBytes = uint32_t(stride);
-            s.order = swap ? ByteOrder::LittleEndian : ByteOrder::BigEndian;
-        }
-        if (frames == 0) throw SheetFailure{line, shown(name) + " holds no frame of audio from that start"};
+        uint64_t frames = opened.decoded ? decodedRun(opened, a, line, s) : rawRun(p.track, opened, a, line, s);
+        if (frames == 0) throw SheetFailure{line, shown(a.name) + " holds no frame of audio from that start"};
         checkLength(p, frames, line);
         s.frames = uint32_t(frames);
         p.pieces.push_back(piece);

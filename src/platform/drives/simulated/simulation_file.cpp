@@ -320,90 +320,142 @@ std::vector<std::string> pointerTokens(std::string_view pointer)
     return tokens;
 }
 
+// Follows the text's containers as the parser reads them, keeping the
+// place of the deepest value on the way to the target. One entry per open
+// container, so its memory is bounded by the nesting.
+class PointerLocator {
+public:
+    PointerLocator(std::string_view text, std::string_view pointer) : target_(pointerTokens(pointer)), scan_(text) {}
+
+    size_t locate()
+    {
+        scan_.skipBlank();
+        best_ = scan_.offset();
+        while (true) {
+            scan_.skipBlank();
+            if (scan_.atEnd()) return best_;
+            char c = scan_.peek();
+            switch (expect_) {
+            case Expect::Value: {
+                bool onWay = onPath();
+                if (onWay && open_.size() == target_.size()) return scan_.offset();
+                if (onWay) keepIfDeepest();
+                value(c, onWay);
+                break;
+            }
+            case Expect::Key: key(c); break;
+            case Expect::Colon: colon(c); break;
+            case Expect::AfterValue:
+                if (!afterValue(c)) return best_;
+                break;
+            }
+        }
+    }
+
+private:
+    enum class Expect { Value, Key, Colon, AfterValue };
+    struct Open {
+        bool object;
+        bool onPath;  // the container is the value at the first `depth` tokens of the target
+        size_t index = 0;
+        std::string key;
+    };
+
+    // Whether the value about to be read lies on the way to the target: the
+    // top value, or the member or element the target names next inside a
+    // container on the way.
+    bool onPath() const
+    {
+        size_t depth = open_.size();
+        if (depth == 0) return true;
+        const Open& o = open_.back();
+        if (depth > target_.size() || !o.onPath) return false;
+        return (o.object ? o.key : std::to_string(o.index)) == target_[depth - 1];
+    }
+
+    // A value on the way: the place to report if the target is missing,
+    // when it is the deepest yet.
+    void keepIfDeepest()
+    {
+        if (open_.size() > bestDepth_) {
+            best_ = scan_.offset();
+            bestDepth_ = open_.size();
+        }
+    }
+
+    // A container opens, an empty list closes, a string or scalar is passed.
+    void value(char c, bool onWay)
+    {
+        if (c == '{' || c == '[') {
+            open_.push_back(Open{c == '{', onWay, 0, {}});
+            scan_.step();
+            expect_ = c == '{' ? Expect::Key : Expect::Value;
+            return;
+        }
+        if (c == ']' && !open_.empty() && !open_.back().object) {
+            // An empty list.
+            open_.pop_back();
+            scan_.step();
+        } else if (c == '"') {
+            scan_.string();
+        } else {
+            scan_.scalar();
+        }
+        expect_ = Expect::AfterValue;
+    }
+
+    // In an object, where a key or its end is due: the key is kept to
+    // match against the target; a stray byte is passed.
+    void key(char c)
+    {
+        if (c == '"') {
+            std::string k = scan_.string();
+            if (!open_.empty()) open_.back().key = std::move(k);
+            expect_ = Expect::Colon;
+        } else if (c == '}') {
+            if (!open_.empty()) open_.pop_back();
+            scan_.step();
+            expect_ = Expect::AfterValue;
+        } else {
+            scan_.step();
+        }
+    }
+
+    void colon(char c)
+    {
+        scan_.step();
+        if (c == ':') expect_ = Expect::Value;
+    }
+
+    // A comma moves on to the next member or element, a bracket closes its
+    // container. False once the top value has ended.
+    bool afterValue(char c)
+    {
+        if (open_.empty()) return false;
+        scan_.step();
+        if (c == ',') {
+            ++open_.back().index;
+            expect_ = open_.back().object ? Expect::Key : Expect::Value;
+        } else if (c == '}' || c == ']') {
+            open_.pop_back();
+            if (open_.empty()) return false;
+        }
+        return true;
+    }
+
+    const std::vector<std::string> target_;
+    TextScanner scan_;
+    std::vector<Open> open_;
+    Expect expect_ = Expect::Value;
+    size_t best_ = 0;
+    size_t bestDepth_ = 0;
+};
+
 }  // namespace
 
 size_t locateJsonValue(std::string_view text, std::string_view pointer)
 {
-    const std::vector<std::string> target = pointerTokens(pointer);
-    // One entry per open container. `onPath`: the container is the value
-    // at the first `depth` tokens of the target.
-    struct Open {
-        bool object;
-        bool onPath;
-        size_t index = 0;
-        std::string key;
-    };
-    std::vector<Open> open;
-    enum { Value, Key, Colon, AfterValue } expect = Value;
-    size_t best = 0;
-    size_t bestDepth = 0;
-    TextScanner scan(text);
-    scan.skipBlank();
-    best = scan.offset();
-    while (true) {
-        scan.skipBlank();
-        if (scan.atEnd()) break;
-        char c = scan.peek();
-        if (expect == Value) {
-            size_t depth = open.size();
-            bool onPath = depth == 0;
-            if (depth > 0 && depth <= target.size() && open.back().onPath) {
-                const Open& o = open.back();
-                onPath = o.object ? o.key == target[depth - 1] : std::to_string(o.index) == target[depth - 1];
-            }
-            if (onPath && depth > bestDepth) {
-                best = scan.offset();
-                bestDepth = depth;
-            }
-            if (onPath && depth == target.size()) return scan.offset();
-            if (c == '{' || c == '[') {
-                open.push_back(Open{c == '{', onPath, 0, {}});
-                scan.step();
-                expect = c == '{' ? Key : Value;
-                continue;
-            }
-            if (c == ']' && !open.empty() && !open.back().object) {
-                // An empty list.
-                open.pop_back();
-                scan.step();
-                expect = AfterValue;
-                continue;
-            }
-            if (c == '"')
-                scan.string();
-            else
-                scan.scalar();
-            expect = AfterValue;
-        } else if (expect == Key) {
-            if (c == '"') {
-                if (!open.empty())
-                    open.back().key = scan.string();
-                else
-                    scan.string();
-                expect = Colon;
-            } else if (c == '}') {
-                if (!open.empty()) open.pop_back();
-                scan.step();
-                expect = AfterValue;
-            } else {
-                scan.step();
-            }
-        } else if (expect == Colon) {
-            scan.step();
-            if (c == ':') expect = Value;
-        } else {
-            if (open.empty()) break;
-            scan.step();
-            if (c == ',') {
-                ++open.back().index;
-                expect = open.back().object ? Key : Value;
-            } else if (c == '}' || c == ']') {
-                open.pop_back();
-                if (open.empty()) break;
-            }
-        }
-    }
-    return best;
+    return PointerLocator(text, pointer).locate();
 }
 
 } // namespace talv

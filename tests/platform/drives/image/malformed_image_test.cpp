@@ -161,6 +161,8 @@ const std::pair<std::string, Rejected> BROKEN_SHEETS[] = {
     {"TRACK AUDIO\nISRC \"US-XX1-98-01234\"\n", {"a.toc", 2, "ISRC"}},
     {"TRACK AUDIO\nSILENCE 99:57:74\nTRACK AUDIO\nSILENCE 00:00:01\n", {"a.toc", 4, "past 99:59:74"}},
     {"TRACK AUDIO\nSILENCE 999999999999\n", {"a.toc", 2, "not a whole number of frames"}},
+    // A line break escaped inside a string is still a line.
+    {"CD_TEXT { LANGUAGE 0 { TITLE \"a\\\nb\" } }\nBOGUS\n", {"a.toc", 3, "unexpected \"BOGUS\""}},
 };
 
 TEST(MalformedImages, BrokenSheetsInMemoryAreRefusedOnTheirLine)
@@ -171,6 +173,40 @@ TEST(MalformedImages, BrokenSheetsInMemoryAreRefusedOnTheirLine)
         ImageResult r = parse(want.file, text, files);
         ASSERT_FALSE(r) << want.message;
         EXPECT_EQ(r.error.file, std::string("/disc/") + want.file);
+        EXPECT_EQ(r.error.line, want.line) << r.error.text();
+        EXPECT_NE(r.error.message.find(want.message), std::string::npos) << r.error.text();
+    }
+}
+
+// Each way a TOC file's FILE statement can be wrong, beside a raw file of
+// 302 sectors and a decoded one of 150.
+TEST(MalformedImages, TocFileStatementsAreRefusedOnTheirLine)
+{
+    MemoryFiles files = filesFor({"a.bin"});
+    files.files["/disc/a.wav"].audio = AudioFileInfo{150ull * SAMPLES_PER_FRAME, int(SAMPLE_RATE), 2};
+    const std::pair<std::string, Rejected> cases[] = {
+        {"TRACK AUDIO\nFILE \"a.bin\"\n", {"a.toc", 2, "FILE needs a start: FILE \"name\" 0"}},
+        {"TRACK AUDIO\nFILE a.bin 0\n", {"a.toc", 2, "expected a file name in quotes, found \"a.bin\""}},
+        {"TRACK AUDIO\n\nFILE \"a.bin\" #x1 0\n", {"a.toc", 3, "bad byte offset \"#x1\""}},
+        {"TRACK AUDIO\nFILE \"a.bin\" #\n", {"a.toc", 3, "expected a byte offset, found the end of the file"}},
+        {"TRACK AUDIO\nFILE \"a.bin\" 00:04:02\n", {"a.toc", 2, "\"a.bin\" holds no frame of audio from that start"}},
+        {"TRACK AUDIO\nFILE \"a.bin\" 00:04:03\n", {"a.toc", 2, "start lies beyond the end of \"a.bin\""}},
+        {"TRACK AUDIO\nFILE \"a.bin\" #710304 1\n", {"a.toc", 2, "start lies beyond the end of \"a.bin\""}},
+        {"TRACK MODE1\nDATAFILE \"a.bin\" #710305\n",
+         {"a.toc", 2, "byte offset 710305 lies beyond the end of \"a.bin\""}},
+        {"TRACK MODE1\nFILE \"a.bin\" 1\n",
+         {"a.toc", 2, "the start must be a whole number of sectors in this track's file"}},
+        {"TRACK AUDIO RW\nFILE \"a.bin\" 1\n",
+         {"a.toc", 2, "the start must be a whole number of sectors in this track's file"}},
+        {"TRACK AUDIO\nAUDIOFILE \"a.wav\" #4 0\n", {"a.toc", 2, "a byte offset applies to raw files only"}},
+        {"TRACK AUDIO\nAUDIOFILE \"a.wav\" 88201\n", {"a.toc", 2, "start 88201 lies beyond the end of \"a.wav\""}},
+        {"TRACK AUDIO\nAUDIOFILE \"a.wav\" 00:02:00\n", {"a.toc", 2, "\"a.wav\" holds no frame of audio"}},
+        {"TRACK AUDIO\nAUDIOFILE \"a.wav\" 0 00:02:01\n", {"a.toc", 2, "the length runs past the end of \"a.wav\""}},
+        {"TRACK AUDIO\nAUDIOFILE \"a.wav\" 0 589\n", {"a.toc", 2, "a length of 589 samples is not a whole number"}},
+    };
+    for (const auto& [text, want] : cases) {
+        ImageResult r = parse(want.file, text, files);
+        ASSERT_FALSE(r) << text;
         EXPECT_EQ(r.error.line, want.line) << r.error.text();
         EXPECT_NE(r.error.message.find(want.message), std::string::npos) << r.error.text();
     }
@@ -207,6 +243,16 @@ TEST(MalformedImages, SheetVariantsThatAreRead)
          "TRACK AUDIO\nDATAFILE \"a.bin\" # 4704 00:00:10\nZERO 00:00:05\nSTART 00:00:10\nINDEX 00:00:02\n",
          {{0, 0}, {10, 20}},
          25},
+        // A decoded file from a start for a length, SWAP or not; a data file's
+        // last partial sector (302 audio sectors are 346.8 of 2048 bytes).
+        {"a.toc",
+         "TRACK AUDIO\nAUDIOFILE \"a.wav\" SWAP 00:00:10 00:01:00\nTRACK AUDIO\nFILE \"a.wav\" 00:01:74 0\n",
+         {{0, 0}, {75, 75}},
+         76},
+        {"a.toc",
+         "CD_ROM\nTRACK MODE1\nDATAFILE \"a.bin\"\nTRACK AUDIO\nFILE \"a.bin\" 00:04:01\n",
+         {{0, 0}, {347, 347}},
+         348},
     };
     for (const Case& c : cases) {
         ImageResult r = parse(c.name, c.text, files);

@@ -1,6 +1,7 @@
 # A disc image heard through the real sound path, sourced by the capture
 # tests with DEVICE (talv's --audio-device) and EXACT (1: the output knows
-# to the sample what was heard, so the release repeats nothing). talv plays a pattern
+# to the sample what was heard, or holds the paused sound and goes on with
+# it, so the release repeats nothing). talv plays a pattern
 # image through DEVICE into a private PulseAudio with a
 # clocked null sink (norewinds=1: without it PulseAudio rewinds the sink
 # around a pause and the capture repeats and loses frames), parec records
@@ -75,12 +76,12 @@ perl -e '
     my ($play, $release, $next, $left) = @runs;
     die "FAIL: the play does not start with the first sample\n" if $play->{first} != 0;
     # The release goes on from the sample where the pause was heard:
-    # nothing is lost, and on an output that cannot tell exactly what was
-    # heard, the sound the server had taken before the pause reached it is
-    # heard again (about 10 ms; measured in bench/image_playback.sh, since a
-    # loaded machine makes it more: here a second only tells a release from
-    # the wrong place). The pause lasts the second between the keys, never
-    # less.
+    # nothing is lost, and on an output that can neither tell exactly what
+    # was heard nor hold the paused sound, the sound the server had taken
+    # before the pause reached it is heard again (about 10 ms; measured in
+    # bench/image_playback.sh, since a loaded machine makes it more: here a
+    # second only tells a release from the wrong place). The pause lasts
+    # the second between the keys, never less.
     my $again = $play->{last} + 1 - $release->{first};
     die "FAIL: the release repeats $again samples\n" if $again < 0 || $again > ($exact ? 0 : 44100);
     die "FAIL: the pause lasted " . $release->{gap} / 44100 . " s\n" if $release->{gap} < 0.7 * 44100;
@@ -90,8 +91,10 @@ perl -e '
     # had taken again: on the native output within a frame and the 50 ms a
     # change may take to be heard (how far ahead the sink has rendered
     # depends on how the server was scheduled, so a loaded machine moves
-    # it; measured typically under 10 ms); through ALSA what the server had
-    # taken (a second, as above).
+    # it; measured typically under 10 ms). Through ALSA the restart of the play
+    # after L writes the sound again from where the delay says it was heard
+    # (the device holds sound mixed the old way, so it is not kept), which
+    # is as far behind: measured 300 to 500 samples.
     my $slack = $exact ? 588 + 2205 : 44100;
     die "FAIL: left only starts at $left->{first}\n"
         if $left->{first} % 588 || $left->{first} > $next->{last} + 1 || $left->{first} + $slack < $next->{last} + 1;

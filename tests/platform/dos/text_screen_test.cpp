@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/terminal/text_screen.h"
+#include "platform/dos/text_screen.h"
 
 using namespace talv;
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/text_screen.h"
+#include "platform/dos/text_screen.h"
 
 #include <string>
 
