@@ -86,7 +86,11 @@ std::span<const KeyCommands::KeyBinding> KeyCommands::keyTable()
 
 void Player::skipTime(char key) { playControl.skipTime(key); }
 void Player::pauseOrRelease(char) { playControl.pauseOrRelease(); }
-void Player::skipTrack(char key) { playControl.skipTrack(key); }
+void Player::skipTrack(char key)
+{
+    // What was typed while the drive moved to the track is not kept.
+    if (playControl.skipTrack(key)) keys.flushKeys();
+}
 
 void Player::replaySection(char)
 {
@@ -170,7 +174,7 @@ void Player::resetDriveWithBeep(char)
     display.beep();
     keyPanel.clearPlay();
     driveCommands.resetDrive();
-    discPoll.waitResetEnd();
+    waitResetEnd();
 }
 
 void Player::showCreditLine(char) { screens.showCreditLine(); }
@@ -186,7 +190,7 @@ void Player::quit(char)
 void Player::resetDriveAndReadDisc(char)
 {
     driveCommands.resetDrive();
-    discPoll.waitResetEnd();
+    waitResetEnd();
     discLoading.markDiscUnread();
     discPoll.pollDisc();
     if (state.loading.discReady) mainLoop.releaseAutomaticPlay();

@@ -38,17 +38,81 @@ void Player::playShown() { audioChannels.lightPlaying(); }
 void Player::driveResetWanted()
 {
     driveCommands.resetDrive();
-    discPoll.waitResetEnd();
+    waitResetEnd();
+}
+
+void Player::stoppedByKey() { discLoading.unlockDoor(); }
+void Player::resumeComing() { discLoading.lockDoor(); }
+
+void Player::waitResetEnd()
+{
+    display.placeCursor(STATUS_ROW, 5);
+    display.setColour(Colours::textColour, Colours::backColour);
+    display.beep();
+    display.printLine("Wait Reset End");
+    for (int i = 0; i < 4; ++i) playPosition.waitOneSecond();
+    messageLine.clearStatusLine();
 }
 void Player::queueModeLeft() { playControl.leavePause(); }
 void Player::menuOpenedInPause() { playControl.pauseOrRelease(); }
-void Player::queueLabelComing() { messageLine.clearStatusLine(); }
+void Player::queueModeEntered() { repeatModes.repeatModeToNormal(); }
+void Player::queueLabelComing()
+{
+    messageLine.clearStatusLine();
+    if (state.panel.repeatPanel != RepeatPanel::None) repeatModes.removeRepeatPanel();
+}
+void Player::cuePointShown(const PositionReport& shown) { ioctlQueries.showPosition(shown); }
+void Player::cueTakesPlay() { playControl.leaveSpecialPlay(); }
+void Player::cueHeld() { playControl.enterPause(); }
+void Player::trackStartCued(int16_t track)
+{
+    playControl.setTargetTrack(track);
+    playControl.stopInPause();
+}
+void Player::discFound() { repeatModes.repeatModeToNormal(); }
+void Player::beginMarkCued(const MsfTime& start)
+{
+    repeatModes.moveBeginMark(start);
+    if (state.panel.repeatPanel == RepeatPanel::TimePanel) repeatModes.showSectionMarks();
+}
+void Player::walkStarting()
+{
+    if (state.panel.repeatPanel != RepeatPanel::None) repeatModes.removeRepeatPanel();
+}
+void Player::silentCueStarting()
+{
+    audioChannels.setChannelMode(ChannelMode::Mute);
+    audioChannels.applyChannelMode();
+}
+void Player::silentCueOver(ChannelMode restored)
+{
+    audioChannels.setChannelMode(restored);
+    audioChannels.applyChannelMode();
+    // The silent play drew the muted mode's blank in the F10 cap.
+    audioChannels.showChannelMode();
+}
+void Player::tracksTyped(int16_t begin, int16_t finish) { repeatModes.setRepeatTracks(begin, finish); }
+void Player::typedTracksShown() { repeatModes.showRepeatTracks(); }
 void Player::newDiscComing()
 {
     playQueue.clearQueue();
     playQueue.dropQueueMode();
     keyPanel.resetRulerMarker();
     playControl.forgetPause();
+}
+void Player::audioTracksRead() { repeatModes.setRepeatTracks(state.disc.firstAudioTrack, state.disc.lastAudioTrack); }
+void Player::discRangeSet() { keyPanel.showMarkerAtDiscStart(); }
+void Player::driveAnswers()
+{
+    if (driveCommands.channelSettingOwed) driveCommands.setAudioChannels();
+}
+void Player::discToCheck() { messageLine.showCheckDisc(); }
+void Player::discTotalsCleared() { bigDigits.showIdleTime(); }
+void Player::discUnanswered() { bigDigits.hideActivityDiamond(); }
+void Player::discLengthRead(int16_t minutes)
+{
+    bigDigits.setDiscMinutes(minutes);
+    bigDigits.showDiscTotals();
 }
 void Player::playEnded() { keyPanel.clearPlay(); }
 void Player::discNotReady() { discLoading.waitForDisc(); }
@@ -115,9 +179,24 @@ void Player::playOptionAnswered() { messageLine.hideKeyLegend(); }
 
 void Player::driveKeyTyped() { driveSelection.selectDrive(); }
 void Player::discWaitInQueueMode() { playQueue.toggleQueueMode(); }
-void Player::repeatPanelGone() { sectionReplay.withdrawPlaySleep(); }
-void Player::channelKeyFreed() { audioChannels.showChannelMode(); }
+void Player::repeatPanelGone()
+{
+    sectionReplay.withdrawPlaySleep();
+    messageLine.clearStatusLine();
+}
+void Player::barRowCleared() { messageLine.clearStatusLine(); }
+void Player::softKeysFreed()
+{
+    audioChannels.showChannelMode();
+    platform.assignFunctionKey(9, '\'');
+}
+void Player::softKeysTaken()
+{
+    platform.assignFunctionKey(10, '|');
+    platform.assignFunctionKey(9, 'S');
+}
 void Player::playSleepWithdrawn() { messageLine.clearStatusLine(); }
+void Player::sleepStarting() { driveCommands.stopAudio(); }
 void Player::sleepOver() { discLoading.checkMediaChange(); }
 void Player::discGone()
 {

@@ -46,6 +46,8 @@ class Player : private DeviceEvents,
                private QueueEvents,
                private LoadingEvents,
                private PollEvents,
+               private CueEvents,
+               private EntryEvents,
                private LoopEvents,
                private SelectionEvents,
                private RepeatEvents,
@@ -65,7 +67,7 @@ public:
 
     // CD device access.
     Mscdex mscdex{state.request, platform, deviceEvents()};
-    IoctlQueries ioctlQueries{mscdex};
+    IoctlQueries ioctlQueries{state.report, mscdex};
     DriveCommands driveCommands{mscdex, deviceEvents()};
     // Display and keyboard.
     Display display{platform};
@@ -85,24 +87,18 @@ public:
     Configuration configuration{state.settings, mscdex, palette};
     AudioChannels audioChannels{state.channels, state,        platform,      display,      keyPanel,
                                 messageLine,    ioctlQueries, driveCommands, playPosition, configuration};
-    RepeatModes repeatModes{state.repeat,
-                            repeatEvents(),
-                            {state, platform, display, keyPanel, messageLine, screens, ioctlQueries, playPosition}};
-    PlayQueue playQueue{
-        state.queue, queueEvents(), {state, display, keys, keyPanel, repeatModes, trackEntry, platform}};
+    RepeatModes repeatModes{state.repeat, repeatEvents(), {state, display, keyPanel, screens, playPosition}};
+    PlayQueue playQueue{state.queue, queueEvents(), {state, display, keys, keyPanel, trackEntry, platform}};
     ShufflePlay shufflePlay{{state, playQueue}};
-    SectionReplay sectionReplay{replayEvents(), {state, display, driveCommands, playPosition}};
+    SectionReplay sectionReplay{replayEvents(), {state, display, playPosition}};
     // Playback control.
     PlayControl playControl{state.transport,
                             transportEvents(),
-                            {state, keys, ioctlQueries, driveCommands, playPosition, bigDigits, keyPanel, repeatModes,
-                             playQueue, discLoading}};
-    TrackEntry trackEntry{{state, display, keys, playPosition, repeatModes, keyPanel}};
-    SlideCue slideCue{{state, keys, ioctlQueries, playPosition, bigDigits, keyPanel, audioChannels, playControl}};
-    CueAndWalk cueAndWalk{{state, keys, ioctlQueries, playPosition, bigDigits, keyPanel, repeatModes, playControl}};
-    DiscPoll discPoll{pollEvents(),
-                      {state, display, mscdex, ioctlQueries, driveCommands, tableOfContents, playPosition, bigDigits,
-                       keyPanel, messageLine, repeatModes, discLoading}};
+                            {state, driveCommands, playPosition, bigDigits, keyPanel, repeatModes, playQueue}};
+    TrackEntry trackEntry{entryEvents(), {state, display, keys, playPosition, keyPanel}};
+    SlideCue slideCue{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel}};
+    CueAndWalk cueAndWalk{cueEvents(), {state, keys, playPosition, bigDigits, keyPanel}};
+    DiscPoll discPoll{pollEvents(), {state, display, ioctlQueries, tableOfContents, playPosition, discLoading}};
     // Drives and discs.
     DriveSelection driveSelection{state.drives,
                                   selectionEvents(),
@@ -140,6 +136,8 @@ private:
     QueueEvents& queueEvents() { return *this; }
     LoadingEvents& loadingEvents() { return *this; }
     PollEvents& pollEvents() { return *this; }
+    CueEvents& cueEvents() { return *this; }
+    EntryEvents& entryEvents() { return *this; }
     LoopEvents& loopEvents() { return *this; }
     SelectionEvents& selectionEvents() { return *this; }
     RepeatEvents& repeatEvents() { return *this; }
@@ -167,12 +165,50 @@ private:
     // The play light, and the reset a drive that started astray needs.
     void playShown() override;
     void driveResetWanted() override;
-    // What the queue leaves or opens in a pause, the transport ends.
+    // The stop key unlocks the door, and a resume locks it again.
+    void stoppedByKey() override;
+    void resumeComing() override;
+    // A drive reset waited out, with a line that says so and a beep.
+    void waitResetEnd();
+    // What the queue leaves or opens in a pause, the transport ends; queue
+    // mode on sets the repeat mode back; the queue's label takes the message
+    // line and the repeat panel away.
     void queueModeLeft() override;
+    void queueModeEntered() override;
     void menuOpenedInPause() override;
     void queueLabelComing() override;
-    // A new disc sets the queue, the pause and the ruler's marker back.
+    // A cue point stands in the drive's report until it reports again.
+    void cuePointShown(const PositionReport& shown) override;
+    // The transport leaves its special play for the cue, and holds the drive
+    // paused at the cue point (stopped there, at a track's start).
+    void cueTakesPlay() override;
+    void cueHeld() override;
+    void trackStartCued(int16_t track) override;
+    // The cue's begin mark and the walk's start go to the repeat modes.
+    void beginMarkCued(const MsfTime& start) override;
+    void walkStarting() override;
+    // The slide's silent play mutes the channels, and puts their mode back.
+    void silentCueStarting() override;
+    void silentCueOver(ChannelMode restored) override;
+    // The tracks typed become the repeat's and are shown in its panel.
+    void tracksTyped(int16_t begin, int16_t finish) override;
+    void typedTracksShown() override;
+    // A disc found sets the repeat mode back; a new disc sets the queue, the
+    // pause and the ruler's marker back; its audio tracks are the repeat's.
+    void discFound() override;
     void newDiscComing() override;
+    void audioTracksRead() override;
+    // The disc's range set puts the ruler's marker green at its start.
+    void discRangeSet() override;
+    // The drive answering for a new disc gets the channel setting it missed.
+    void driveAnswers() override;
+    // A disc to check is asked for on the message line.
+    void discToCheck() override;
+    // The clock shows the idle time, the disc's totals, and the activity
+    // diamond out when the drive does not answer for the disc.
+    void discTotalsCleared() override;
+    void discUnanswered() override;
+    void discLengthRead(int16_t minutes) override;
     // What the main loop finds: the play symbol out, the stop lit, the key
     // legend hidden by a typed key (not by P), the play light and the clock
     // kept up while the drive plays.
@@ -209,13 +245,18 @@ private:
     void powerPromptShown() override;
     void powerPromptAnswered() override;
     void playOptionAnswered() override;
-    // The repeat panel gone withdraws play-sleep; the soft keys without it
-    // give the channel indicator its key back.
+    // The repeat panel gone withdraws play-sleep and clears the message
+    // line, as the section bar's row wanted blank does; the soft keys without
+    // it give the channel indicator its key back and F9 the walk's, and a
+    // panel takes F9 and F10.
     void repeatPanelGone() override;
-    void channelKeyFreed() override;
-    // Play-sleep withdrawn clears its line; after its wait a changed disc is
-    // noticed.
+    void barRowCleared() override;
+    void softKeysFreed() override;
+    void softKeysTaken() override;
+    // Play-sleep withdrawn clears its line; it stops the drive as it begins;
+    // after its wait a changed disc is noticed.
     void playSleepWithdrawn() override;
+    void sleepStarting() override;
     void sleepOver() override;
     // A drive key in the disc wait opens the drive list; the disc wait ends
     // queue mode; a disc gone takes the position shown and its kinds with

@@ -42,7 +42,7 @@ QChannelRead IoctlQueries::readQChannel()
         std::array<uint8_t, 10> bytes{};
         for (int i = block::Q_CONTROL_ADR; i <= block::Q_DISC_FRAME; ++i)
             bytes[size_t(i - block::Q_CONTROL_ADR)] = mscdex_.transfer(i);
-        qChannel_ = PositionReport::decode(bytes);
+        report_.position = decodePositionReport(bytes);
     }
     return {r, adr};
 }
@@ -53,6 +53,13 @@ RequestResult IoctlQueries::readDeviceStatus()
     // Copied whatever the outcome; callers that care test the status.
     uint32_t word = mscdex_.transfer(block::STATUS_DWORD) | uint32_t(mscdex_.transfer(block::STATUS_DWORD + 1)) << 8;
     deviceStatus = DeviceStatus::decode(word);
+    return r;
+}
+
+RequestResult IoctlQueries::readStatusForDisc()
+{
+    RequestResult r = readDeviceStatus();
+    if (deviceStatus.doorOpen) mscdex_.countLastRequestFailed();
     return r;
 }
 
@@ -87,7 +94,7 @@ RequestResult IoctlQueries::decodeDeviceStatus()
 
 RequestResult IoctlQueries::readDriveModel()
 {
-    DriveModel& model = driveModel;
+    DriveModel& model = report_.model;
     model.name.clear();
     RequestResult r = readDriveBytes();
     int byte = driveBytes[DRIVE_BYTES_KEPT] & 255;

@@ -30,13 +30,6 @@ struct Capabilities {
     bool doorClosed = false;
 };
 
-// The drive's identification from its drive bytes.
-struct DriveModel {
-    int16_t type = 2;
-    int16_t revision = 10;
-    std::string name;
-};
-
 // One Q-channel read: the request's outcome and the mode of the report
 // (ADR: 1 a position, 2 the catalogue number, 3 an ISRC).
 struct QChannelRead {
@@ -52,35 +45,41 @@ enum class AddressingChange { StatusFailed, NoRedBook, Changed };
 // model and the addressing mode switch.
 class IoctlQueries {
 public:
-    explicit IoctlQueries(Mscdex& mscdex) : mscdex_(mscdex) {}
+    // It owns what the drive last reported of itself.
+    IoctlQueries(DriveReport& report, Mscdex& mscdex) : driveModel(report.model), report_(report), mscdex_(mscdex) {}
 
     // The last device status read, whatever its request's outcome.
     DeviceStatus deviceStatus;
     Capabilities capabilities;
     // Drive bytes 1-52 as last read; index 0 is unused.
     std::array<int16_t, 53> driveBytes{};
-    DriveModel driveModel;
+    // The model as last read (the state's), for the readers that hold the
+    // queries.
+    const DriveModel& driveModel;
 
     // A drive being probed counts as the oldest model until its drive bytes
     // are read; the name stays as it was.
     void forgetDriveModel()
     {
-        driveModel.type = 2;
-        driveModel.revision = 10;
+        report_.model.type = 2;
+        report_.model.revision = 10;
     }
 
     // The last Q sub-channel report of the position, or what showPosition
     // put in its place.
-    const PositionReport& qChannel() const { return qChannel_; }
+    const PositionReport& qChannel() const { return report_.position; }
     // The position shown until the drive reports again: a cue point the
     // drive is held at, before it has played from it.
-    void showPosition(const PositionReport& shown) { qChannel_ = shown; }
+    void showPosition(const PositionReport& shown) { report_.position = shown; }
 
     // qChannel takes the report only when it is a position: a catalogue
     // number or an ISRC laid over the position bytes would read as a time.
     // On failure it keeps the last report too.
     QChannelRead readQChannel();
     RequestResult readDeviceStatus();
+    // The device status of a drive whose disc is about to be read: with its
+    // door open nothing can be read, so the request counts as failed.
+    RequestResult readStatusForDisc();
     // The media byte: 1 not changed, 0 unknown, 255 changed, 2 when the
     // driver left it alone.
     uint8_t readMediaChanged();
@@ -93,8 +92,8 @@ public:
     AddressingChange toggleAddressingMode();
 
 private:
+    DriveReport& report_;
     Mscdex& mscdex_;
-    PositionReport qChannel_;
 };
 
 } // namespace talv

@@ -4,7 +4,7 @@
 
 namespace talv {
 
-PositionReport PositionReport::decode(const std::array<uint8_t, 10>& bytes)
+PositionReport decodePositionReport(const std::array<uint8_t, 10>& bytes)
 {
     using namespace protocol;
     using namespace protocol::block;

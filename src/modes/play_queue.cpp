@@ -5,7 +5,6 @@
 
 #include "input/keys.h"
 #include "modes/queue_steps.h"
-#include "modes/repeat_modes.h"
 #include "playback/track_entry.h"
 #include "screen/colours.h"
 #include "screen/display.h"
@@ -33,7 +32,6 @@ void PlayQueue::showQueueHead()
 void PlayQueue::showQueueLabel()
 {
     events_.queueLabelComing();
-    if (the.state.panel.repeatPanel != RepeatPanel::None) the.repeatModes.removeRepeatPanel();
     the.display.setColour(C::inkAttribute, C::paperAttribute);
     the.display.printAt(HEADER_ROW, LABEL_COLUMN, "Que");
     showQueueHead();
@@ -53,7 +51,7 @@ void PlayQueue::toggleQueueMode()
     showQueueLabel();
     queue_.queueOn = true;
     // Turning the queue on does not play: the next play takes the head.
-    the.repeatModes.repeatModeToNormal();
+    events_.queueModeEntered();
     the.keyPanel.setMarkerColour(C::alertColour);
     the.keyPanel.redrawPositionMarker();
 }
@@ -62,10 +60,7 @@ QueuePlay PlayQueue::nextQueueTrack()
 {
     const QueuePlay play = nextQueuePlay(queue_, the.state.disc.highestTrack);
     if (play.queueModeOff) toggleQueueMode();
-    if (play.queueTurns) {
-        the.repeatModes.setRepeatTracks(play.first, the.state.repeat.repeatFinishTrack);
-        stepQueue(+1);
-    }
+    if (play.queueTurns) stepQueue(+1);
     return play;
 }
 

@@ -13,7 +13,6 @@ namespace talv {
 class Display;
 class KeyPanel;
 class Keys;
-class RepeatModes;
 class TrackEntry;
 
 // The play queue: track numbers played one at a time in list order, round
@@ -25,7 +24,6 @@ public:
         Display& display;
         Keys& keys;
         KeyPanel& keyPanel;
-        RepeatModes& repeatModes;
         TrackEntry& trackEntry;
         Platform& platform;
     };
@@ -48,7 +46,9 @@ public:
 
     void openQueueMenu();
     void toggleQueueMode();
-    // The tracks to play next (the queue's head), with the queue turned on.
+    // The tracks to play next (the queue's head), with the queue turned on;
+    // when the queue turned, the caller makes its first track the repeat's
+    // begin.
     QueuePlay nextQueueTrack();
 
     // The menu's actions.

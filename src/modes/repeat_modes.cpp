@@ -5,14 +5,11 @@
 #include "platform/dos/cd_time.h"
 #include "platform/dos/request_protocol.h"
 
-#include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "modes/repeat_steps.h"
-#include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
-#include "screen/message_line.h"
 #include "screen/screens.h"
 
 namespace talv {
@@ -35,7 +32,7 @@ constexpr int SECTION_BAR_GLYPH = 22;
 int wholeSeconds(const MsfTime& t) { return 60 * t.minute + t.second; }
 }  // namespace
 
-int16_t RepeatModes::reportedTrack() const { return the.ioctlQueries.qChannel().track.value(); }
+int16_t RepeatModes::reportedTrack() const { return the.state.report.position.track.value(); }
 
 void RepeatModes::setBeginMark()
 {
@@ -87,7 +84,7 @@ void RepeatModes::cycleRepeatMode()
     repeat_.sectionPassCount = 0;
     const RepeatKeyStep step = repeatKeyStep(repeat_.repeatMode, repeat_.sectionBarState, the.state.panel.repeatPanel);
     if (step.barCleared) {
-        the.messageLine.clearStatusLine();
+        events_.barRowCleared();
         repeat_.sectionBarState = SectionBar::None;
         if (repeat_.repeatMode == RepeatMode::SectionRepeat) repeat_.repeatMode = RepeatMode::Normal;
     }
@@ -120,7 +117,7 @@ void RepeatModes::cycleRepeatMode()
 void RepeatModes::toggleSectionRepeat()
 {
     const bool timePanel = the.state.panel.repeatPanel == RepeatPanel::TimePanel;
-    the.messageLine.clearStatusLine();
+    events_.barRowCleared();
     // The bar row stays blank when the bar is taken away.
     const SectionKeyStep step = sectionKeyStep(repeat_.repeatMode, repeat_.sectionBarState, timePanel);
     if (step.mode != repeat_.repeatMode)
@@ -172,7 +169,7 @@ void RepeatModes::showTimePanel()
     the.keyPanel.setKeepDriveList(false);
     showRepeatKeys();
     // The bar row is blanked; the bar counts as drawn still.
-    if (repeat_.sectionBarState == SectionBar::Drawn) the.messageLine.clearStatusLine();
+    if (repeat_.sectionBarState == SectionBar::Drawn) events_.barRowCleared();
     the.screens.drawInfoBox(RIGHT_BOX_COLUMN, RIGHT_BOX_WIDTH);
     d.setColour(C::inkAttribute, C::paperAttribute);
     d.printAt(HEADER_ROW, RIGHT_BOX_COLUMN, " Begin  Repeat  Finish");
@@ -188,7 +185,6 @@ void RepeatModes::removeRepeatPanel()
     the.keyPanel.setRepeatPanel(RepeatPanel::None);
     the.keyPanel.markDriveListGone();
     events_.repeatPanelGone();
-    the.messageLine.clearStatusLine();
     // The heading row's paper, as the main screen laid it.
     d.setColour(C::backColour, C::paperAttribute);
     d.printAt(HEADER_ROW, RIGHT_BOX_COLUMN, spaces(RIGHT_BOX_WIDTH));
@@ -259,15 +255,13 @@ void RepeatModes::showRepeatKeys()
 {
     Display& d = the.display;
     if (the.state.panel.repeatPanel == RepeatPanel::None) {
-        events_.channelKeyFreed();
+        events_.softKeysFreed();
         d.setColour(C::backColour, C::textColour);
         the.keyPanel.drawMarkKeys();
         the.keyPanel.clearTrackForward();
-        the.platform.assignFunctionKey(9, '\'');
         return;
     }
-    the.platform.assignFunctionKey(10, '|');
-    the.platform.assignFunctionKey(9, 'S');
+    events_.softKeysTaken();
     d.setColour(C::backColour, C::textColour);
     d.printAt(INDICATOR_ROW, 62, spaces(3));
     d.printAt(INDICATOR_ROW, 62, chr(179) + chr(27));

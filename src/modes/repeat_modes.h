@@ -2,17 +2,13 @@
 #include <cstdint>
 
 #include "modes/repeat_events.h"
-#include "platform/platform.h"
 #include "state/player_state.h"
 
 namespace talv {
 
-class BigDigits;
 struct MsfTime;
 class Display;
-class IoctlQueries;
 class KeyPanel;
-class MessageLine;
 class PlayPosition;
 class Screens;
 
@@ -22,12 +18,9 @@ class RepeatModes {
 public:
     struct Collaborators {
         const PlayerState& state;
-        Platform& platform;
         Display& display;
         KeyPanel& keyPanel;
-        MessageLine& messageLine;
         Screens& screens;
-        IoctlQueries& ioctlQueries;
         PlayPosition& playPosition;
     };
     // It owns the repeat state.

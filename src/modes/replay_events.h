@@ -2,8 +2,8 @@
 
 namespace talv {
 
-// What section replay reports for the screen and the disc loading to act
-// on. Each does nothing until the player wires it.
+// What section replay reports for the screen, the drive and the disc
+// loading to act on. Each does nothing until the player wires it.
 class ReplayEvents {
 public:
     virtual ~ReplayEvents() = default;
@@ -11,6 +11,8 @@ public:
     // Play-sleep is not offered (any more): its line goes from the message
     // line.
     virtual void playSleepWithdrawn() {}
+    // Play-sleep begins: the drive stops until the section plays.
+    virtual void sleepStarting() {}
     // The play-sleep's wait is over: a disc changed meanwhile is noticed.
     virtual void sleepOver() {}
 };

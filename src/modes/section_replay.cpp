@@ -4,7 +4,6 @@
 
 #include "platform/dos/cd_time.h"
 
-#include "device/drive_commands.h"
 #include "disc/play_position.h"
 #include "modes/repeat_modes.h"
 #include "screen/colours.h"
@@ -60,7 +59,7 @@ void SectionReplay::playSleep(RepeatMode mode)
     PlayPosition& position = the.playPosition;
     d.setColour(C::alertColour, C::textColour);
     d.printAt(INDICATOR_ROW, MARKER_CAP_COLUMN, MARKER_GLYPH);
-    the.driveCommands.stopAudio();
+    events_.sleepStarting();
     d.setColour(C::textColour, C::backColour);
     d.printAt(PROMPT_ROW, SLEEP_COLUMN, " Sleeping: " + repeatChar(4, 249) + " Secs ");
     // Three short beeps a second apart, then the section.

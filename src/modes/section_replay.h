@@ -8,7 +8,6 @@
 namespace talv {
 
 class Display;
-class DriveCommands;
 class PlayPosition;
 
 // Section replay ("|") and play-sleep ("="): the section again at once, or
@@ -18,7 +17,6 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Display& display;
-        DriveCommands& driveCommands;
         PlayPosition& playPosition;
     };
     SectionReplay(ReplayEvents& events, const Collaborators& uses) : events_(events), the(uses) {}

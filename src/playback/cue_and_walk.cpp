@@ -1,10 +1,7 @@
 #include "playback/cue_and_walk.h"
 
-#include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "input/keys.h"
-#include "modes/repeat_modes.h"
-#include "playback/play_control.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/key_panel.h"
@@ -19,40 +16,36 @@ const KeyCommand NEXT_TRACK_KEY = "'";
 void CueAndWalk::cueTrackStart()
 {
     PlayPosition& position = playPosition_;
-    PlayControl& control = playControl_;
     if (state_.transport.paused) {
-        control.leaveSpecialPlay();
+        events_.cueTakesPlay();
         position.playRangeNow();
         return;
     }
     position.readPosition();
-    PositionReport shown = ioctlQueries_.qChannel();
-    control.setTargetTrack(shown.track.value());
+    PositionReport shown = state_.report.position;
+    const int16_t track = shown.track.value();
     position.resetPlayRange();
-    const MsfTime start = position.row(control.targetTrack).start;
+    const MsfTime start = position.row(track).start;
     position.setPlayRangeStart(start);
     // The clock shows the track start while the drive is held there.
     shown.discTime = start;
     shown.index = {};
     shown.trackTime.minute = 0;
     shown.trackTime.second = 0;
-    ioctlQueries_.showPosition(shown);
+    events_.cuePointShown(shown);
     bigDigits_.updatePositionDisplay();
-    if (state_.repeat.repeatMode == RepeatMode::SectionRepeat) {
-        repeatModes_.moveBeginMark(start);
-        if (state_.panel.repeatPanel == RepeatPanel::TimePanel) repeatModes_.showSectionMarks();
-    }
+    if (state_.repeat.repeatMode == RepeatMode::SectionRepeat) events_.beginMarkCued(start);
     keyPanel_.clearPlay();
     position.seekToRangeStart();
-    control.stopInPause();
+    events_.trackStartCued(track);
     keys_.flushKeys();
 }
 
 void CueAndWalk::walkTracks()
 {
     PlayPosition& position = playPosition_;
-    if (state_.panel.repeatPanel != RepeatPanel::None) repeatModes_.removeRepeatPanel();
-    playControl_.leaveSpecialPlay();
+    events_.walkStarting();
+    events_.cueTakesPlay();
     keyPanel_.setMarkerColour(Colours::lightBlueColour);
     keyPanel_.redrawPositionMarker();
     walkTrack = 1;
@@ -79,7 +72,7 @@ bool CueAndWalk::walkSample()
         playPosition_.waitForFrames(bigDigits_.framesUntilChange());
         keys_.readKeyCommand();
         if (!state_.input.keyCommand.empty()) return true;
-        if (ioctlQueries_.qChannel().trackTime.second > walkSeconds) return true;
+        if (state_.report.position.trackTime.second > walkSeconds) return true;
     }
 }
 

@@ -1,16 +1,14 @@
 #pragma once
+#include "playback/cue_events.h"
 #include "state/player_state.h"
 #include <cstdint>
 
 namespace talv {
 
 class BigDigits;
-class IoctlQueries;
 class KeyPanel;
 class Keys;
-class PlayControl;
 class PlayPosition;
-class RepeatModes;
 
 // Cue to a track start and the walk through the tracks.
 class CueAndWalk {
@@ -18,17 +16,16 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Keys& keys;
-        IoctlQueries& ioctlQueries;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
-        RepeatModes& repeatModes;
-        PlayControl& playControl;
     };
-    explicit CueAndWalk(const Collaborators& uses)
-        : state_(uses.state), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries), playPosition_(uses.playPosition),
-          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes),
-          playControl_(uses.playControl)
+    // The cue point it holds the drive at it tells the clock by an event,
+    // the pause it leaves or holds the drive in the transport, and the begin
+    // mark it moves and the panel it takes away the repeat modes.
+    CueAndWalk(CueEvents& events, const Collaborators& uses)
+        : events_(events), state_(uses.state), keys_(uses.keys), playPosition_(uses.playPosition),
+          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel)
     {}
 
     // The track the walk is sampling, from 1.
@@ -46,14 +43,12 @@ public:
     bool walkSample();
 
 private:
+    CueEvents& events_;
     const PlayerState& state_;
     Keys& keys_;
-    IoctlQueries& ioctlQueries_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;
-    RepeatModes& repeatModes_;
-    PlayControl& playControl_;
 };
 
 }  // namespace talv

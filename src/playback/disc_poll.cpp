@@ -3,89 +3,100 @@
 
 #include "platform/dos/cd_time.h"
 
-#include "device/drive_commands.h"
 #include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "disc/table_of_contents.h"
 #include "drives/disc_loading.h"
-#include "modes/repeat_modes.h"
-#include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/display.h"
-#include "screen/key_panel.h"
-#include "screen/message_line.h"
 
 namespace talv {
 
 void DiscPoll::pollDisc()
 {
-    DiscLoading& loading = the.discLoading;
-    TableOfContents& disc = the.tableOfContents;
-    PlayPosition& position = the.playPosition;
-    Mscdex& m = the.mscdex;
-    Display& d = the.display;
-
-    loading.checkDiscOnce();
+    the.discLoading.checkDiscOnce();
     if (the.state.loading.discReady) return;
+    if (!showTrayIn()) return;
+    forgetLastDisc();
+    if (!readDiscInfo() || !readTrackTable()) return;
+    takeDiscRange();
+}
+
+bool DiscPoll::showTrayIn()
+{
+    DiscLoading& loading = the.discLoading;
     if (!the.state.picture.shown) loading.drawDrivePicture();
     loading.forgetInsertPicture();
     if (the.state.picture.shown) loading.showTrayIn();
-    if (the.state.loading.ejectPending) {
-        // The tray line blinks while the disc waits to be taken or accepted.
-        d.sleepSeconds(1);
-        loading.showTrayWaiting();
-        d.sleepSeconds(1);
-        return;
-    }
-    the.repeatModes.repeatModeToNormal();
+    if (!the.state.loading.ejectPending) return true;
+    // The tray line blinks while the disc waits to be taken or accepted.
+    the.display.sleepSeconds(1);
+    loading.showTrayWaiting();
+    the.display.sleepSeconds(1);
+    return false;
+}
+
+void DiscPoll::forgetLastDisc()
+{
+    DiscLoading& loading = the.discLoading;
+    events_.discFound();
     loading.lockDoor();
-    position.resetPlayRange();
+    the.playPosition.resetPlayRange();
     loading.checkMediaChange();
     captureSectionStart();
     loading.clearDiscDisplay();
     events_.newDiscComing();
-    disc.clearDiscTotals();
-    the.bigDigits.showIdleTime();
+    the.tableOfContents.clearDiscTotals();
+    events_.discTotalsCleared();
+}
+
+bool DiscPoll::readDiscInfo()
+{
+    DiscLoading& loading = the.discLoading;
     int spinUpSeconds = 0;
-    if (!disc.readDiscInfo([&] { return loading.waitForSpinUp(spinUpSeconds++); })) loading.rejectDisc();
-    the.ioctlQueries.readDeviceStatus();
-    if (the.ioctlQueries.deviceStatus.doorOpen) m.countLastRequestFailed();
+    if (!the.tableOfContents.readDiscInfo([&] { return loading.waitForSpinUp(spinUpSeconds++); }))
+        loading.rejectDisc();
+    the.ioctlQueries.readStatusForDisc();
     if (protocol::requestFailed(the.state.request.requestStatus)) {
-        the.bigDigits.hideActivityDiamond();
+        events_.discUnanswered();
         loading.clearDiscDisplay();
-        return;
+        return false;
     }
-    // The drive answers: a channel setting it missed while it was off
-    // reaches it now, before anything is played.
-    if (the.driveCommands.channelSettingOwed) the.driveCommands.setAudioChannels();
+    events_.driveAnswers();
     if (the.state.loading.ejectPending) {
-        the.messageLine.startMessage();
-        d.printText(" Check Disc");
-        return;
+        events_.discToCheck();
+        return false;
     }
-    if (the.state.disc.highestTrack == 0) return;
-    the.bigDigits.setDiscMinutes(std::min<int16_t>(the.state.disc.leadOut.minute, 79));
-    the.bigDigits.showDiscTotals();
-    loading.markDiscReady();
-    position.takeDiscLength(the.state.disc.leadOut);
+    return the.state.disc.highestTrack != 0;
+}
+
+bool DiscPoll::readTrackTable()
+{
+    const DiscState& disc = the.state.disc;
+    events_.discLengthRead(std::min<int16_t>(disc.leadOut.minute, 79));
+    the.discLoading.markDiscReady();
+    the.playPosition.takeDiscLength(disc.leadOut);
     // A table whose tracks cannot be read is an unreadable disc: nothing of
     // it can be played.
-    if (!disc.readTrackTable()) {
-        loading.rejectDisc();
-        return;
-    }
-    if (the.state.disc.discHasData) drawTrackDots(the.state.input.keyCommand == "~");
-    the.repeatModes.setRepeatTracks(the.state.disc.firstAudioTrack, the.state.disc.lastAudioTrack);
-    position.setTrackRange(the.state.disc.firstAudioTrack, the.state.disc.lastAudioTrack);
-    position.takeDiscRange({position.row(the.state.disc.lowestTrack).start, the.state.disc.leadOut});
+    if (the.tableOfContents.readTrackTable()) return true;
+    the.discLoading.rejectDisc();
+    return false;
+}
+
+void DiscPoll::takeDiscRange()
+{
+    const DiscState& disc = the.state.disc;
+    PlayPosition& position = the.playPosition;
+    if (disc.discHasData) drawTrackDots(the.state.input.keyCommand == "~");
+    events_.audioTracksRead();
+    position.setTrackRange(disc.firstAudioTrack, disc.lastAudioTrack);
+    position.takeDiscRange({position.row(disc.lowestTrack).start, disc.leadOut});
     // The channel mode stays: the routing is the drive's, and it keeps it.
-    the.keyPanel.setMarkerColour(Colours::greenColour);
-    d.setColour(Colours::greenColour, Colours::backColour);
-    d.printAt(RULER_ROW, 1, MARKER_GLYPH);
+    events_.discRangeSet();
     if (position.sectionMarks.start.minute > 0) {
         // A play the read interrupted goes on from where the drive was.
         position.setPlayRangeStart(position.sectionMarks.start);
-        if (the.state.disc.audioStopIssued) position.playRangeNow();
+        if (disc.audioStopIssued) position.playRangeNow();
     }
     position.setPlayRangeStart(position.discRange.start);
     position.setSectionMarks({position.discRange.start, position.sectionMarks.end});
@@ -120,17 +131,6 @@ void DiscPoll::drawTrackDots(bool numbers)
         if (t < 10 && nextMinute > row.start.minute + 1) d.printNumberFormatted(t, 1);
         if (t >= 10 && nextMinute > row.start.minute + 2) d.printNumberFormatted(t, 2);
     }
-}
-
-void DiscPoll::waitResetEnd()
-{
-    Display& d = the.display;
-    d.placeCursor(STATUS_ROW, 5);
-    d.setColour(Colours::textColour, Colours::backColour);
-    d.beep();
-    d.printLine("Wait Reset End");
-    for (int i = 0; i < 4; ++i) the.playPosition.waitOneSecond();
-    the.messageLine.clearStatusLine();
 }
 
 }  // namespace talv

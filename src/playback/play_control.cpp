@@ -6,10 +6,7 @@
 #include "platform/dos/cd_time.h"
 
 #include "device/drive_commands.h"
-#include "device/ioctl_queries.h"
 #include "disc/play_position.h"
-#include "drives/disc_loading.h"
-#include "input/keys.h"
 #include "modes/play_queue.h"
 #include "modes/repeat_modes.h"
 #include "playback/continuation.h"
@@ -53,6 +50,7 @@ void PlayControl::playOrContinue()
         return;
     case Continuation::NextQueueTrack: {
         const QueuePlay next = playQueue_.nextQueueTrack();
+        if (next.queueTurns) repeatModes_.setRepeatTracks(next.first, state_.repeat.repeatFinishTrack);
         position.playTrackRange(next.first, next.last);
         return;
     }
@@ -75,7 +73,7 @@ void PlayControl::playOrContinue()
     }
     position.resetPlayRange();
     position.playRangeNow();
-    if (ioctlQueries_.driveModel.type == 5) {
+    if (state_.report.model.type == 5) {
         // This drive can start far from where it was asked to; a reset
         // and a second request put it right.
         position.readPosition();
@@ -107,17 +105,17 @@ void PlayControl::stopOrResume()
 {
     if (!flags_.stopped) {
         driveCommands_.stopAudio();
-        discLoading_.unlockDoor();
+        events_.stoppedByKey();
         keyPanel_.lightStop();
         flags_.stopped = true;
     } else if (state_.loading.discReady) {
-        discLoading_.lockDoor();
+        events_.resumeComing();
         if (!driveCommands_.resumeAudio().failed()) showPlaying();
         playPosition_.waitForPlayStart();
     }
 }
 
-void PlayControl::skipTrack(char key)
+bool PlayControl::skipTrack(char key)
 {
     const int step = isBackSkipKey(key) ? -1 : 1;
     KeyPanel& panel = keyPanel_;
@@ -131,23 +129,24 @@ void PlayControl::skipTrack(char key)
         panel.clearTrackBack();
         panel.clearTrackForward();
         pauseOrRelease();
-        return;
+        return false;
     }
     playPosition_.readPosition();
     if (!protocol::requestPlaying(state_.request.requestStatus)) {
         targetTrack = state_.disc.firstAudioTrack;
         playFromTargetTrack();
-        return;
+        return true;
     }
-    const PositionReport& q = ioctlQueries_.qChannel();
+    const PositionReport& q = state_.report.position;
     targetTrack = q.track.value();
     // More than five seconds into a track, back goes to its own start.
     if (step == -1 && (q.trackTime.minute > 0 || q.trackTime.second > 5)) {
         playFromTargetTrack();
-        return;
+        return true;
     }
     stepTargetTrack(step);
     playFromTargetTrack();
+    return true;
 }
 
 void PlayControl::stepTargetTrack(int step)
@@ -170,7 +169,6 @@ void PlayControl::playFromTargetTrack()
     position.playTrackRange(targetTrack, state_.disc.lastAudioTrack);
     keyPanel_.clearTrackBack();
     keyPanel_.clearTrackForward();
-    keys_.flushKeys();
 }
 
 void PlayControl::clearTimeSkipIndicators()

@@ -9,11 +9,8 @@
 namespace talv {
 
 class BigDigits;
-class DiscLoading;
 class DriveCommands;
-class IoctlQueries;
 class KeyPanel;
-class Keys;
 class PlayPosition;
 class PlayQueue;
 class RepeatModes;
@@ -26,21 +23,17 @@ public:
     // pause, stop and their lights) and the skips with their target time.
     struct Collaborators {
         const PlayerState& state;
-        Keys& keys;
-        IoctlQueries& ioctlQueries;
         DriveCommands& driveCommands;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
         RepeatModes& repeatModes;
         PlayQueue& playQueue;
-        DiscLoading& discLoading;
     };
     PlayControl(TransportFlags& flags, TransportEvents& events, const Collaborators& uses)
-        : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), keys_(uses.keys),
-          ioctlQueries_(uses.ioctlQueries), driveCommands_(uses.driveCommands), playPosition_(uses.playPosition),
-          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), repeatModes_(uses.repeatModes),
-          playQueue_(uses.playQueue), discLoading_(uses.discLoading)
+        : TransportState(flags, uses.keyPanel), events_(events), state_(uses.state), driveCommands_(uses.driveCommands),
+          playPosition_(uses.playPosition), bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel),
+          repeatModes_(uses.repeatModes), playQueue_(uses.playQueue)
     {}
 
     // Written by the operations of the transport; everyone else reads it.
@@ -55,8 +48,10 @@ public:
     void playOrContinue();
     void pauseOrRelease();
     void stopOrResume();
-    // A track skip by one of its keys: back for < , ; and forward for the others.
-    void skipTrack(char key);
+    // A track skip by one of its keys: back for < , ; and forward for the
+    // others. True when it played from a track; the keys typed meanwhile
+    // are then the caller's to drop.
+    bool skipTrack(char key);
     // A time skip by its key: { and } a minute, [ and ] ten seconds.
     void skipTime(char key);
     void enterPause();
@@ -65,6 +60,7 @@ public:
     void leaveSpecialPlay();
     void leavePause();
     void stepTargetTrack(int step);
+    // Plays from the target track to the last audio track.
     void playFromTargetTrack();
     // The disc time the drive reports, after a position read from the
     // whole disc's range.
@@ -87,15 +83,12 @@ private:
     TransportEvents& events_;
     const PlayerState& state_;
 
-    Keys& keys_;
-    IoctlQueries& ioctlQueries_;
     DriveCommands& driveCommands_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;
     RepeatModes& repeatModes_;
     PlayQueue& playQueue_;
-    DiscLoading& discLoading_;
 };
 
 }  // namespace talv

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "device/ioctl_queries.h"
 #include "disc/play_position.h"
 #include "input/keys.h"
-#include "playback/play_control.h"
 #include "screen/big_digits.h"
 #include "screen/colours.h"
 #include "screen/key_panel.h"
@@ -30,7 +28,7 @@ void SlideCue::slideCue()
     const InputState& input = state_.input;
     BigDigits& digits = bigDigits_;
     if (input.keyCommand.size() < 2) return;
-    playControl_.leaveSpecialPlay();
+    events_.cueTakesPlay();
     digits.setDiscMinutes(std::min<int16_t>(digits.discMinutes, LAST_RULER_MINUTE));
     for (;;) {
         // An ordinary key plays from the minute and is taken by it.
@@ -68,7 +66,7 @@ void SlideCue::slideRelease()
     position.setPlayRangeStartSecond(bigDigits_.rulerMinute, 0);
     position.playRangeNow();
     position.readPosition();
-    playControl_.leaveSpecialPlay();
+    events_.cueTakesPlay();
 }
 
 void SlideCue::slidePreview()
@@ -77,12 +75,12 @@ void SlideCue::slidePreview()
     const DiscState& disc = state_.disc;
     const int16_t minute = bigDigits_.rulerMinute;
     // The display shows the cue point until the drive reports again.
-    PositionReport shown = ioctlQueries_.qChannel();
+    PositionReport shown = state_.report.position;
     shown.discTime = {minute, 0, 0};
     shown.track = {};
     shown.index = {};
     shown.trackTime.minute = 0;
-    ioctlQueries_.showPosition(shown);
+    events_.cuePointShown(shown);
     position.setPlayRangeStart({minute, 0, 0});
     keyPanel_.clearPlay();
     savedChannelMode = state_.channels.channelMode;
@@ -91,17 +89,13 @@ void SlideCue::slidePreview()
     // a play too short to be heard, with both outputs silenced.
     if (protocol::requestFailed(state_.request.requestStatus) || (disc.discHasAudio && !disc.discHasData)) {
         savedChannelMode = state_.channels.channelMode;
-        audioChannels_.setChannelMode(ChannelMode::Mute);
-        audioChannels_.applyChannelMode();
+        events_.silentCueStarting();
         position.setPlayRangeEnd({minute, 0, CUE_PLAY_FRAMES});
         position.playRangeNow();
         position.readPosition();
-        audioChannels_.setChannelMode(savedChannelMode);
-        audioChannels_.applyChannelMode();
-        // The silent play drew the muted mode's blank in the F10 cap.
-        audioChannels_.showChannelMode();
+        events_.silentCueOver(savedChannelMode);
     }
-    playControl_.enterPause();
+    events_.cueHeld();
     bigDigits_.updatePositionDisplay();
     bigDigits_.setRulerMinute(minute);
 }

@@ -1,16 +1,14 @@
 #pragma once
 #include <cstdint>
 
-#include "modes/audio_channels.h"
+#include "playback/cue_events.h"
 #include "state/player_state.h"
 
 namespace talv {
 
 class BigDigits;
-class IoctlQueries;
 class KeyPanel;
 class Keys;
-class PlayControl;
 class PlayPosition;
 
 // Moving through the disc with the cursor keys: left and right move the
@@ -21,17 +19,16 @@ public:
     struct Collaborators {
         const PlayerState& state;
         Keys& keys;
-        IoctlQueries& ioctlQueries;
         PlayPosition& playPosition;
         BigDigits& bigDigits;
         KeyPanel& keyPanel;
-        AudioChannels& audioChannels;
-        PlayControl& playControl;
     };
-    explicit SlideCue(const Collaborators& uses)
-        : state_(uses.state), keys_(uses.keys), ioctlQueries_(uses.ioctlQueries), playPosition_(uses.playPosition),
-          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel), audioChannels_(uses.audioChannels),
-          playControl_(uses.playControl)
+    // The minute it cues the drive to it tells the clock by an event, the
+    // pause it leaves or holds the drive in the transport, and its silent
+    // play the channels.
+    SlideCue(CueEvents& events, const Collaborators& uses)
+        : events_(events), state_(uses.state), keys_(uses.keys), playPosition_(uses.playPosition),
+          bigDigits_(uses.bigDigits), keyPanel_(uses.keyPanel)
     {}
 
     // The channel mode the silent cue play puts back afterwards.
@@ -46,14 +43,12 @@ public:
     void slideRelease();
 
 private:
+    CueEvents& events_;
     const PlayerState& state_;
     Keys& keys_;
-    IoctlQueries& ioctlQueries_;
     PlayPosition& playPosition_;
     BigDigits& bigDigits_;
     KeyPanel& keyPanel_;
-    AudioChannels& audioChannels_;
-    PlayControl& playControl_;
 };
 
 }  // namespace talv

@@ -4,7 +4,6 @@
 
 #include "disc/play_position.h"
 #include "input/keys.h"
-#include "modes/repeat_modes.h"
 #include "screen/colours.h"
 #include "screen/display.h"
 #include "screen/key_panel.h"
@@ -100,7 +99,6 @@ void TrackEntry::loadTrackRange()
 
 void TrackEntry::enterStartTrack()
 {
-    RepeatModes& repeat = repeatModes_;
     const DiscState& disc = state_.disc;
     const int16_t last = disc.lastAudioTrack;
     const bool trackRepeat = state_.repeat.repeatMode == RepeatMode::TrackRepeat;
@@ -116,12 +114,12 @@ void TrackEntry::enterStartTrack()
         // leaves it.
         const int16_t typed = entryValue();
         const bool beforeAudio = typed < disc.firstAudioTrack;
-        repeat.setRepeatTracks(beforeAudio ? disc.firstAudioTrack : typed, state_.repeat.repeatFinishTrack);
+        events_.tracksTyped(beforeAudio ? disc.firstAudioTrack : typed, state_.repeat.repeatFinishTrack);
         if (beforeAudio || typed <= last) break;
     }
     if (trackRepeat) {
         loadTrackRange();
-        repeat.showRepeatTracks();
+        events_.typedTracksShown();
     }
     int16_t begin = state_.repeat.repeatBeginTrack;
     int16_t finish = begin;
@@ -144,10 +142,10 @@ void TrackEntry::enterStartTrack()
         if (begin > finish) std::swap(begin, finish);
         if (finish > last) finish = last;
     }
-    repeat.setRepeatTracks(begin, finish);
+    events_.tracksTyped(begin, finish);
     loadTrackRange();
     keyPanel_.clearPromptField();
-    repeat.showRepeatTracks();
+    events_.typedTracksShown();
     // In track repeat the new range plays when the current play ends.
     if (trackRepeat) return;
     playPosition_.playTrackRange();

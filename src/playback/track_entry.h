@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "playback/entry_events.h"
 #include "state/player_state.h"
 
 namespace talv {
@@ -9,7 +10,6 @@ class Display;
 class Keys;
 class KeyPanel;
 class PlayPosition;
-class RepeatModes;
 
 // Choosing a track by its number: the digit keys, the end track asked in
 // track repeat, and the reader the queue menu asks its numbers with.
@@ -20,12 +20,12 @@ public:
         Display& display;
         Keys& keys;
         PlayPosition& playPosition;
-        RepeatModes& repeatModes;
         KeyPanel& keyPanel;
     };
-    explicit TrackEntry(const Collaborators& uses)
-        : state_(uses.state), display_(uses.display), keys_(uses.keys),
-          playPosition_(uses.playPosition), repeatModes_(uses.repeatModes), keyPanel_(uses.keyPanel)
+    // The tracks typed it tells the repeat modes by events.
+    TrackEntry(EntryEvents& events, const Collaborators& uses)
+        : events_(events), state_(uses.state), display_(uses.display), keys_(uses.keys),
+          playPosition_(uses.playPosition), keyPanel_(uses.keyPanel)
     {
     }
 
@@ -48,11 +48,11 @@ public:
     void loadTrackRange();
 
 private:
+    EntryEvents& events_;
     const PlayerState& state_;
     Display& display_;
     Keys& keys_;
     PlayPosition& playPosition_;
-    RepeatModes& repeatModes_;
     KeyPanel& keyPanel_;
 };
 

@@ -16,6 +16,11 @@ public:
     // The drive started far from where it was asked to: it is reset, and
     // the reset waited out before the play is asked again.
     virtual void driveResetWanted() {}
+    // The stop key stopped the drive: the door is unlocked, so the disc can
+    // be taken out.
+    virtual void stoppedByKey() {}
+    // The stopped drive is to resume: the door is locked again first.
+    virtual void resumeComing() {}
 };
 
 }  // namespace talv

@@ -159,6 +159,13 @@ void KeyPanel::showMarkerCap()
     display_.printLine(MARKER_GLYPH);
 }
 
+void KeyPanel::showMarkerAtDiscStart()
+{
+    setMarkerColour(C::greenColour);
+    display_.setColour(C::greenColour, C::backColour);
+    display_.printAt(RULER_ROW, 1, MARKER_GLYPH);
+}
+
 void KeyPanel::redrawPositionMarker()
 {
     Display& d = display_;

@@ -75,6 +75,9 @@ public:
     // Disc ruler and track scale.
     void lightRulerMinutes();
     void redrawPositionMarker();
+    // The marker green at the ruler's first minute, as a disc just read
+    // shows it; the ruler's own record of it is left as it was.
+    void showMarkerAtDiscStart();
     // The marker's cap above the time panel, in the marker's colour.
     void showMarkerCap();
     void moveScaleMark();

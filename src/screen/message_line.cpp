@@ -51,6 +51,12 @@ void MessageLine::showSoundLost()
     holdStatusLine();
 }
 
+void MessageLine::showCheckDisc()
+{
+    startMessage();
+    display_.printText(" Check Disc");
+}
+
 void MessageLine::showNoAudioSupport()
 {
     startMessage();

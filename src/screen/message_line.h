@@ -23,6 +23,8 @@ public:
     void showReadFault(int minute, int second);
     // The sound output of the drive went away, for up to four seconds.
     void showSoundLost();
+    // The disc waits to be taken out or accepted: the line asks to check it.
+    void showCheckDisc();
     // The driver cannot play audio: said with a beep, for up to four seconds.
     void showNoAudioSupport();
     // The prompt to switch a drive on, with a beep, over all the line held.

@@ -1,6 +1,7 @@
 #pragma once
 #include "state/channel_state.h"
 #include "state/disc_state.h"
+#include "state/drive_report.h"
 #include "state/drive_list_state.h"
 #include "state/input_state.h"
 #include "state/loading_state.h"
@@ -20,6 +21,7 @@ namespace talv {
 struct PlayerState {
     InputState input;
     RequestRecord request;
+    DriveReport report;
     DiscState disc;
     TransportFlags transport;
     DriveListState drives;

@@ -22,7 +22,7 @@ TEST(PositionReport, BytesDecodeIntoTheirFields)
         {{0xC1, 0xAA, 0x01, 0, 1, 0, 0, 60, 0, 0}, 0xC0, 1, 10, 10, 110, 1, {0, 1, 0}, {60, 0, 0}},
     };
     for (const Case& c : cases) {
-        const PositionReport r = PositionReport::decode(c.bytes);
+        const PositionReport r = decodePositionReport(c.bytes);
         SCOPED_TRACE(testing::Message() << "track byte " << int(c.bytes[1]));
         EXPECT_EQ(r.control, c.control);
         EXPECT_EQ(r.adr, c.adr);

@@ -204,7 +204,7 @@ TEST(PlayStart, WaitDependsOnTheDriveType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         ReadDisc d(sixtyMinuteDisc());
-        d.player.ioctlQueries.driveModel.type = int16_t(c.type);
+        d.player.state.report.model.type = int16_t(c.type);
         double t0 = d.platform.clock().now();
         d.player.playPosition.waitForPlayStart();
         EXPECT_NEAR(d.platform.clock().now() - t0, c.seconds, 0.05);

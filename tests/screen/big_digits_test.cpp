@@ -32,7 +32,7 @@ protected:
     void report(int controlAdr, int track, int index, int trackMinute, int trackSecond, int discMinute, int discSecond)
     {
         // Bytes 6 and 10 are the frames, byte 7 is not used here.
-        player.ioctlQueries.showPosition(PositionReport::decode({uint8_t(controlAdr), uint8_t(track), uint8_t(index),
+        player.ioctlQueries.showPosition(decodePositionReport({uint8_t(controlAdr), uint8_t(track), uint8_t(index),
                                                           uint8_t(trackMinute), uint8_t(trackSecond), 0, 0,
                                                           uint8_t(discMinute), uint8_t(discSecond), 0}));
     }

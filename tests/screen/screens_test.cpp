@@ -236,8 +236,8 @@ TEST_F(ScreensTest, DriveInfoShowsTypeRevisionAndPrintableBytes)
         for (int i = 1; i <= 52; ++i) player.ioctlQueries.driveBytes[size_t(i)] = int16_t('A' + (i - 1) % 26);
         player.ioctlQueries.driveBytes[27] = 7;    // below 32
         player.ioctlQueries.driveBytes[29] = 255;  // above 254
-        player.ioctlQueries.driveModel.type = c.type;
-        player.ioctlQueries.driveModel.revision = c.revision;
+        player.state.report.model.type = c.type;
+        player.state.report.model.revision = c.revision;
         statusAtWait.reset();
         watchStatusLine();
         const double start = platform.clock().now();
