@@ -50,7 +50,7 @@ void Player::waitResetEnd()
     display.setColour(Colours::textColour, Colours::backColour);
     display.beep();
     display.printLine("Wait Reset End");
-    for (int i = 0; i < 4; ++i) playPosition.waitOneSecond();
+    for (int i = 0; i < 4; ++i) platform.holdSeconds(1);
     messageLine.clearStatusLine();
 }
 void Player::queueModeLeft() { playControl.leavePause(); }

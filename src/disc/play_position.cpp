@@ -225,7 +225,7 @@ void PlayPosition::waitForPlayStart()
         platform_.sleepUntil(platform_.timeOfDayDeadline(next - elapsed));
     }
     if (ioctlQueries_.readDeviceStatus().failed()) {
-        waitOneSecond();
+        platform_.holdSeconds(1);
         events_.playStartWaiting();
     }
 }
@@ -236,20 +236,6 @@ void PlayPosition::waitForFrames(int32_t frames)
     // margin makes a wake-up see the next one rather than a hair before it.
     constexpr double MARGIN_SECONDS = 0.002;
     platform_.waitForKey(platform_.clock().now() + double(frames) / FRAMES_PER_SECOND + MARGIN_SECONDS);
-}
-
-void PlayPosition::waitOneSecond()
-{
-    double t0 = platform_.timeOfDay();
-    const double deadline = platform_.timeOfDayDeadline(1);
-    while (std::floor(std::fabs(platform_.timeOfDay() - t0)) < 1) platform_.sleepUntil(deadline);
-}
-
-void PlayPosition::waitShort()
-{
-    double t0 = platform_.timeOfDay();
-    const double deadline = platform_.timeOfDayDeadline(0.4);
-    while (std::fabs(platform_.timeOfDay() - t0) < 0.4) platform_.sleepUntil(deadline);
 }
 
 } // namespace talv

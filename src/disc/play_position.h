@@ -83,8 +83,6 @@ public:
     // Sleeps until the drive has played that many frames past its last Q
     // report, or a key comes.
     void waitForFrames(int32_t frames);
-    void waitOneSecond();
-    void waitShort();
 
     static int32_t msfToFrames(const MsfTime& t);
     // The end of the last play computed, as a Red Book frame in either

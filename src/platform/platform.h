@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -52,6 +53,14 @@ public:
     virtual void addWakeSource(WakeSource& source) { (void)source; }
     virtual void removeWakeSource(WakeSource& source) { (void)source; }
     static constexpr double FOREVER = 1e300;
+    // Sleeps until the time of day has moved on `seconds` (a wait that
+    // passes midnight ends there); keys typed meanwhile stay pending.
+    void holdSeconds(double seconds)
+    {
+        const double start = timeOfDay();
+        const double deadline = timeOfDayDeadline(seconds);
+        while (std::fabs(timeOfDay() - start) < seconds) sleepUntil(deadline);
+    }
     // The deadline of a wait that compares times of day: `seconds` from
     // now, or midnight if that comes first (the difference jumps there,
     // which ends such a wait), and a hair later, so that the rounding of the

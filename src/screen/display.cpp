@@ -35,11 +35,6 @@ void Display::sleepSeconds(double seconds)
     }
 }
 
-void Display::holdSeconds(double seconds)
-{
-    double start = platform_.timeOfDay();
-    const double deadline = platform_.timeOfDayDeadline(seconds);
-    while (std::fabs(platform_.timeOfDay() - start) < seconds) platform_.sleepUntil(deadline);
-}
+void Display::holdSeconds(double seconds) { platform_.holdSeconds(seconds); }
 
 } // namespace talv

@@ -221,20 +221,6 @@ TEST(PlayStart, KeysTypedDuringTheWaitAreDiscarded)
     EXPECT_EQ(d.platform.keysLeft(), 0u);
 }
 
-TEST(ClockWaits, MidnightEndsAWaitAtOnce)
-{
-    VirtualPlatform platform(86400 - 0.05);
-    Player p(platform);
-    p.playPosition.waitOneSecond();
-    EXPECT_LT(platform.clock().now(), 0.1);
-    VirtualPlatform later(3600);
-    Player q(later);
-    q.playPosition.waitOneSecond();
-    EXPECT_NEAR(later.clock().now(), 1.0, 0.02);
-    q.playPosition.waitShort();
-    EXPECT_NEAR(later.clock().now(), 1.4, 0.02);
-}
-
 TEST(Position, ReportsOfOtherModesAreSkippedAndMarked)
 {
     for (int adr : {2, 3}) {
