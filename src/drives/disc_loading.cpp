@@ -151,8 +151,7 @@ void DiscLoading::acceptDisc()
 void DiscLoading::rejectDisc()
 {
     clearDiscDisplay();
-    the.messageLine.startMessage();
-    the.display.printText(" Check Disc");
+    the.messageLine.showCheckDisc();
     the.display.beep();
     the.display.sleepSeconds(5);
     finishEject();
