@@ -9,7 +9,7 @@
 # bench). PLAYERS="talv-cd aplay" measures only those.
 # For each, RUNS windows of WINDOW seconds, interleaved (every player once,
 # then again), and the medians of:
-#   - client CPU: utime + stime of all its threads over wall time;
+#   - client CPU: time on a CPU of all its threads (schedstat) over wall time;
 #   - wake-ups a second: voluntary context switches of all its threads;
 #   - RSS (VmRSS at the window's end);
 #   - the server's CPU meanwhile.
@@ -61,8 +61,10 @@ printf 'FILE "audio.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$d
 printf 'FILE "audio.wav" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$dir/wav.cue"
 printf 'FILE "audio.flac" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$dir/flac.cue"
 
-ticks=$(getconf CLK_TCK)
-cpu_of() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# CPU time in nanoseconds over the threads alive (the scheduler's own
+# account: clock ticks of 10 ms give a player at 0.1 % three a window).
+ns=1000000000
+cpu_of() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'; }
 switches_of() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" { n += $2 } END { print n + 0 }'; }
 rss_of() { awk '/VmRSS/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -74,7 +76,7 @@ measure() {
     c1=$(cpu_of "$2"); w1=$(switches_of "$2"); s1=$(cpu_of "$pa"); t1=$(date +%s.%N)
     kill -0 "$2" 2>/dev/null || { echo "  ($1 ended early: not counted)"; return; }
     awk -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v s0="$s0" -v s1="$s1" -v t0="$t0" -v t1="$t1" \
-        -v hz="$ticks" -v rss="$(rss_of "$2")" \
+        -v hz="$ns" -v rss="$(rss_of "$2")" \
         'BEGIN { d = t1 - t0; printf "%.3f %.1f %.1f %.3f\n", 100 * (c1 - c0) / hz / d, (w1 - w0) / d, rss / 1024, 100 * (s1 - s0) / hz / d }' \
         >>"$dir/$1.m"
 }
