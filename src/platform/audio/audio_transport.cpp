@@ -395,11 +395,13 @@ void AudioTransport::settleHeardAfterPause()
 void AudioTransport::noteRest()
 {
     rest_ = uint64_t(origin_) * SAMPLES_PER_FRAME + heardSamples_;
-    // Only a report of this play, from before where it stopped, counts.
+    // Only a report of this play, from before where it stopped, counts, and
+    // the frame after: between the server's timing updates the head is a
+    // guess that can run a little ahead of the sound.
     uint32_t restFrame = uint32_t(*rest_ / SAMPLES_PER_FRAME);
     restReported_.clear();
     for (uint32_t f : reported_)
-        if (f >= origin_ && f <= restFrame) restReported_.push_back(f);
+        if (f >= origin_ && f <= restFrame + 1) restReported_.push_back(f);
 }
 
 void AudioTransport::reopenLostSink()
@@ -462,6 +464,13 @@ void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
     std::lock_guard lock(mutex_);
     reopenLostSink();
     updateHeard();
+    // A play from the frame reported just ahead of where the pause was heard
+    // starts back in the frame heard, so that the rest of it is not lost.
+    if (rest_ && frameCount > 0 && startFrame == *rest_ / SAMPLES_PER_FRAME + 1 &&
+        std::find(restReported_.begin(), restReported_.end(), startFrame) != restReported_.end()) {
+        --startFrame;
+        ++frameCount;
+    }
     if (continuePausedPlay(startFrame, frameCount)) return;
     // After a play that ended by itself, or one paused and dropped, the
     // sink holds at most a beep, heard whole before the new play. A sink

@@ -517,6 +517,33 @@ TEST_F(AudioTransportTest, APlayReleasingAPauseOrStopRepeatsNothing)
     }
 }
 
+// Between the sound server's timing updates the head is a guess, and can
+// run a little ahead of the sound: the frame reported just before a pause
+// may be the one after the frame the pause is heard in. The play from that
+// reported frame still goes on from the sample after the last one heard.
+TEST_F(AudioTransportTest, AReleaseFromAFrameReportedJustAheadOfThePauseLosesNothing)
+{
+    for (bool stopAfterPause : {false, true}) {
+        SCOPED_TRACE(stopAfterPause ? "pause, stop and play" : "pause and play");
+        start(FakeSinkConfig{2205, 551, true, false, -150, true});  // the head 150 samples ahead
+        transport->play(1000, 120);
+        run(0.5);
+        // On to a moment when the sound is within the last 150 samples of
+        // a frame, so the head already reports the next.
+        while (sink->heard().size() % SAMPLES_PER_FRAME < SAMPLES_PER_FRAME - 120) run(0.0005);
+        uint32_t reported = transport->headFrame();
+        transport->noteReported(reported);
+        ASSERT_TRUE(transport->pause());
+        run(0.2);
+        if (stopAfterPause) transport->stop();
+        size_t before = sink->heard().size();
+        ASSERT_EQ(reported, 1000 + before / SAMPLES_PER_FRAME + 1) << "the head did not run ahead into the next frame";
+        transport->play(reported, 1100 - reported);
+        run(1.5);
+        EXPECT_EQ(compareRanges(heard(), {{sampleAt(1000), sampleAt(1100)}}), "");
+    }
+}
+
 // The ways a pause is released: MSCDEX's resume, a play from the frame the
 // drive reported, and the player's own: a stop, then that play.
 // The pattern a play from frame 1000 is heard as, sample i of it: the

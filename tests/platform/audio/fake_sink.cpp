@@ -125,7 +125,8 @@ AudioCount FakeSink::delay()
     catchUp();
     // Run dry, it knows everything was heard.
     if (queue_.empty()) return {0, {}};
-    return {size_t(std::max<int64_t>(0, int64_t(queue_.size()) + config_.delayError)), {}};
+    const int error = config_.delayExactWhilePaused && paused_ ? 0 : config_.delayError;
+    return {size_t(std::max<int64_t>(0, int64_t(queue_.size()) + error)), {}};
 }
 
 AudioStatus FakeSink::pause()

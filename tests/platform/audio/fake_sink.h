@@ -20,7 +20,8 @@ struct FakeSinkConfig {
     // as the ALSA pulse plugin's delay is hundreds of frames off at a pause.
     int delayError = 0;
     // The delay says exactly where a pause stopped the sound, as the
-    // sound server's own output does.
+    // sound server's own output does (delayError then holds while it
+    // plays: its timing between updates is a guess).
     bool delayExactWhilePaused = false;
 };
 
