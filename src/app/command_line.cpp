@@ -110,7 +110,11 @@ const Option OPTIONS[] = {
     {"--version", nullptr, false, true, [](CommandLine& cl, const std::string&) { cl.version = true; }},
     {"--analog", nullptr, false, false, [](CommandLine& cl, const std::string&) { cl.analog = true; }},
     {"--demo", nullptr, false, false, [](CommandLine& cl, const std::string&) { cl.demo = true; }},
-    {"--sim", nullptr, true, false, [](CommandLine& cl, const std::string& v) { cl.simulationFile = v; }},
+    {"--sim", nullptr, true, false,
+     [](CommandLine& cl, const std::string& v) {
+         if (v.empty()) throw UsageError("--sim needs a file name");
+         cl.simulationFile = v;
+     }},
     {"--audio-device", nullptr, true, false,
      [](CommandLine& cl, const std::string& v) {
          if (v.empty()) throw UsageError("--audio-device needs a device name");
@@ -118,7 +122,11 @@ const Option OPTIONS[] = {
      }},
     {"--no-sound", nullptr, false, false, [](CommandLine& cl, const std::string&) { cl.noSound = true; }},
     {"--no-mpris", nullptr, false, false, [](CommandLine& cl, const std::string&) { cl.noMpris = true; }},
-    {"--trace", nullptr, true, false, [](CommandLine& cl, const std::string& v) { cl.traceFile = v; }},
+    {"--trace", nullptr, true, false,
+     [](CommandLine& cl, const std::string& v) {
+         if (v.empty()) throw UsageError("--trace needs a file name");
+         cl.traceFile = v;
+     }},
     {"--speed", nullptr, true, false, [](CommandLine& cl, const std::string& v) { cl.speed = speedOf(v); }},
     {"--colour", "--color", true, false, [](CommandLine& cl, const std::string& v) { cl.colourTier = colourOf(v); }},
 };

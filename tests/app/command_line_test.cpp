@@ -63,7 +63,7 @@ TEST(CommandLine, EachOptionSetsItsField)
         {{"/dev/sr0", "b.cue", "--analog", "--no-sound"}, "disc=/dev/sr0 disc=b.cue analog no-sound"},
         {{"--demo", "--colour", "auto"}, "demo"},
         {{"--demo", "--color=mono"}, "demo " + mono},
-        {{"--trace="}, "trace="},
+        {{"--trace=t.txt"}, "trace=t.txt"},
     };
     for (const Case& c : cases) {
         std::string args;
@@ -104,6 +104,9 @@ TEST(CommandLine, EveryMistakeHasItsOwnMessage)
         {{"--demo", "--demo=1"}, "option --demo takes no value"},
         {{"--sim", "a", "--sim"}, "option --sim given twice"},
         {{"--audio-device="}, "--audio-device needs a device name"},
+        {{"--sim="}, "--sim needs a file name"},
+        {{"--demo", "--trace="}, "--trace needs a file name"},
+        {{"--demo", "--trace", ""}, "--trace needs a file name"},
         {{"--demo", "--speed", "fast"}, "--speed needs a positive number, not \"fast\""},
         {{"--demo", "--speed="}, "--speed needs a positive number, not \"\""},
         {{"--demo", "--speed", "0"}, "--speed needs a positive number, not \"0\""},
