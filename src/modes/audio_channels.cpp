@@ -63,10 +63,7 @@ void AudioChannels::showChannelMode()
 void AudioChannels::cycleChannelMode()
 {
     if (!ioctlQueries_.capabilities.channelControl) {
-        display_.beep();
-        messageLine_.startMessage();
-        display_.printText("Audio L/R control unsupported with drv/dvr");
-        messageLine_.holdStatusLine();
+        messageLine_.showNoChannelControl();
         return;
     }
     int16_t type = ioctlQueries_.driveModel.type;
@@ -126,10 +123,7 @@ void AudioChannels::applyChannelMode()
 void AudioChannels::stepVolume(int direction)
 {
     if (!ioctlQueries_.capabilities.channelControl) {
-        display_.beep();
-        messageLine_.startMessage();
-        display_.printText("Audio L/R control unsupported with drv/dvr");
-        messageLine_.holdStatusLine();
+        messageLine_.showNoChannelControl();
         return;
     }
     const Settings& s = state_.settings;

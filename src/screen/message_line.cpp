@@ -57,6 +57,14 @@ void MessageLine::showCheckDisc()
     display_.printText(" Check Disc");
 }
 
+void MessageLine::showNoChannelControl()
+{
+    display_.beep();
+    startMessage();
+    display_.printText("Audio L/R control unsupported with drv/dvr");
+    holdStatusLine();
+}
+
 void MessageLine::showNoAudioSupport()
 {
     startMessage();

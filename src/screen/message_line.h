@@ -27,6 +27,9 @@ public:
     void showCheckDisc();
     // The driver cannot play audio: said with a beep, for up to four seconds.
     void showNoAudioSupport();
+    // The drive cannot set its outputs' channels or volumes: said with a
+    // beep, for up to four seconds.
+    void showNoChannelControl();
     // The prompt to switch a drive on, with a beep, over all the line held.
     void showPowerPrompt();
     void holdStatusLine();
