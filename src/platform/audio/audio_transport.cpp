@@ -464,14 +464,8 @@ void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
     std::lock_guard lock(mutex_);
     reopenLostSink();
     updateHeard();
-    // A play from the frame reported just ahead of where the pause was heard
-    // starts back in the frame heard, so that the rest of it is not lost.
-    if (rest_ && frameCount > 0 && startFrame == *rest_ / SAMPLES_PER_FRAME + 1 &&
-        std::find(restReported_.begin(), restReported_.end(), startFrame) != restReported_.end()) {
-        --startFrame;
-        ++frameCount;
-    }
-    if (continuePausedPlay(startFrame, frameCount)) return;
+    const std::optional<Release> release = releaseOf(startFrame, frameCount);
+    if (release && continuePausedPlay(*release)) return;
     // After a play that ended by itself, or one paused and dropped, the
     // sink holds at most a beep, heard whole before the new play. A sink
     // that has taken nothing since it was made ready is made ready again:
@@ -480,8 +474,12 @@ void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
     // by that much.
     if (sinkHoldsPlay() || sinkWritten_ == 0) dropSink();
     // The reader reads whole frames; the sound starts inside the first.
-    std::optional<uint64_t> into = releasedSample(startFrame, frameCount);
-    uint64_t skip = into ? std::min(*into, uint64_t(frameCount) * SAMPLES_PER_FRAME - 1) : 0;
+    uint64_t skip = 0;
+    if (release) {
+        startFrame = release->startFrame;
+        frameCount = release->frameCount;
+        skip = std::min(release->into, uint64_t(frameCount) * SAMPLES_PER_FRAME - 1);
+    }
     ++generation_;
     origin_ = startFrame;
     frameCount_ = frameCount;
@@ -500,28 +498,31 @@ void AudioTransport::play(uint32_t startFrame, uint32_t frameCount)
     wakePump();
 }
 
-std::optional<uint64_t> AudioTransport::releasedSample(uint32_t startFrame, uint32_t frameCount) const
+std::optional<AudioTransport::Release> AudioTransport::releaseOf(uint32_t startFrame, uint32_t frameCount) const
 {
     if (!rest_ || frameCount == 0) return std::nullopt;
-    bool release = *rest_ / SAMPLES_PER_FRAME == startFrame ||
+    const uint32_t restFrame = uint32_t(*rest_ / SAMPLES_PER_FRAME);
+    bool release = restFrame == startFrame ||
                    std::find(restReported_.begin(), restReported_.end(), startFrame) != restReported_.end();
+    // The frame reported just after the one heard (see noteRest) starts
+    // back in the frame heard, so that the rest of it is not lost.
+    if (release && startFrame == restFrame + 1) return Release{restFrame, frameCount + 1, *rest_ % SAMPLES_PER_FRAME};
     uint64_t into = *rest_ - uint64_t(startFrame) * SAMPLES_PER_FRAME;
     // Only from just before the rest: a play from a frame reported seconds
     // earlier (the track's start, to hear it again) starts there.
-    if (!release || into >= RELEASE_REACH_FRAMES * SAMPLES_PER_FRAME) return std::nullopt;
-    return into;
+    if (!release || startFrame > restFrame || into >= RELEASE_REACH_FRAMES * SAMPLES_PER_FRAME) return std::nullopt;
+    return Release{startFrame, frameCount, into};
 }
 
-bool AudioTransport::continuePausedPlay(uint32_t startFrame, uint32_t frameCount)
+bool AudioTransport::continuePausedPlay(const Release& release)
 {
     // A sink whose delay says exactly where the pause stopped is written
     // again from there; what a paused sink holds must still be what is to
     // be heard (a beep or a channel change during the pause dropped it).
     if (!sinkPaused_ || sink_.delayExactWhilePaused() || tone_.active() || fault_ || sinkHoldsOldMix()) return false;
-    if (!releasedSample(startFrame, frameCount)) return false;
     // A play that ends sooner than the paused one is written afresh: the
     // sink may hold frames past its end.
-    uint64_t end = uint64_t(startFrame) + frameCount;
+    uint64_t end = uint64_t(release.startFrame) + release.frameCount;
     if (end < uint64_t(origin_) + frameCount_) return false;
     if (!sink_.resume().ok()) return false;
     frameCount_ = uint32_t(end - origin_);

@@ -146,14 +146,20 @@ private:
     void settleHeardAfterPause();
     // Remembers where a pause or stop was heard, for the play that releases it.
     void noteRest();
-    // How far into a play from `startFrame` the last pause or stop was
-    // heard, when that play releases it.
-    std::optional<uint64_t> releasedSample(uint32_t startFrame, uint32_t frameCount) const;
+    // A play that releases the last pause or stop: where it starts and how
+    // far into its first frame the sound goes on.
+    struct Release {
+        uint32_t startFrame;
+        uint32_t frameCount;
+        uint64_t into;  // samples
+    };
+    // The release a play from `startFrame` is, if it is one.
+    std::optional<Release> releaseOf(uint32_t startFrame, uint32_t frameCount) const;
     // A play that releases the pause (or a stop made during it) on a sink
     // that holds it, but cannot say exactly where it stopped, lets the sink
     // go on with what it holds: then nothing is heard twice whatever its
     // delay says. False where the play has to be written afresh.
-    bool continuePausedPlay(uint32_t startFrame, uint32_t frameCount);
+    bool continuePausedPlay(const Release& release);
     // The paused sink still holds frames mixed with the channels as they
     // were before the last change: they are not to be heard after the pause.
     bool sinkHoldsOldMix() const;
