@@ -59,7 +59,7 @@ void Player::queueModeEntered() { repeatModes.repeatModeToNormal(); }
 void Player::queueLabelComing()
 {
     messageLine.clearStatusLine();
-    if (state.panel.repeatPanel != RepeatPanel::None) repeatModes.removeRepeatPanel();
+    repeatModes.removeRepeatPanelIfUp();
 }
 void Player::cuePointShown(const PositionReport& shown) { ioctlQueries.showPosition(shown); }
 void Player::cueTakesPlay() { playControl.leaveSpecialPlay(); }
@@ -77,7 +77,7 @@ void Player::beginMarkCued(const MsfTime& start)
 }
 void Player::walkStarting()
 {
-    if (state.panel.repeatPanel != RepeatPanel::None) repeatModes.removeRepeatPanel();
+    repeatModes.removeRepeatPanelIfUp();
 }
 void Player::silentCueStarting()
 {
@@ -161,7 +161,7 @@ void Player::driveLeft()
 void Player::driveChosen() { tableOfContents.resetAttempts(); }
 void Player::driveListChanged()
 {
-    if (state.panel.repeatPanel != RepeatPanel::None) repeatModes.removeRepeatPanel();
+    repeatModes.removeRepeatPanelIfUp();
     driveList.draw();
 }
 void Player::listLeftOverDisc() { repeatModes.removeRepeatPanel(); }

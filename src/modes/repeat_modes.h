@@ -57,6 +57,11 @@ public:
     // Either panel, or the drive list in the same place, gives way to the
     // empty right box.
     void removeRepeatPanel();
+    // The same where a panel stands; nothing where none does.
+    void removeRepeatPanelIfUp()
+    {
+        if (the.state.panel.repeatPanel != RepeatPanel::None) removeRepeatPanel();
+    }
     void showRepeatTracks();
     void showSectionMarks();
     // The panel drawn again after a paper colour change.
