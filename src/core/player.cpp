@@ -46,10 +46,7 @@ void Player::resumeComing() { discLoading.lockDoor(); }
 
 void Player::waitResetEnd()
 {
-    display.placeCursor(STATUS_ROW, 5);
-    display.setColour(Colours::textColour, Colours::backColour);
-    display.beep();
-    display.printLine("Wait Reset End");
+    messageLine.showResetWait();
     for (int i = 0; i < 4; ++i) platform.holdSeconds(1);
     messageLine.clearStatusLine();
 }

@@ -57,6 +57,14 @@ void MessageLine::showCheckDisc()
     display_.printText(" Check Disc");
 }
 
+void MessageLine::showResetWait()
+{
+    display_.placeCursor(STATUS_ROW, 5);
+    display_.setColour(Colours::textColour, Colours::backColour);
+    display_.beep();
+    display_.printLine("Wait Reset End");
+}
+
 void MessageLine::showNoChannelControl()
 {
     display_.beep();

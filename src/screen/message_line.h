@@ -27,6 +27,8 @@ public:
     void showCheckDisc();
     // The driver cannot play audio: said with a beep, for up to four seconds.
     void showNoAudioSupport();
+    // The drive is being reset: said with a beep, until the line is cleared.
+    void showResetWait();
     // The drive cannot set its outputs' channels or volumes: said with a
     // beep, for up to four seconds.
     void showNoChannelControl();
