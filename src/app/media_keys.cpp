@@ -1,6 +1,8 @@
 #include "app/media_keys.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "core/player.h"
 
@@ -46,6 +48,22 @@ mpris::TrackMetadata trackMetadata(int track, const DiscState& disc, const DiscT
     return shown;
 }
 
+int volumeKeysTo(Volumes now, Volumes balance, double wanted)
+{
+    const int target = int(std::lround(std::clamp(wanted, 0.0, 1.0) * 255));
+    const auto louder = [](Volumes v) { return int(std::max(v.left, v.right)); };
+    const int direction = target > louder(now) ? 1 : -1;
+    // The scale has some twenty steps: more would be a loop that never ends.
+    constexpr int MOST_KEYS = 40;
+    int keys = 0;
+    for (Volumes v = now; keys < MOST_KEYS; ++keys) {
+        const Volumes next = stepVolumes(v, balance, direction);
+        if (std::abs(louder(next) - target) >= std::abs(louder(v) - target)) break;
+        v = next;
+    }
+    return direction * keys;
+}
+
 MediaKeys::MediaKeys(Platform& platform, const Player& player) : platform_(platform), player_(player) {}
 
 MediaKeys::~MediaKeys()
@@ -60,6 +78,14 @@ bool MediaKeys::connect()
     // The track time of the last position read; asking costs no request.
     service_->setPositionSource([this] {
         return int64_t(PlayPosition::msfToFrames(player_.ioctlQueries.qChannel().trackTime)) * 1000000 / 75;
+    });
+    // A volume asked for is reached with the volume keys, so it is heard,
+    // shown and kept as theirs are: a key before each wait for one (a
+    // command drops the keys queued behind it) until the level is there.
+    service_->setVolumeControl([this](double wanted) {
+        wantedVolume_ = wanted;
+        volumeKeyed_.reset();
+        fruitlessKeys_ = 0;
     });
     platform_.addWakeSource(*this);
     return true;
@@ -76,9 +102,31 @@ void MediaKeys::act(MediaAction action)
     if (!key.empty()) platform_.pushKey(key);
 }
 
-void MediaKeys::aboutToSleep()
+void MediaKeys::stepToWantedVolume()
+{
+    if (!wantedVolume_) return;
+    const Settings& s = player_.state.settings;
+    const Volumes now{s.leftVolume, s.rightVolume};
+    // A key can be dropped (a play starting again drops the keys typed
+    // meanwhile): it is pushed again, but a few keys that change nothing
+    // (a drive without channel control, a prompt that took them) end the
+    // walk rather than repeating it.
+    constexpr int MOST_FRUITLESS_KEYS = 3;
+    fruitlessKeys_ = now == volumeKeyed_ ? fruitlessKeys_ + 1 : 0;
+    const int keys = volumeKeysTo(now, {s.startLeftVolume, s.startRightVolume}, *wantedVolume_);
+    if (keys == 0 || fruitlessKeys_ >= MOST_FRUITLESS_KEYS) {
+        wantedVolume_.reset();
+        return;
+    }
+    volumeKeyed_ = now;
+    platform_.pushKey(keys > 0 ? "+" : "-");
+}
+
+void MediaKeys::aboutToSleep(bool keyEndsIt)
 {
     if (!service_) return;
+    // Only a wait that ends on a key reads it: another would drop it.
+    if (keyEndsIt) stepToWantedVolume();
     const PlaybackStatus status = playbackStatus(player_.state);
     service_->setStatus(status);
     const Settings& volumes = player_.state.settings;

@@ -2,9 +2,11 @@
 // The desktop's media keys, panel widgets and playerctl (MPRIS) as the
 // player's own keys, and the player as they see it.
 #include <memory>
+#include <optional>
 
 #include "platform/dos/disc_text.h"
 #include "platform/mpris/mpris_service.h"
+#include "modes/volume_steps.h"
 #include "platform/platform.h"
 #include "state/player_state.h"
 
@@ -27,6 +29,11 @@ mpris::PlaybackStatus playbackStatus(const PlayerState& state);
 // The track TRACK of the disc as the desktop is told it; none (track 0)
 // for a disc without audio or a track outside the table.
 mpris::TrackMetadata trackMetadata(int track, const DiscState& disc, const DiscText& text);
+
+// How many volume keys (+ when positive, - when negative) take the
+// louder output from NOW nearest to WANTED (0 to 1 of full volume), the
+// balance kept as the keys keep it.
+int volumeKeysTo(Volumes now, Volumes balance, double wanted);
 
 // The player's side of the MPRIS service: actions become keys pushed to
 // the platform, read by the main loop as if typed; before each sleep the
@@ -54,11 +61,13 @@ public:
     {
         if (service_) service_->serve();
     }
-    void aboutToSleep() override;
+    void aboutToSleep(bool keyEndsIt) override;
 
 private:
     void act(MediaAction action);
     int shownTrack() const;
+    // One volume key on the way to the volume a listener asked for.
+    void stepToWantedVolume();
 
     // What the bus was last told the metadata of.
     struct Shown {
@@ -70,6 +79,10 @@ private:
     Platform& platform_;
     const Player& player_;
     Shown told_;
+    std::optional<double> wantedVolume_;
+    // The volumes when the last volume key was pushed.
+    std::optional<Volumes> volumeKeyed_;
+    int fruitlessKeys_ = 0;  // pushed in a row without a change
     std::unique_ptr<mpris::MprisService> service_;
 };
 

@@ -20,8 +20,9 @@ public:
     virtual void serve() = 0;
     // The wait is about to sleep: the player has done what it had to, so
     // what it shows is settled (a source that tells others of the player
-    // looks now).
-    virtual void aboutToSleep() {}
+    // looks now). `keyEndsIt`: a key ends this wait and is read after it;
+    // other waits sleep through keys, and some drop them after.
+    virtual void aboutToSleep(bool keyEndsIt) { (void)keyEndsIt; }
 };
 
 }  // namespace talv

@@ -35,6 +35,25 @@ TEST(MediaKeys, EachActionIsThePlayersKeyForWhatItShows)
         EXPECT_EQ(mediaKey(c.action, c.status), c.key) << int(c.action) << " " << int(c.status);
 }
 
+// A volume the desktop asks for is so many volume keys: the louder output
+// on the keys' 3-dB scale (255, 181, 128, 90, 64, ... 3, 2, silence) to the
+// level nearest the one asked for.
+TEST(MediaKeys, AVolumeAskedForIsTheVolumeKeysToTheNearestLevel)
+{
+    struct Case {
+        Volumes now;
+        double wanted;
+        int keys;
+    } cases[] = {
+        {{255, 255}, 1.0, 0},   {{255, 255}, 0.25, -4}, {{64, 64}, 1.0, 4},     {{255, 255}, 0.6, -2},
+        {{255, 255}, 0.0, -15}, {{0, 0}, 0.0, 0},       {{0, 0}, 0.01, 2},      {{128, 64}, 0.5, 0},
+        {{128, 64}, 1.0, 2},    {{255, 255}, 7.0, 0},   {{255, 255}, -1.0, -15},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(volumeKeysTo(c.now, {255, 255}, c.wanted), c.keys)
+            << c.now.left << "/" << c.now.right << " to " << c.wanted;
+}
+
 TEST(MediaKeys, TheTracksMetadataComesFromTheTableAndTheDiscsText)
 {
     DiscState disc;

@@ -125,7 +125,7 @@ void TerminalPlatform::wait(double deadline, bool untilKey)
         if (!terminal_) {
             if (wakeSources_.empty())
                 sleepMilliseconds(ms);
-            else if (sleepOnSources(ms, false) && untilKey)
+            else if (sleepOnSources(ms, false, untilKey) && untilKey)
                 return;
             continue;
         }
@@ -138,17 +138,17 @@ void TerminalPlatform::wait(double deadline, bool untilKey)
             continue;
         }
         // The keyboard is read once the sleep ends, without waiting again.
-        bool served = sleepOnSources(ms, true);
+        bool served = sleepOnSources(ms, true, untilKey);
         if (terminal_->keyboard.pump(0)) terminal_->renderer.invalidate();
         holdWhileTooSmall();
         if (served && untilKey) return;
     }
 }
 
-bool TerminalPlatform::sleepOnSources(int ms, bool withInput)
+bool TerminalPlatform::sleepOnSources(int ms, bool withInput, bool untilKey)
 {
     std::vector<pollfd> fds;
-    for (WakeSource* s : std::vector<WakeSource*>(wakeSources_)) s->aboutToSleep();
+    for (WakeSource* s : std::vector<WakeSource*>(wakeSources_)) s->aboutToSleep(untilKey);
     std::vector<WakeSource*> sources = wakeSources_;  // a serve may add or remove one
     std::vector<std::optional<std::chrono::steady_clock::time_point>> due;
     const auto now = std::chrono::steady_clock::now();

@@ -77,7 +77,7 @@ private:
     // Sleeps up to `ms` on the wake sources and the keyboard's input (when
     // `withInput`), and serves the sources that are ready or due; true when
     // one was served.
-    bool sleepOnSources(int ms, bool withInput);
+    bool sleepOnSources(int ms, bool withInput, bool untilKey);
     void present();
     // Takes what was typed, without waiting.
     void takeTypedKeys();

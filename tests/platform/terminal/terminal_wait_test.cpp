@@ -43,7 +43,7 @@ public:
         }
         timeout = -1;
     }
-    void aboutToSleep() override { looksBeforeServed.push_back(served); }
+    void aboutToSleep(bool) override { looksBeforeServed.push_back(served); }
 
     int served = 0;
     // At each look before a sleep, how often it had been served.

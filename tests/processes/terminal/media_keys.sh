@@ -1,7 +1,7 @@
 # The player on a private session bus: playerctl finds it, sees it play,
 # reads the track's title and performer from the sheet, and its play-pause
 # and next act as the player's own keys (the trace shows the stop, the
-# resume and the play); with --no-mpris it stays off the bus. Skipped (77)
+# resume and the play), and so does a volume asked for; with --no-mpris it stays off the bus. Skipped (77)
 # without dbus-daemon or playerctl.
 . "$(dirname "$0")/helpers/tmux.sh" "$1"
 for tool in dbus-daemon playerctl; do
@@ -59,6 +59,13 @@ plays=$(count ' cmd=132 ')
 playerctl -p talv play-pause || fail "play-pause refused"
 wait_count_above ' cmd=132 ' "$plays" || fail "play-pause did not release the pause"
 until_is Playing playerctl -p talv status
+
+# A volume asked for is reached with the volume keys: the channel request
+# carries it (a quarter: 64 of 255 on both outputs) and the bus tells it.
+channels=$(count ' cmd=12 ')
+playerctl -p talv volume 0.25 || fail "volume refused"
+wait_count_above ' cmd=12 ' "$channels" || fail "the volume sent no channel request"
+until_is 0.250980 playerctl -p talv volume
 
 playerctl -p talv next || fail "next refused"
 until_is "Second Song" playerctl -p talv metadata title
